@@ -1,0 +1,61 @@
+// Dispatch and clocks: the main queue, named serial queues, a global utility queue, timers, and the two
+// clocks (system uptime and wall clock). Two implementations stand behind one interface: a virtual one for
+// tests (time moves only when the test advances it; every queue runs on the test thread) and a real one for
+// the program.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+using Task = std::function<void()>;
+
+// Cancels a scheduled task or a repeating timer. Dropping the handle does not cancel.
+class Cancellable {
+public:
+    virtual ~Cancellable() = default;
+    virtual void cancel() = 0;
+};
+using CancelHandle = std::shared_ptr<Cancellable>;
+
+class DispatchQueue {
+public:
+    virtual ~DispatchQueue() = default;
+    virtual const std::string& label() const = 0;
+    // Runs the task later on this queue, in submission order.
+    virtual void async(Task task) = 0;
+    // Runs the task on this queue and waits for it; runs inline when called from this queue.
+    virtual void sync(Task task) = 0;
+    // Runs the task after `seconds` of uptime unless cancelled first.
+    virtual CancelHandle asyncAfter(double seconds, Task task) = 0;
+    // Runs the task every `interval` seconds, first after one interval, until cancelled.
+    virtual CancelHandle repeating(double interval, Task task) = 0;
+    // True while the calling thread runs a task of this queue.
+    virtual bool isCurrent() const = 0;
+};
+
+enum class QueueQuality { userInitiated, utility };
+
+class Dispatcher {
+public:
+    virtual ~Dispatcher() = default;
+    virtual DispatchQueue& main() = 0;
+    virtual std::shared_ptr<DispatchQueue> makeSerialQueue(const std::string& label,
+                                                           QueueQuality quality = QueueQuality::userInitiated) = 0;
+    virtual DispatchQueue& utility() = 0;
+    // Seconds since boot; never goes back.
+    virtual double uptime() const = 0;
+    // Seconds since 1970 (wall clock); can move apart from the uptime.
+    virtual double wallClock() const = 0;
+    // Blocks the calling thread for `seconds` (a virtual dispatcher advances its time instead).
+    virtual void sleepFor(double seconds) = 0;
+};
+
+// The process-wide dispatcher. The program installs the real one, a test a virtual one.
+Dispatcher& dispatcher();
+void setDispatcher(std::shared_ptr<Dispatcher> dispatcher);
+
+} // namespace platform
