@@ -151,6 +151,17 @@ TEST(TapLayout, ShortestBufferSetsTheFrameCount) {
     render(state.get(), input, output);
     for (std::size_t i = 0; i < 64; ++i)
         EXPECT_EQ(output.at(0, i, 0), i < 32 ? 0.5f : 0.0f) << i;
+
+    // A shorter output buffer limits every route, not just its own.
+    auto twoRoutes = makeState(1);
+    ASSERT_EQ(OVConfigureRoute(twoRoutes.get(), 0, 0, 2), 1);
+    ASSERT_EQ(OVConfigureRoute(twoRoutes.get(), 1, 2, 2), 1);
+    BufferList longInput({{2, 64}});
+    longInput.fill(0.5f);
+    BufferList outputs({{2, 64}, {2, 16}});
+    render(twoRoutes.get(), longInput, outputs);
+    for (std::size_t i = 0; i < 64; ++i)
+        EXPECT_EQ(outputs.at(0, i, 1), i < 16 ? 0.5f : 0.0f) << i;
 }
 
 // ---------------------------------------------------------------------------------------------------------
