@@ -9,8 +9,10 @@ using AudioObjectID = std::uint32_t;
 using Float32 = float;
 using Float64 = double;
 using UInt32 = std::uint32_t;
-using SInt32 = std::int32_t;
-using Boolean = bool;
+
+constexpr AudioObjectID kAudioObjectUnknown = 0;
+constexpr AudioObjectID kAudioObjectSystemObject = 1;
+constexpr OSStatus kAudioHardwareNoError = 0;
 
 // A four-character code in reading order: fourcc("volm").
 constexpr std::uint32_t fourcc(const char (&code)[5]) {
@@ -18,11 +20,10 @@ constexpr std::uint32_t fourcc(const char (&code)[5]) {
            (std::uint32_t(std::uint8_t(code[2])) << 8) | std::uint32_t(std::uint8_t(code[3]));
 }
 
-constexpr AudioObjectID kAudioObjectUnknown = 0;
-constexpr AudioObjectID kAudioObjectSystemObject = 1;
+using SInt32 = std::int32_t;
+using Boolean = bool;
 
 // Statuses. A status is a four-character code read as a signed 32-bit number ('nrdy' is 1852990585).
-constexpr OSStatus kAudioHardwareNoError = 0;
 constexpr OSStatus kAudioHardwareNotRunningError = OSStatus(fourcc("stop"));
 constexpr OSStatus kAudioHardwareUnspecifiedError = OSStatus(fourcc("what"));
 constexpr OSStatus kAudioHardwareUnknownPropertyError = OSStatus(fourcc("who?"));

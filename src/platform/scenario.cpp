@@ -97,7 +97,7 @@ class Reader {
         std::string range = "应为 " + std::to_string(low) + " 到 " + std::to_string(high) + " 的整数";
         if (v.is_number_unsigned()) {
             auto u = v.get<std::uint64_t>();
-            if (u > std::uint64_t(high)) fail(path, range);
+            if (u > std::uint64_t(high) || std::int64_t(u) < low) fail(path, range);
             return std::int64_t(u);
         }
         if (!v.is_number_integer()) fail(path, range);

@@ -200,6 +200,12 @@ void World::assign(SimObject& target, const AudioObjectPropertyAddress& address,
     changed(target.id(), address);
 }
 
+void World::derive(SimObject& target, const AudioObjectPropertyAddress& address, PropertyValue value) {
+    // A test that replaced a derived value with raw bytes keeps them.
+    if (const Property* p = target.find(address); p && p->value.index() != value.index()) return;
+    assign(target, address, std::move(value));
+}
+
 void World::changed(AudioObjectID id, const AudioObjectPropertyAddress& address) {
     std::pair<AudioObjectID, AudioObjectPropertyAddress> change{id, address};
     if (std::find(changes_.begin(), changes_.end(), change) == changes_.end()) changes_.push_back(change);
@@ -305,11 +311,11 @@ void World::settle() {
             else
                 layout.channels.push_back(channels);
         }
-        assign(device, at(kStreams), all);
-        assign(device, at(kStreams, kOut), outs);
-        assign(device, at(kStreams, kIn), ins);
-        assign(device, at(kLayout, kOut), outLayout);
-        assign(device, at(kLayout, kIn), inLayout);
+        derive(device, at(kStreams), all);
+        derive(device, at(kStreams, kOut), outs);
+        derive(device, at(kStreams, kIn), ins);
+        derive(device, at(kLayout, kOut), outLayout);
+        derive(device, at(kLayout, kIn), inLayout);
         ObjectList related{{id}};
         for (AudioObjectID other : devices.ids) {
             if (other == id) continue;
@@ -318,10 +324,10 @@ void World::settle() {
                            device.relatedUIDs.end())
                 related.ids.push_back(other);
         }
-        assign(device, at(kRelated), related);
+        derive(device, at(kRelated), related);
     }
-    assign(system, at(kDevices), devices);
-    assign(system, at(kProcesses), processes);
+    derive(system, at(kDevices), devices);
+    derive(system, at(kProcesses), processes);
 
     // A default that is gone or unusable is replaced as the system would: a built-in device first, else the
     // first usable one.

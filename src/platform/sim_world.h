@@ -166,7 +166,8 @@ class World {
     // device gets). Returns its id now, 0 when it was not removed.
     AudioObjectID restoreDevice(AudioObjectID device, bool freshID = false);
 
-    // Adds or replaces a property; false when there is no such object.
+    // Adds or replaces a property; false when there is no such object. A derived value (a list, a stream
+    // configuration, related devices) replaced by RawBytes stays as set.
     bool setProperty(AudioObjectID object, const AudioObjectPropertyAddress& address, PropertyValue value,
                      bool settable);
     // Changes the value of an existing property (settable flag kept); false when there is none.
@@ -251,6 +252,7 @@ class World {
     AudioObjectID addDeviceLocked(const DeviceSpec& spec);
     AudioObjectID addProcessLocked(const ProcessSpec& spec);
     void assign(SimObject& object, const AudioObjectPropertyAddress& address, PropertyValue value);
+    void derive(SimObject& object, const AudioObjectPropertyAddress& address, PropertyValue value);
     void changed(AudioObjectID object, const AudioObjectPropertyAddress& address);
     void settle();
     bool canBeDefault(AudioObjectID device, bool input) const;
