@@ -91,7 +91,8 @@ SimSystem::SimSystem() : SimObject(kAudioObjectSystemObject, ObjectKind::system)
 OSStatus SimSystem::write(WorldEdit& edit, const AudioObjectPropertyAddress& address, PropertyValue value) {
     if (address.mSelector == kDefaultOutput || address.mSelector == kDefaultInput) {
         // Only a live device with channels in that direction can become the default.
-        if (!edit.canBeDefault(std::get<UInt32>(value), address.mSelector == kDefaultInput))
+        const UInt32* id = std::get_if<UInt32>(&value);
+        if (!id || !edit.canBeDefault(*id, address.mSelector == kDefaultInput))
             return kAudioHardwareBadDeviceError;
     }
     return SimObject::write(edit, address, std::move(value));
@@ -99,8 +100,9 @@ OSStatus SimSystem::write(WorldEdit& edit, const AudioObjectPropertyAddress& add
 
 OSStatus SimDevice::write(WorldEdit& edit, const AudioObjectPropertyAddress& address, PropertyValue value) {
     if (address.mSelector == kRate) {
-        Float64 rate = std::get<Float64>(value);
-        if (!std::isfinite(rate) || rate <= 0) return kAudioHardwareIllegalOperationError;
+        const Float64* asked = std::get_if<Float64>(&value);
+        if (!asked || !std::isfinite(*asked) || *asked <= 0) return kAudioHardwareIllegalOperationError;
+        Float64 rate = *asked;
         // The streams run at the device's rate.
         for (AudioObjectID id : streams) {
             SimObject* stream = edit.object(id);
