@@ -137,7 +137,7 @@ TEST(ScenarioFile, BuildsEveryMemberItKnows) {
 TEST(ScenarioFile, MalformedFilesAreRefusedNamingTheFileAndTheFault) {
     struct Case {
         const char* file;
-        const char* fault; // a piece the message must contain
+        const char* fault; // text the message must contain
     };
     const Case cases[] = {
         {"syntax_error.json", "JSON 语法错误：parse error at line 3"},
