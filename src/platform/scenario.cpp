@@ -1,0 +1,348 @@
+#include "platform/scenario.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+namespace platform {
+
+namespace {
+
+using nlohmann::json;
+
+// Reads one scenario document; every fault names the member's path.
+class Reader {
+  public:
+    explicit Reader(const std::string& source) : source_(source) {}
+
+    Scenario scenario(const json& root) {
+        if (!root.is_object()) fail("", "顶层应为对象");
+        Scenario s;
+        if (const json* devices = member(root, "devices")) {
+            requireArray(*devices, "devices");
+            for (std::size_t i = 0; i < devices->size(); ++i)
+                s.devices.push_back(device((*devices)[i], "devices[" + std::to_string(i) + "]"));
+        }
+        if (const json* processes = member(root, "processes")) {
+            requireArray(*processes, "processes");
+            for (std::size_t i = 0; i < processes->size(); ++i)
+                s.processes.push_back(process((*processes)[i], "processes[" + std::to_string(i) + "]"));
+        }
+        if (const json* v = member(root, "defaultOutput")) s.defaultOutput = string(*v, "defaultOutput");
+        if (const json* v = member(root, "defaultInput")) s.defaultInput = string(*v, "defaultInput");
+        checkReferences(s);
+        return s;
+    }
+
+  private:
+    [[noreturn]] void fail(const std::string& path, const std::string& fault) const {
+        throw ScenarioError(scenarioMessage(source_, path.empty() ? fault : path + "：" + fault));
+    }
+
+    static const json* member(const json& object, const char* key) {
+        auto it = object.find(key);
+        return it == object.end() ? nullptr : &*it;
+    }
+
+    void requireObject(const json& v, const std::string& path,
+                       std::initializer_list<const char*> known) const {
+        if (!v.is_object()) fail(path, "应为对象");
+        for (const auto& [key, value] : v.items()) {
+            bool ok = false;
+            for (const char* k : known)
+                ok = ok || key == k;
+            if (!ok) fail(path + "." + key, "未知成员");
+        }
+    }
+
+    void requireArray(const json& v, const std::string& path) const {
+        if (!v.is_array()) fail(path, "应为数组");
+    }
+
+    const json& required(const json& object, const char* key, const std::string& path) const {
+        const json* v = member(object, key);
+        if (!v) fail(path + "." + key, "缺少必填项");
+        return *v;
+    }
+
+    std::string string(const json& v, const std::string& path) const {
+        if (!v.is_string()) fail(path, "应为字符串");
+        return v.get<std::string>();
+    }
+
+    bool boolean(const json& v, const std::string& path) const {
+        if (!v.is_boolean()) fail(path, "应为 true 或 false");
+        return v.get<bool>();
+    }
+
+    double number(const json& v, const std::string& path) const {
+        if (!v.is_number()) fail(path, "应为数字");
+        return v.get<double>();
+    }
+
+    double positive(const json& v, const std::string& path) const {
+        double d = number(v, path);
+        if (!(d > 0) || !std::isfinite(d)) fail(path, "应为正数");
+        return d;
+    }
+
+    std::int64_t integer(const json& v, const std::string& path, std::int64_t low, std::int64_t high) const {
+        std::string range = "应为 " + std::to_string(low) + " 到 " + std::to_string(high) + " 的整数";
+        if (v.is_number_unsigned()) {
+            auto u = v.get<std::uint64_t>();
+            if (u > std::uint64_t(high) || std::int64_t(u) < low) fail(path, range);
+            return std::int64_t(u);
+        }
+        if (!v.is_number_integer()) fail(path, range);
+        auto i = v.get<std::int64_t>();
+        if (i < low || i > high) fail(path, range);
+        return i;
+    }
+
+    // A four-character code as its four characters ("usb ") or as a number.
+    UInt32 code(const json& v, const std::string& path) const {
+        if (v.is_number()) return UInt32(integer(v, path, 0, 0xFFFFFFFFll));
+        if (v.is_string()) {
+            const auto& s = v.get_ref<const std::string&>();
+            bool printable = s.size() == 4;
+            for (unsigned char c : s)
+                printable = printable && c >= 0x20 && c <= 0x7E;
+            if (printable)
+                return UInt32(std::uint8_t(s[0])) << 24 | UInt32(std::uint8_t(s[1])) << 16 |
+                       UInt32(std::uint8_t(s[2])) << 8 | UInt32(std::uint8_t(s[3]));
+        }
+        fail(path, "应为四字符代码（如 \"usb \"）或数字");
+    }
+
+    VolumeSpec volume(const json& v, const std::string& path) const {
+        if (v.is_number()) return VolumeSpec{Float32(number(v, path)), true};
+        if (!v.is_object()) fail(path, "应为数字或 {\"value\", \"settable\"} 对象");
+        requireObject(v, path, {"value", "settable"});
+        VolumeSpec spec;
+        spec.value = Float32(number(required(v, "value", path), path + ".value"));
+        if (const json* s = member(v, "settable")) spec.settable = boolean(*s, path + ".settable");
+        return spec;
+    }
+
+    StreamSpec stream(const json& v, const std::string& path) const {
+        requireObject(v, path, {"channels", "terminal", "format"});
+        StreamSpec spec;
+        spec.channels = UInt32(integer(required(v, "channels", path), path + ".channels", 1, 64));
+        if (const json* t = member(v, "terminal")) spec.terminal = code(*t, path + ".terminal");
+        if (const json* f = member(v, "format")) {
+            std::string at = path + ".format";
+            requireObject(*f, at, {"formatID", "flags", "bitsPerChannel", "sampleRate"});
+            AudioStreamBasicDescription d{};
+            d.mFormatID = kAudioFormatLinearPCM;
+            d.mFormatFlags = kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked;
+            d.mBitsPerChannel = 32;
+            if (const json* x = member(*f, "formatID")) d.mFormatID = code(*x, at + ".formatID");
+            if (const json* x = member(*f, "flags"))
+                d.mFormatFlags = UInt32(integer(*x, at + ".flags", 0, 0xFFFFFFFFll));
+            if (const json* x = member(*f, "bitsPerChannel"))
+                d.mBitsPerChannel = UInt32(integer(*x, at + ".bitsPerChannel", 1, 64));
+            if (const json* x = member(*f, "sampleRate")) d.mSampleRate = positive(*x, at + ".sampleRate");
+            d.mChannelsPerFrame = spec.channels;
+            d.mFramesPerPacket = 1;
+            UInt32 sampleBytes = (d.mBitsPerChannel + 7) / 8;
+            d.mBytesPerFrame =
+                sampleBytes * ((d.mFormatFlags & kAudioFormatFlagIsNonInterleaved) ? 1 : spec.channels);
+            d.mBytesPerPacket = d.mBytesPerFrame;
+            spec.format = d; // a sample rate of 0 here is filled in with the device's below
+        }
+        return spec;
+    }
+
+    ScopeSpec scope(const json& v, const std::string& path) const {
+        requireObject(v, path,
+                      {"streams", "volume", "channelVolumes", "virtualMainVolume", "mute", "muteSettable",
+                       "jack", "dataSource"});
+        ScopeSpec spec;
+        if (const json* streams = member(v, "streams")) {
+            requireArray(*streams, path + ".streams");
+            for (std::size_t i = 0; i < streams->size(); ++i)
+                spec.streams.push_back(stream((*streams)[i], path + ".streams[" + std::to_string(i) + "]"));
+        }
+        if (const json* x = member(v, "volume")) spec.mainVolume = volume(*x, path + ".volume");
+        if (const json* x = member(v, "channelVolumes")) {
+            requireArray(*x, path + ".channelVolumes");
+            for (std::size_t i = 0; i < x->size(); ++i) {
+                const json& e = (*x)[i];
+                if (e.is_null())
+                    spec.channelVolumes.push_back(std::nullopt);
+                else
+                    spec.channelVolumes.push_back(
+                        volume(e, path + ".channelVolumes[" + std::to_string(i) + "]"));
+            }
+        }
+        if (const json* x = member(v, "virtualMainVolume"))
+            spec.virtualMainVolume = volume(*x, path + ".virtualMainVolume");
+        if (const json* x = member(v, "mute")) spec.mute = boolean(*x, path + ".mute");
+        if (const json* x = member(v, "muteSettable")) {
+            spec.muteSettable = boolean(*x, path + ".muteSettable");
+            if (!spec.mute) fail(path + ".muteSettable", "没有 mute 时不能设置");
+        }
+        if (const json* x = member(v, "jack")) spec.jack = boolean(*x, path + ".jack");
+        if (const json* x = member(v, "dataSource")) spec.dataSource = code(*x, path + ".dataSource");
+        return spec;
+    }
+
+    std::optional<AudioObjectID> objectID(const json& object, const std::string& path) {
+        const json* v = member(object, "id");
+        if (!v) return std::nullopt;
+        auto id = AudioObjectID(integer(*v, path + ".id", 2, 0xFFFFFFFEll));
+        if (!ids_.insert(id).second) fail(path + ".id", "编号 " + std::to_string(id) + " 重复");
+        return id;
+    }
+
+    DeviceSpec device(const json& v, const std::string& path) {
+        requireObject(v, path,
+                      {"id", "uid", "name", "transport", "alive", "sampleRate", "canBeDefault", "related",
+                       "output", "input"});
+        DeviceSpec spec;
+        spec.id = objectID(v, path);
+        spec.uid = string(required(v, "uid", path), path + ".uid");
+        spec.name = string(required(v, "name", path), path + ".name");
+        if (const json* x = member(v, "transport")) spec.transport = code(*x, path + ".transport");
+        if (const json* x = member(v, "alive")) spec.alive = boolean(*x, path + ".alive");
+        if (const json* x = member(v, "sampleRate")) spec.sampleRate = positive(*x, path + ".sampleRate");
+        if (const json* x = member(v, "canBeDefault"))
+            spec.canBeDefault = boolean(*x, path + ".canBeDefault");
+        if (const json* x = member(v, "related")) {
+            requireArray(*x, path + ".related");
+            for (std::size_t i = 0; i < x->size(); ++i)
+                spec.relatedUIDs.push_back(string((*x)[i], path + ".related[" + std::to_string(i) + "]"));
+        }
+        if (const json* x = member(v, "output")) spec.output = scope(*x, path + ".output");
+        if (const json* x = member(v, "input")) spec.input = scope(*x, path + ".input");
+        for (ScopeSpec* s : {&spec.output, &spec.input})
+            for (StreamSpec& st : s->streams)
+                if (st.format && st.format->mSampleRate == 0) st.format->mSampleRate = spec.sampleRate;
+        return spec;
+    }
+
+    Signal signal(const json& v, const std::string& path) const {
+        requireObject(v, path, {"type", "frequency", "level", "seed"});
+        Signal s;
+        std::string type = string(required(v, "type", path), path + ".type");
+        if (type == "tone")
+            s.kind = SignalKind::tone;
+        else if (type == "noise")
+            s.kind = SignalKind::noise;
+        else if (type == "silence")
+            s.kind = SignalKind::silence;
+        else
+            fail(path + ".type", "应为 \"tone\"、\"noise\" 或 \"silence\"");
+        if (const json* x = member(v, "frequency")) s.frequency = positive(*x, path + ".frequency");
+        if (const json* x = member(v, "level")) {
+            double level = number(*x, path + ".level");
+            if (level < 0) fail(path + ".level", "不能为负数");
+            s.level = Float32(level);
+        }
+        if (const json* x = member(v, "seed")) s.seed = UInt32(integer(*x, path + ".seed", 0, 0xFFFFFFFFll));
+        if (s.kind != SignalKind::silence && !member(v, "level")) fail(path + ".level", "缺少必填项");
+        return s;
+    }
+
+    ProcessSpec process(const json& v, const std::string& path) {
+        requireObject(v, path,
+                      {"id", "pid", "bundleID", "executable", "runningOutput", "runningInput", "signal"});
+        ProcessSpec spec;
+        spec.id = objectID(v, path);
+        spec.pid = SInt32(integer(required(v, "pid", path), path + ".pid", std::numeric_limits<SInt32>::min(),
+                                  std::numeric_limits<SInt32>::max()));
+        if (const json* x = member(v, "bundleID")) spec.bundleID = string(*x, path + ".bundleID");
+        if (const json* x = member(v, "executable")) spec.executable = string(*x, path + ".executable");
+        if (const json* x = member(v, "runningOutput"))
+            spec.runningOutput = boolean(*x, path + ".runningOutput");
+        if (const json* x = member(v, "runningInput"))
+            spec.runningInput = boolean(*x, path + ".runningInput");
+        if (const json* x = member(v, "signal")) spec.signal = signal(*x, path + ".signal");
+        return spec;
+    }
+
+    void checkReferences(const Scenario& s) const {
+        std::set<std::string> uids;
+        for (const DeviceSpec& d : s.devices)
+            uids.insert(d.uid);
+        for (std::size_t i = 0; i < s.devices.size(); ++i)
+            for (std::size_t r = 0; r < s.devices[i].relatedUIDs.size(); ++r)
+                if (!uids.count(s.devices[i].relatedUIDs[r]))
+                    fail("devices[" + std::to_string(i) + "].related[" + std::to_string(r) + "]",
+                         "没有 UID 为 “" + s.devices[i].relatedUIDs[r] + "” 的设备");
+        auto check = [&](const std::optional<std::string>& uid, bool input, const char* path) {
+            if (!uid) return;
+            for (const DeviceSpec& d : s.devices) {
+                if (d.uid != *uid) continue;
+                const ScopeSpec& scope = input ? d.input : d.output;
+                if (scope.streams.empty() || !d.alive || !d.canBeDefault)
+                    fail(path, "设备 “" + *uid + "” 不能作为默认" + (input ? "输入" : "输出"));
+                return;
+            }
+            fail(path, "没有 UID 为 “" + *uid + "” 的设备");
+        };
+        check(s.defaultOutput, false, "defaultOutput");
+        check(s.defaultInput, true, "defaultInput");
+    }
+
+    const std::string& source_;
+    std::set<AudioObjectID> ids_;
+};
+
+} // namespace
+
+std::string scenarioMessage(const std::string& source, const std::string& fault) {
+    return "音频场景文件 " + source + " 无效：" + fault;
+}
+
+Scenario parseScenario(const std::string& text, const std::string& source) {
+    json root;
+    try {
+        root = json::parse(text);
+    } catch (const json::parse_error& e) {
+        // Drop the library's "[json.exception.parse_error.101] " tag; keep its line, column and reason.
+        std::string what = e.what();
+        if (auto end = what.find("] "); what.rfind("[json.exception", 0) == 0 && end != std::string::npos)
+            what.erase(0, end + 2);
+        throw ScenarioError(scenarioMessage(source, "JSON 语法错误：" + what));
+    }
+    return Reader(source).scenario(root);
+}
+
+Scenario loadScenarioFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        throw ScenarioError(scenarioMessage(path, "这是文件夹，不是文件"));
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw ScenarioError(scenarioMessage(path, std::string("无法打开（") + std::strerror(errno) + "）"));
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw ScenarioError(scenarioMessage(path, "读取失败"));
+    return parseScenario(text.str(), path);
+}
+
+std::string fourccText(UInt32 code) {
+    std::string out;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        auto c = static_cast<unsigned char>((code >> shift) & 0xFF);
+        if (c >= 0x20 && c <= 0x7E) {
+            out += char(c);
+        } else {
+            static const char hex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+} // namespace platform

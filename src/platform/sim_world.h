@@ -1,0 +1,293 @@
+// The simulated audio world behind the Core Audio property calls: the system object, devices with their
+// streams, and processes, each a SimObject with a property table keyed by (selector, scope, element) and a
+// behaviour of its kind. Tests build a world in code or from a scenario file, install it, and pull its
+// levers (faults, vanishing devices) while the code under test talks to it through the property calls.
+//
+// Thread safety: one lock guards the world; every public member takes it. Listeners are notified after the
+// lock is released.
+#pragma once
+
+#include "platform/core_audio.h"
+#include "platform/property_value.h"
+#include "platform/scenario.h"
+#include "platform/test_signal.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class World;
+class WorldEdit;
+
+// Kinds of object; later kinds (process taps, aggregate devices) join here.
+enum class ObjectKind { system, device, stream, process };
+
+// One object of the world.
+class SimObject {
+  public:
+    SimObject(AudioObjectID id, ObjectKind kind) : id_(id), kind_(kind) {}
+    virtual ~SimObject() = default;
+    SimObject(const SimObject&) = delete;
+    SimObject& operator=(const SimObject&) = delete;
+
+    AudioObjectID id() const { return id_; }
+    ObjectKind kind() const { return kind_; }
+
+    const Property* find(const AudioObjectPropertyAddress& address) const;
+    Property* find(const AudioObjectPropertyAddress& address);
+
+    // Answers a read through the property calls, under the world's lock. The default hands out the stored
+    // value; a kind may compute one (from the qualifier, say).
+    virtual OSStatus read(const AudioObjectPropertyAddress& address, UInt32 qualifierSize,
+                          const void* qualifier, PropertyValue& out) const;
+    // Carries out a write through the property calls that passed the settable and size checks, under the
+    // world's lock. The default stores the value.
+    virtual OSStatus write(WorldEdit& edit, const AudioObjectPropertyAddress& address, PropertyValue value);
+
+    std::map<AudioObjectPropertyAddress, Property, AddressLess> properties;
+
+  private:
+    friend class World;
+    AudioObjectID id_;
+    ObjectKind kind_;
+};
+
+// The system object (1): 'dev#', 'prs#', 'dOut', 'dIn '.
+class SimSystem : public SimObject {
+  public:
+    SimSystem();
+    OSStatus write(WorldEdit& edit, const AudioObjectPropertyAddress& address, PropertyValue value) override;
+};
+
+class SimDevice : public SimObject {
+  public:
+    explicit SimDevice(AudioObjectID id) : SimObject(id, ObjectKind::device) {}
+    OSStatus write(WorldEdit& edit, const AudioObjectPropertyAddress& address, PropertyValue value) override;
+
+    std::vector<AudioObjectID> streams; // in the device's order, output and input together
+    std::vector<std::string> relatedUIDs;
+    bool canBeDefault = true;
+};
+
+class SimStream : public SimObject {
+  public:
+    SimStream(AudioObjectID id, AudioObjectID owner, bool isInput)
+        : SimObject(id, ObjectKind::stream), device(owner), input(isInput) {}
+    AudioObjectID device;
+    bool input;
+};
+
+class SimProcess : public SimObject {
+  public:
+    explicit SimProcess(AudioObjectID id) : SimObject(id, ObjectKind::process) {}
+    Signal signal;
+    std::string executable;
+};
+
+// What one property call was asked, for faults and the call log. Later calls (taps, aggregate devices, I/O
+// procedures) join here.
+enum class Call {
+    any,
+    hasProperty,
+    isPropertySettable,
+    getPropertyDataSize,
+    getPropertyData,
+    setPropertyData,
+    addPropertyListener,
+    removePropertyListener,
+};
+
+constexpr AudioObjectID anyObject = 0xFFFFFFFFu;
+
+// Which calls a fault hits; every field defaults to "any".
+struct FaultMatch {
+    Call call = Call::any;
+    AudioObjectID object = anyObject;
+    AudioObjectPropertySelector selector = kAudioObjectPropertySelectorWildcard;
+    AudioObjectPropertyScope scope = kAudioObjectPropertyScopeWildcard;
+    AudioObjectPropertyElement element = kAudioObjectPropertyElementWildcard;
+};
+
+struct CallRecord {
+    Call call;
+    AudioObjectID object;
+    AudioObjectPropertyAddress address;
+    OSStatus status; // for hasProperty: 0 when it answered true
+};
+
+// A process's sound as the world has it now.
+struct ProcessSignal {
+    Signal signal;
+    bool runningOutput = false;
+};
+
+class World {
+  public:
+    // A world with the system object only.
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // Builds a world from a scenario. Throws ScenarioError when object ids collide or a default names no
+    // suitable device.
+    static std::shared_ptr<World> fromScenario(const Scenario& scenario);
+    // Builds a world from a scenario file. Throws ScenarioError naming the file and the fault.
+    static std::shared_ptr<World> fromFile(const std::string& path);
+    // The built-in default world.
+    static std::shared_ptr<World> builtIn();
+    // The world the program runs on: the scenario file named by BREVALY_AUDIO_WORLD when that is set and not
+    // empty, else the built-in one. Throws ScenarioError for a file that cannot be used (never falls back).
+    static std::shared_ptr<World> loadDefault();
+
+    // Makes `world` the one the property calls answer from (null: none). Any thread.
+    static void install(std::shared_ptr<World> world);
+    static std::shared_ptr<World> current();
+
+    // ---- Building and changing the world (any thread; listeners of what changes are notified) ----
+
+    // Adds a device with its streams and controls; returns its id. Throws ScenarioError when the asked id
+    // is taken.
+    AudioObjectID addDevice(const DeviceSpec& spec);
+    AudioObjectID addProcess(const ProcessSpec& spec);
+    bool removeProcess(AudioObjectID process);
+    // Takes a device and its streams out of the world (calls on them then fail with '!obj'). When it was a
+    // default device the system picks another ('dOut' / 'dIn ' change). False when there is no such device.
+    bool removeDevice(AudioObjectID device);
+    // Brings a removed device back, under its old ids or, with freshID, under new ones (as a replugged
+    // device gets). Returns its id now, 0 when it was not removed.
+    AudioObjectID restoreDevice(AudioObjectID device, bool freshID = false);
+
+    // Adds or replaces a property; false when there is no such object. A derived value (a list, a stream
+    // configuration, related devices) replaced by RawBytes stays as set.
+    bool setProperty(AudioObjectID object, const AudioObjectPropertyAddress& address, PropertyValue value,
+                     bool settable);
+    // Changes the value of an existing property (settable flag kept); false when there is none.
+    bool setValue(AudioObjectID object, const AudioObjectPropertyAddress& address, PropertyValue value);
+    bool setSettable(AudioObjectID object, const AudioObjectPropertyAddress& address, bool settable);
+    bool removeProperty(AudioObjectID object, const AudioObjectPropertyAddress& address);
+    void setProcessSignal(AudioObjectID process, const Signal& signal);
+    void setProcessRunning(AudioObjectID process, bool output, bool input);
+
+    // ---- Looking at the world (no faults, no call log) ----
+
+    bool exists(AudioObjectID object) const;
+    std::optional<PropertyValue> value(AudioObjectID object, const AudioObjectPropertyAddress& address) const;
+    template <class T>
+    std::optional<T> valueAs(AudioObjectID object, const AudioObjectPropertyAddress& address) const {
+        auto v = value(object, address);
+        if (!v) return std::nullopt;
+        if (const T* t = std::get_if<T>(&*v)) return *t;
+        return std::nullopt;
+    }
+    std::vector<AudioObjectID> devices() const;
+    std::vector<AudioObjectID> processes() const;
+    std::vector<AudioObjectID> streams(AudioObjectID device, bool input) const;
+    // The first device (in id order) with this UID; 0 when none.
+    AudioObjectID deviceWithUID(std::string_view uid) const;
+    AudioObjectID processWithPID(SInt32 pid) const;
+    AudioObjectID defaultDevice(bool input) const;
+    std::size_t listenerCount(AudioObjectID object = anyObject) const;
+
+    // ---- Sound ----
+
+    std::optional<ProcessSignal> processSignal(AudioObjectID process) const;
+    // Renders frames of the process's signal as interleaved stereo floats (2 × frames values): silence when
+    // the process is gone or not running output. Takes the lock: not for an I/O thread, which renders a
+    // snapshot with renderSignal instead.
+    void renderProcess(AudioObjectID process, std::uint64_t startFrame, std::uint32_t frames,
+                       double sampleRate, float* out) const;
+
+    // ---- Faults on demand ----
+
+    // The next call that matches fails with `status` (a has-property query answers false); then the fault
+    // is gone.
+    void failNext(const FaultMatch& match, OSStatus status);
+    // Every matching call fails until clearFaults.
+    void failAlways(const FaultMatch& match, OSStatus status);
+    void failNext(AudioObjectID object, AudioObjectPropertySelector selector, OSStatus status);
+    void failAlways(AudioObjectID object, AudioObjectPropertySelector selector, OSStatus status);
+    void clearFaults();
+
+    // ---- Call log (off by default) ----
+
+    void recordCalls(bool on);
+    std::vector<CallRecord> calls() const;
+    void clearCalls();
+
+    // ---- The property calls (what the AudioObject* functions run) ----
+
+    Boolean hasProperty(AudioObjectID object, const AudioObjectPropertyAddress* address);
+    OSStatus isPropertySettable(AudioObjectID object, const AudioObjectPropertyAddress* address,
+                                Boolean* out);
+    OSStatus getPropertyDataSize(AudioObjectID object, const AudioObjectPropertyAddress* address,
+                                 UInt32 qualifierSize, const void* qualifier, UInt32* outSize);
+    OSStatus getPropertyData(AudioObjectID object, const AudioObjectPropertyAddress* address,
+                             UInt32 qualifierSize, const void* qualifier, UInt32* ioSize, void* out);
+    OSStatus setPropertyData(AudioObjectID object, const AudioObjectPropertyAddress* address,
+                             UInt32 qualifierSize, const void* qualifier, UInt32 size, const void* data);
+    OSStatus addPropertyListener(AudioObjectID object, const AudioObjectPropertyAddress* address,
+                                 dispatch_queue_t queue, AudioObjectPropertyListenerBlock block);
+    OSStatus removePropertyListener(AudioObjectID object, const AudioObjectPropertyAddress* address,
+                                    dispatch_queue_t queue, const AudioObjectPropertyListenerBlock& block);
+
+  private:
+    friend class WorldEdit;
+    struct Listener;
+    struct Fault;
+    struct Delivery;
+    struct Removed;
+
+    template <class F> auto mutate(F&& change);
+    AudioObjectID allocateID(std::optional<AudioObjectID> wanted);
+    SimObject* object(AudioObjectID id) const;
+    AudioObjectID addDeviceLocked(const DeviceSpec& spec);
+    AudioObjectID addProcessLocked(const ProcessSpec& spec);
+    void assign(SimObject& object, const AudioObjectPropertyAddress& address, PropertyValue value);
+    void derive(SimObject& object, const AudioObjectPropertyAddress& address, PropertyValue value);
+    void changed(AudioObjectID object, const AudioObjectPropertyAddress& address);
+    void settle();
+    bool canBeDefault(AudioObjectID device, bool input) const;
+    std::vector<Delivery> takeDeliveries();
+    static void deliver(std::vector<Delivery>& deliveries);
+    OSStatus takeFault(Call call, AudioObjectID object, const AudioObjectPropertyAddress& address);
+    void log(Call call, AudioObjectID object, const AudioObjectPropertyAddress* address, OSStatus status);
+
+    mutable std::mutex mutex_;
+    std::map<AudioObjectID, std::unique_ptr<SimObject>> objects_;
+    std::map<AudioObjectID, std::unique_ptr<Removed>> removed_;
+    std::set<AudioObjectID> reserved_; // explicit ids of a scenario being built
+    std::set<AudioObjectID> retired_;  // ids of removed objects, never handed out again
+    AudioObjectID nextID_ = 2;
+    std::vector<Listener> listeners_;
+    std::vector<Fault> faults_;
+    std::vector<std::pair<AudioObjectID, AudioObjectPropertyAddress>> changes_;
+    bool recording_ = false;
+    std::vector<CallRecord> calls_;
+};
+
+// What an object's behaviour may do to the world while it handles a write (under the world's lock).
+class WorldEdit {
+  public:
+    explicit WorldEdit(World& world) : world_(world) {}
+    SimObject* object(AudioObjectID id) const { return world_.object(id); }
+    // Stores the value (adding the property when missing, not settable) and notes the change when the value
+    // differs.
+    void assign(SimObject& object, const AudioObjectPropertyAddress& address, PropertyValue value) {
+        world_.assign(object, address, std::move(value));
+    }
+    bool canBeDefault(AudioObjectID device, bool input) const { return world_.canBeDefault(device, input); }
+
+  private:
+    World& world_;
+};
+
+} // namespace platform

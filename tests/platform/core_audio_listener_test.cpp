@@ -1,0 +1,250 @@
+// Property listeners: delivered on the queue they were registered for, once per change, never after their
+// removal; and the default devices moving when their device vanishes.
+#include "platform/core_audio.h"
+#include "platform/sim_world.h"
+
+#include <deque>
+#include <gtest/gtest.h>
+#include <mutex>
+
+using namespace platform;
+
+namespace {
+
+// Records tasks and runs them when the test pumps it; the rest of the queue interface is unused here.
+class FakeQueue : public DispatchQueue {
+  public:
+    explicit FakeQueue(std::string name) : label_(std::move(name)) {}
+    const std::string& label() const override { return label_; }
+    void async(Task task) override {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+    }
+    void sync(Task task) override { task(); }
+    CancelHandle asyncAfter(double, Task) override { return nullptr; }
+    CancelHandle repeating(double, Task) override { return nullptr; }
+    bool isCurrent() const override { return false; }
+    std::size_t pending() const {
+        std::lock_guard lock(mutex_);
+        return tasks_.size();
+    }
+    // Runs what is queued now and what those tasks queue; returns how many ran.
+    std::size_t pump() {
+        std::size_t ran = 0;
+        for (;;) {
+            Task task;
+            {
+                std::lock_guard lock(mutex_);
+                if (tasks_.empty()) return ran;
+                task = std::move(tasks_.front());
+                tasks_.pop_front();
+            }
+            task();
+            ++ran;
+        }
+    }
+
+  private:
+    std::string label_;
+    mutable std::mutex mutex_;
+    std::deque<Task> tasks_;
+};
+
+AudioObjectPropertyAddress at(const char (&selector)[5],
+                              AudioObjectPropertyScope scope = kAudioObjectPropertyScopeGlobal,
+                              AudioObjectPropertyElement element = 0) {
+    return {fourcc(selector), scope, element};
+}
+
+// Counts calls and remembers the addresses heard.
+struct Ear {
+    std::vector<AudioObjectPropertyAddress> heard;
+    AudioObjectPropertyListenerBlock block =
+        makeListenerBlock([this](UInt32 n, const AudioObjectPropertyAddress* a) {
+            for (UInt32 i = 0; i < n; ++i)
+                heard.push_back(a[i]);
+        });
+};
+
+class Listeners : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        world = World::fromFile(BREVALY_FIXTURES "/default_moves.json");
+        World::install(world);
+    }
+    void TearDown() override { World::install(nullptr); }
+
+    OSStatus setVolume(AudioObjectID device, Float32 value) {
+        auto address = at("volm", kAudioObjectPropertyScopeOutput, 0);
+        return AudioObjectSetPropertyData(device, &address, 0, nullptr, sizeof(value), &value);
+    }
+
+    std::shared_ptr<World> world;
+    FakeQueue main{"main"};
+    FakeQueue other{"other"};
+    const AudioObjectID usb = 40, speakers = 41, headphones = 42, microphone = 43;
+};
+
+} // namespace
+
+TEST_F(Listeners, FireOncePerChangeOnTheGivenQueue) {
+    Ear ear;
+    auto volume = at("volm", kAudioObjectPropertyScopeOutput, 0);
+    ASSERT_EQ(AudioObjectAddPropertyListenerBlock(headphones, &volume, &main, ear.block), 0);
+
+    ASSERT_EQ(setVolume(headphones, 0.6f), 0);
+    EXPECT_TRUE(ear.heard.empty()) << "nothing is called before the queue runs";
+    EXPECT_EQ(main.pending(), 1u);
+    EXPECT_EQ(main.pump(), 1u);
+    ASSERT_EQ(ear.heard.size(), 1u);
+    EXPECT_EQ(ear.heard[0], volume);
+
+    ASSERT_EQ(setVolume(headphones, 0.6f), 0);
+    EXPECT_EQ(main.pending(), 0u) << "writing the same value changes nothing";
+
+    setVolume(headphones, 0.1f);
+    setVolume(headphones, 0.2f);
+    main.pump();
+    EXPECT_EQ(ear.heard.size(), 3u);
+    EXPECT_EQ(other.pending(), 0u);
+}
+
+TEST_F(Listeners, EachRegistrationHearsOnItsOwnQueue) {
+    Ear onMain, onOther, elsewhere;
+    auto volume = at("volm", kAudioObjectPropertyScopeOutput, 0);
+    AudioObjectAddPropertyListenerBlock(headphones, &volume, &main, onMain.block);
+    AudioObjectAddPropertyListenerBlock(headphones, &volume, &other, onOther.block);
+    AudioObjectAddPropertyListenerBlock(speakers, &volume, &main, elsewhere.block);
+    setVolume(headphones, 0.9f);
+    main.pump();
+    EXPECT_EQ(onMain.heard.size(), 1u);
+    EXPECT_TRUE(onOther.heard.empty());
+    other.pump();
+    EXPECT_EQ(onOther.heard.size(), 1u);
+    EXPECT_TRUE(elsewhere.heard.empty()) << "another device's listener";
+}
+
+TEST_F(Listeners, NothingAfterRemovalNotEvenWhatWasAlreadyQueued) {
+    Ear ear;
+    auto volume = at("volm", kAudioObjectPropertyScopeOutput, 0);
+    AudioObjectAddPropertyListenerBlock(headphones, &volume, &main, ear.block);
+    setVolume(headphones, 0.9f);
+    ASSERT_EQ(AudioObjectRemovePropertyListenerBlock(headphones, &volume, &main, ear.block), 0);
+    setVolume(headphones, 0.1f);
+    main.pump();
+    EXPECT_TRUE(ear.heard.empty());
+    EXPECT_EQ(world->listenerCount(headphones), 0u);
+}
+
+TEST_F(Listeners, RemovalIdentifiesTheExactBlock) {
+    Ear first, second, lookalike;
+    auto volume = at("volm", kAudioObjectPropertyScopeOutput, 0);
+    AudioObjectAddPropertyListenerBlock(headphones, &volume, &main, first.block);
+    AudioObjectAddPropertyListenerBlock(headphones, &volume, &main, second.block);
+    EXPECT_EQ(AudioObjectRemovePropertyListenerBlock(headphones, &volume, &main, lookalike.block),
+              kAudioHardwareIllegalOperationError);
+    EXPECT_EQ(AudioObjectRemovePropertyListenerBlock(headphones, &volume, &other, first.block),
+              kAudioHardwareIllegalOperationError)
+        << "registered for another queue";
+    auto mute = at("mute", kAudioObjectPropertyScopeOutput, 0);
+    EXPECT_EQ(AudioObjectRemovePropertyListenerBlock(headphones, &mute, &main, first.block),
+              kAudioHardwareIllegalOperationError)
+        << "registered for another address";
+    ASSERT_EQ(AudioObjectRemovePropertyListenerBlock(headphones, &volume, &main, first.block), 0);
+    setVolume(headphones, 0.9f);
+    main.pump();
+    EXPECT_TRUE(first.heard.empty());
+    EXPECT_EQ(second.heard.size(), 1u);
+}
+
+TEST_F(Listeners, WildcardAddressHearsEveryElement) {
+    Ear ear;
+    AudioObjectPropertyAddress anyVolume{fourcc("volm"), kAudioObjectPropertyScopeWildcard,
+                                         kAudioObjectPropertyElementWildcard};
+    ASSERT_EQ(AudioObjectAddPropertyListenerBlock(usb, &anyVolume, &main, ear.block), 0);
+    Float32 v = 0.1f;
+    auto right = at("volm", kAudioObjectPropertyScopeOutput, 2);
+    AudioObjectSetPropertyData(usb, &right, 0, nullptr, sizeof(v), &v);
+    main.pump();
+    ASSERT_EQ(ear.heard.size(), 1u);
+    EXPECT_EQ(ear.heard[0], right);
+}
+
+TEST_F(Listeners, RegistrationNeedsTheObjectAndTheProperty) {
+    Ear ear;
+    auto jack = at("jack", kAudioObjectPropertyScopeOutput);
+    EXPECT_EQ(AudioObjectAddPropertyListenerBlock(999, &jack, &main, ear.block),
+              kAudioHardwareBadObjectError);
+    EXPECT_EQ(AudioObjectAddPropertyListenerBlock(speakers, &jack, &main, ear.block),
+              kAudioHardwareUnknownPropertyError);
+    EXPECT_EQ(AudioObjectAddPropertyListenerBlock(headphones, &jack, &main, nullptr),
+              kAudioHardwareIllegalOperationError);
+    EXPECT_EQ(world->listenerCount(), 0u);
+}
+
+TEST_F(Listeners, WorldChangesNotifyToo) {
+    Ear jackEar, runningEar;
+    auto jack = at("jack", kAudioObjectPropertyScopeOutput);
+    auto piro = at("piro");
+    AudioObjectAddPropertyListenerBlock(headphones, &jack, &main, jackEar.block);
+    AudioObjectAddPropertyListenerBlock(70, &piro, &main, runningEar.block);
+    world->setValue(headphones, jack, UInt32(0));
+    world->setProcessRunning(70, false, false);
+    world->setProcessRunning(70, false, false);
+    main.pump();
+    EXPECT_EQ(jackEar.heard.size(), 1u);
+    EXPECT_EQ(runningEar.heard.size(), 1u);
+}
+
+TEST_F(Listeners, DefaultMovesWhenItsDeviceVanishes) {
+    Ear devices, defaultOutput, defaultInput;
+    auto dev = at("dev#"), out = at("dOut"), in = at("dIn ");
+    AudioObjectAddPropertyListenerBlock(kAudioObjectSystemObject, &dev, &main, devices.block);
+    AudioObjectAddPropertyListenerBlock(kAudioObjectSystemObject, &out, &main, defaultOutput.block);
+    AudioObjectAddPropertyListenerBlock(kAudioObjectSystemObject, &in, &main, defaultInput.block);
+
+    ASSERT_TRUE(world->removeDevice(headphones));
+    main.pump();
+    EXPECT_EQ(devices.heard.size(), 1u);
+    EXPECT_EQ(defaultOutput.heard.size(), 1u);
+    EXPECT_TRUE(defaultInput.heard.empty());
+    EXPECT_EQ(world->defaultDevice(false), speakers)
+        << "a built-in device is preferred to the first one listed";
+
+    ASSERT_TRUE(world->removeDevice(microphone));
+    main.pump();
+    EXPECT_EQ(world->defaultDevice(true), usb);
+    EXPECT_EQ(defaultInput.heard.size(), 1u);
+
+    // A device coming back changes the list, not the default.
+    world->restoreDevice(headphones);
+    main.pump();
+    EXPECT_EQ(devices.heard.size(), 3u);
+    EXPECT_EQ(defaultOutput.heard.size(), 1u);
+    EXPECT_EQ(world->defaultDevice(false), speakers) << "coming back does not take the default back";
+
+    world->removeDevice(speakers);
+    world->removeDevice(usb);
+    EXPECT_EQ(world->defaultDevice(false), headphones);
+    world->removeDevice(headphones);
+    EXPECT_EQ(world->defaultDevice(false), kAudioObjectUnknown);
+    EXPECT_EQ(world->defaultDevice(true), kAudioObjectUnknown);
+}
+
+TEST_F(Listeners, DeviceThatDiesGivesUpTheDefault) {
+    world->setValue(headphones, at("livn"), UInt32(0));
+    EXPECT_EQ(world->defaultDevice(false), speakers);
+}
+
+TEST_F(Listeners, NullQueueDeliversAfterTheLockIsReleased) {
+    // The listener reads the world from inside the notification: it would deadlock if called under the lock.
+    Float32 seen = -1;
+    auto volume = at("volm", kAudioObjectPropertyScopeOutput, 0);
+    auto block = makeListenerBlock([&](UInt32, const AudioObjectPropertyAddress* a) {
+        UInt32 size = sizeof(seen);
+        AudioObjectGetPropertyData(headphones, a, 0, nullptr, &size, &seen);
+    });
+    ASSERT_EQ(AudioObjectAddPropertyListenerBlock(headphones, &volume, nullptr, block), 0);
+    setVolume(headphones, 0.75f);
+    EXPECT_EQ(seen, 0.75f);
+}

@@ -1,0 +1,105 @@
+// The world under concurrent use: the model's thread and the engine's queue read and write properties
+// while listeners come and go and devices vanish. Run under ThreadSanitizer.
+#include "platform/core_audio.h"
+#include "platform/sim_world.h"
+
+#include <atomic>
+#include <deque>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+// A queue that only counts what is posted to it (from any thread).
+class CountingQueue : public DispatchQueue {
+  public:
+    const std::string& label() const override { return label_; }
+    void async(Task task) override {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+    }
+    void sync(Task task) override { task(); }
+    CancelHandle asyncAfter(double, Task) override { return nullptr; }
+    CancelHandle repeating(double, Task) override { return nullptr; }
+    bool isCurrent() const override { return false; }
+    std::size_t drain() {
+        std::deque<Task> tasks;
+        {
+            std::lock_guard lock(mutex_);
+            tasks.swap(tasks_);
+        }
+        for (Task& t : tasks)
+            t();
+        return tasks.size();
+    }
+
+  private:
+    std::string label_ = "counting";
+    std::mutex mutex_;
+    std::deque<Task> tasks_;
+};
+
+AudioObjectPropertyAddress at(const char (&selector)[5],
+                              AudioObjectPropertyScope scope = kAudioObjectPropertyScopeGlobal,
+                              AudioObjectPropertyElement element = 0) {
+    return {fourcc(selector), scope, element};
+}
+
+} // namespace
+
+TEST(WorldThreads, ConcurrentCallsListenersAndChanges) {
+    auto world = World::fromFile(BREVALY_FIXTURES "/default_moves.json");
+    World::install(world);
+    const AudioObjectID headphones = 42, usb = 40;
+    CountingQueue queue;
+    std::atomic<int> heard{0};
+    std::atomic<bool> stop{false};
+
+    std::thread reader([&] {
+        while (!stop.load()) {
+            AudioObjectID ids[8];
+            UInt32 size = sizeof(ids);
+            auto dev = at("dev#");
+            AudioObjectGetPropertyData(kAudioObjectSystemObject, &dev, 0, nullptr, &size, ids);
+            Float32 v;
+            size = sizeof(v);
+            auto volume = at("volm", kAudioObjectPropertyScopeOutput, 1);
+            AudioObjectGetPropertyData(usb, &volume, 0, nullptr, &size, &v);
+            std::vector<float> out(2 * 64);
+            world->renderProcess(70, 0, 64, 48000, out.data());
+        }
+    });
+    std::thread listenerChurn([&] {
+        auto block =
+            makeListenerBlock([&](UInt32, const AudioObjectPropertyAddress*) { heard.fetch_add(1); });
+        auto dev = at("dev#");
+        while (!stop.load()) {
+            AudioObjectAddPropertyListenerBlock(kAudioObjectSystemObject, &dev, &queue, block);
+            queue.drain();
+            AudioObjectRemovePropertyListenerBlock(kAudioObjectSystemObject, &dev, &queue, block);
+        }
+    });
+    auto inline_block =
+        makeListenerBlock([&](UInt32, const AudioObjectPropertyAddress*) { heard.fetch_add(1); });
+    auto volume = at("volm", kAudioObjectPropertyScopeOutput, 1);
+    ASSERT_EQ(AudioObjectAddPropertyListenerBlock(usb, &volume, nullptr, inline_block), 0);
+
+    for (int i = 0; i < 300; ++i) {
+        Float32 v = float(i % 10) / 10.0f;
+        AudioObjectSetPropertyData(usb, &volume, 0, nullptr, sizeof(v), &v);
+        world->removeDevice(headphones);
+        world->restoreDevice(headphones);
+        world->setProcessRunning(70, i % 2 == 0, false);
+        world->failNext({Call::getPropertyData, usb}, kAudioHardwareNotReadyError);
+    }
+    stop = true;
+    reader.join();
+    listenerChurn.join();
+    queue.drain();
+    EXPECT_GE(heard.load(), 270) << "the inline listener heard the volume changes";
+    World::install(nullptr);
+}
