@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/peaking_filter.h"
+
 struct DeviceEQ {
-    static constexpr std::array<double, 5> fiveBandCentres{80, 250, 1000, 4000, 12000};
-    static constexpr std::array<double, 10> tenBandCentres{31,   62,   125,  250,  500,
-                                                           1000, 2000, 4000, 8000, 16000};
+    static constexpr std::array<double, 5> fiveBandCentres = ov::kFiveBandCentresHz;
+    static constexpr std::array<double, 10> tenBandCentres = ov::kTenBandCentresHz;
     static constexpr float bandLimitDB = 12;
     static constexpr float preampMinDB = -24;
     static constexpr float preampMaxDB = 12;
-    static constexpr double q = 0.9;
+    static constexpr double q = ov::kPeakingQ;
     static constexpr float noChangeDB = 0.01f;
 
     bool enabled = false;

@@ -1,5 +1,5 @@
 #include "settings/device_eq.h"
-#include "settings/equalizer_math.h"
+#include "engine/peaking_filter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,13 +36,11 @@ double DeviceEQ::responseDB(double frequency, double sampleRate) const {
     const auto gains = normalizedBands();
     const auto centreList = centres();
     if (gains.empty()) return 0;
-    const double w = 2 * std::numbers::pi * std::min(frequency, 0.499 * sampleRate) / sampleRate;
+    // The same filter the render engine runs, so the curve is what is heard.
     double total = 0;
-    for (std::size_t i = 0; i < gains.size(); ++i) {
-        const auto power =
-            settings::biquadPower(settings::peaking(sampleRate, centreList[i], q, gains[i]), w);
-        total += 10 * std::log10(power.numerator / power.denominator);
-    }
+    for (std::size_t i = 0; i < gains.size(); ++i)
+        total += ov::peakingResponseDB(ov::peakingCoefficients(sampleRate, centreList[i], q, gains[i]),
+                                       frequency, sampleRate);
     return total;
 }
 

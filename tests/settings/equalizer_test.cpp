@@ -1,7 +1,7 @@
 // Equaliser maths: the bands in effect, the response curve, automatic headroom, whether a setting is heard,
 // the five-to-ten-band conversion and the built-in presets.
 #include "settings/device_eq.h"
-#include "settings/equalizer_math.h"
+#include "engine/peaking_filter.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -42,10 +42,9 @@ TEST(EqualizerBands, NormalizedBandsFollowTheLayout) {
 // has exactly gain g at w0 (when the centre is far from the others' influence, the sum is close to g).
 TEST(EqualizerResponse, PeakingFilterHasItsGainAtTheCentre) {
     for (double gain : {-12.0, -3.0, 6.0, 12.0}) {
-        auto c = settings::peaking(48000, 1000, DeviceEQ::q, gain);
-        auto power = settings::biquadPower(c, 2 * std::numbers::pi * 1000 / 48000);
+        auto c = ov::peakingCoefficients(48000, 1000, DeviceEQ::q, gain);
         // Exact in theory; 1e-9 dB covers rounding.
-        EXPECT_NEAR(10 * std::log10(power.numerator / power.denominator), gain, 1e-9);
+        EXPECT_NEAR(ov::peakingResponseDB(c, 1000, 48000), gain, 1e-9);
     }
 }
 
