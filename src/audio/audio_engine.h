@@ -1,0 +1,106 @@
+// The audio engine: owns one tap session per application that needs processing, and is the only way the
+// model changes what is heard. The model hands it the whole desired state in one update; on its own serial
+// queue the engine decides which applications need a tap, builds, keeps, rebuilds or stops their sessions,
+// pushes the per-application parameters, watches the render counters for faults and stalls, schedules
+// automatic retries, and reports one status per application to the main queue. It runs no timers: retries,
+// holds and stall checks are looked at when an update runs, on the uptime clock.
+#pragma once
+
+#include "audio/app_audio_status.h"
+#include "audio/audio_app.h"
+#include "audio/audio_device.h"
+#include "audio/audio_recovery_state.h"
+#include "audio/audio_route_policy.h"
+#include "audio/device_kinds.h"
+#include "audio/tap_session.h"
+#include "platform/dispatch.h"
+#include "settings/advanced_preferences.h"
+#include "settings/app_level.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+struct OVState;
+
+class AudioEngine {
+  public:
+    static constexpr const char* queueLabel = "com.local.Olvent.engine";
+    // How long (s of uptime) an application keeps its session after its ducking ends, so the render can
+    // ramp back up.
+    static constexpr double duckReleaseHold = 1;
+
+    // One application's running processing as the engine drives it. The product's is a TapSession; tests
+    // substitute sessions that need no Core Audio.
+    struct Session {
+        std::string signature;
+        OVState* state = nullptr; // valid until stop()
+        std::function<void(const std::vector<OutputRouteSpec>&)> setRoutingParameters;
+        std::function<void()> stop; // idempotent; also run when the session is dropped
+    };
+    // Builds and starts one application's processing (app, routes in order, initial master gain, build
+    // signature, ear mode), or throws AudioFailure having left nothing behind. Engine queue.
+    using SessionFactory = std::function<std::unique_ptr<Session>(
+        const AudioApp&, const std::vector<OutputRouteSpec>&, float, const std::string&, PlaybackChannel)>;
+    using StatusCallback = std::function<void(const AppAudioStatusTable&)>;
+
+    // An engine building TapSessions, with its queue from the installed dispatcher. Main thread.
+    AudioEngine();
+    // An engine building sessions with `factory` (tests); throws std::invalid_argument for an empty one.
+    // Main thread.
+    explicit AudioEngine(SessionFactory factory);
+    // The factory of the product: builds a TapSession.
+    static SessionFactory tapSessionFactory();
+    // Stops every session (waiting for the queue) and drops statuses not yet delivered. Main thread.
+    ~AudioEngine();
+    AudioEngine(const AudioEngine&) = delete;
+    AudioEngine& operator=(const AudioEngine&) = delete;
+
+    // Hands the whole desired state to the engine queue and returns at once. `apps` in display order;
+    // `defaultKey` the route key of the default output; `routeDevices` the live output devices by route
+    // key; `levels` by application id; `ducking` application id -> ducking factor 0...1. Any thread.
+    void update(std::vector<AudioApp> apps, std::optional<std::string> defaultKey,
+                std::map<std::string, AudioDevice> routeDevices, bool enabled,
+                std::map<std::string, AppLevel> levels, AdvancedPreferences advanced,
+                std::optional<std::string> solo, std::map<std::string, float> ducking, bool protectionActive);
+
+    // Clears every recovery state's failure, retry schedule and progress on the engine queue (signatures
+    // kept); the next update rebuilds failed applications at once. Starts no update. Any thread.
+    void retry();
+
+    // Stops every session and forgets every recovery state, then publishes an empty table. With `wait` the
+    // caller is blocked until that is done; called from the engine queue itself it runs inline. Any thread.
+    void stopAll(bool wait = true);
+
+    // The engine's serial queue ("com.local.Olvent.engine"); sessions are touched only there.
+    platform::DispatchQueue& queue() const { return *queue_; }
+
+    // Called on the main queue with the complete status table after every update and every stopAll. Set and
+    // read on the main thread only.
+    StatusCallback onStatus;
+
+  private:
+    struct Pass;
+
+    void run(Pass pass);
+    void stopAllNow();
+    void dropSession(const std::string& id);
+    void publish(AppAudioStatusTable statuses);
+
+    SessionFactory factory_;
+    std::shared_ptr<platform::DispatchQueue> queue_;
+    // Present while the engine lives; status deliveries queued on the main queue hold it weakly (through
+    // `weak_`, which is never written after construction and so may be copied on the engine queue).
+    std::shared_ptr<AudioEngine*> alive_;
+    const std::weak_ptr<AudioEngine*> weak_;
+
+    // Engine queue only.
+    std::map<std::string, std::unique_ptr<Session>> sessions_;
+    std::map<std::string, double> duckReleaseUntil_;
+    std::set<std::string> duckedIDs_;
+    std::map<std::string, AudioRecoveryState> recoveryStates_;
+};
