@@ -1,0 +1,133 @@
+// The audio engine on real threads: stopAll(wait) from the main thread blocks until every session is gone,
+// from the engine queue it runs inline instead of deadlocking, and updates from other threads meanwhile are
+// safe. The waits are guards against a hang, never measurements.
+#include "audio/audio_engine.h"
+#include "platform/real_dispatcher.h"
+#include "support/fake_tap_sessions.h"
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+constexpr double kHangGuardSeconds = 60;
+
+AudioApp app(std::string id, AudioObjectID process) {
+    AudioApp a;
+    a.id = id;
+    a.name = id;
+    a.processes = {process};
+    a.audible = true;
+    return a;
+}
+
+class EngineThreads : public ::testing::Test {
+  protected:
+    EngineThreads() {
+        engine->onStatus = [this](const AppAudioStatusTable& table) {
+            std::lock_guard lock(mutex);
+            tables.push_back(table);
+        };
+        for (int i = 0; i < 8; ++i) {
+            apps.push_back(app("app" + std::to_string(i), AudioObjectID(100 + i)));
+            levels[apps.back().id].volume = 0.5f;
+        }
+        AudioDevice speakers;
+        speakers.id = 40;
+        speakers.uid = "uid-40";
+        speakers.name = "扬声器";
+        speakers.outputs = 2;
+        devices["speakers"] = speakers;
+    }
+    ~EngineThreads() override {
+        engine.reset();
+        platform::exchangeDispatcher(previous);
+        dispatcher->shutdown();
+    }
+
+    void update() {
+        engine->update(apps, "speakers", devices, true, levels, AdvancedPreferences{}, std::nullopt, {},
+                       false);
+    }
+    std::size_t tableCount() {
+        std::lock_guard lock(mutex);
+        return tables.size();
+    }
+    // Runs the main queue until `count` tables have arrived.
+    bool waitForTables(std::size_t count) {
+        return dispatcher->runMainUntil([&] { return tableCount() >= count; }, kHangGuardSeconds);
+    }
+
+    std::shared_ptr<platform::RealDispatcher> dispatcher = std::make_shared<platform::RealDispatcher>();
+    std::shared_ptr<platform::Dispatcher> previous = platform::exchangeDispatcher(dispatcher);
+    support::FakeTapSessions fakes;
+    std::unique_ptr<AudioEngine> engine = std::make_unique<AudioEngine>(fakes.factory());
+    std::vector<AudioApp> apps;
+    std::map<std::string, AppLevel> levels;
+    std::map<std::string, AudioDevice> devices;
+    std::mutex mutex;
+    std::vector<AppAudioStatusTable> tables;
+};
+
+TEST_F(EngineThreads, StopAllFromTheMainThreadReturnsOnlyWhenEverySessionIsStopped) {
+    update();
+    update();
+    engine->stopAll(true);
+    // Both updates ran before the stop (one serial queue), and nothing is left running.
+    EXPECT_EQ(fakes.builds("app0").size(), 1u);
+    EXPECT_EQ(fakes.liveCount(), 0u);
+    ASSERT_TRUE(waitForTables(3));
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(tables[0].size(), 8u);
+    EXPECT_TRUE(tables.back().empty());
+}
+
+TEST_F(EngineThreads, StopAllFromTheEngineQueueRunsInline) {
+    update();
+    std::promise<std::size_t> liveAfterStop;
+    auto result = liveAfterStop.get_future();
+    engine->queue().async([&] {
+        engine->stopAll(true);
+        liveAfterStop.set_value(fakes.liveCount());
+    });
+    ASSERT_EQ(result.wait_for(60s), std::future_status::ready) << "stopAll on its own queue deadlocked";
+    EXPECT_EQ(result.get(), 0u);
+    ASSERT_TRUE(waitForTables(2));
+}
+
+TEST_F(EngineThreads, UpdatesFromAnotherThreadWhileTheMainThreadStops) {
+    std::atomic<bool> done{false};
+    std::thread updater([&] {
+        for (int i = 0; i < 200; ++i)
+            update();
+        done = true;
+    });
+    for (int i = 0; i < 50; ++i) {
+        engine->stopAll(true);
+        engine->retry();
+    }
+    updater.join();
+    engine->stopAll(true);
+    EXPECT_EQ(fakes.liveCount(), 0u);
+    EXPECT_TRUE(done);
+    // 200 updates and 51 stops, each one table.
+    ASSERT_TRUE(waitForTables(251));
+}
+
+TEST_F(EngineThreads, DestroyingTheEngineStopsEverySessionAndDropsLateStatuses) {
+    update();
+    update();
+    engine.reset();
+    EXPECT_EQ(fakes.liveCount(), 0u);
+    dispatcher->runMainPending();
+    EXPECT_EQ(tableCount(), 0u);
+}
+
+} // namespace
