@@ -150,7 +150,10 @@ std::string readFile(const fs::path& path) {
 }
 
 std::string atomicTemporaryPrefix(const fs::path& target) {
-    return "." + target.filename().string() + ".tmp-";
+    std::string prefix = ".";
+    prefix += target.filename().string();
+    prefix += ".tmp-";
+    return prefix;
 }
 
 void writeFileAtomically(const fs::path& path, std::string_view bytes) {

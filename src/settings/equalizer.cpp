@@ -97,14 +97,14 @@ void DeviceEQ::convertToTenBand() {
 
 const std::vector<EqualizerPreset>& EqualizerPreset::builtIn() {
     static const std::vector<EqualizerPreset> presets = [] {
-        auto make = [](const char* id, const char* name, std::vector<float> gains) {
-            DeviceEQ eq;
-            eq.enabled = true;
-            eq.bands = std::move(gains);
-            eq.tenBand = true;
-            eq.preamp = 0.0f;
-            eq.automaticHeadroom = true;
-            return EqualizerPreset{id, name, std::move(eq)};
+        auto make = [](const char* presetID, const char* presetName, std::vector<float> gains) {
+            DeviceEQ values;
+            values.enabled = true;
+            values.bands = std::move(gains);
+            values.tenBand = true;
+            values.preamp = 0.0f;
+            values.automaticHeadroom = true;
+            return EqualizerPreset{presetID, presetName, std::move(values)};
         };
         return std::vector<EqualizerPreset>{
             make("flat", "平直", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),

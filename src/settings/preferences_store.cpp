@@ -102,8 +102,8 @@ const PreferencesStore::Known* PreferencesStore::known(const fs::path& file, con
     return it != known_.end() && it->second.bytes == bytes ? &it->second : nullptr;
 }
 
-void PreferencesStore::remember(const fs::path& file, std::string bytes, Preferences decoded,
-                                bool canonical) {
+void PreferencesStore::remember(const fs::path& file, std::string bytes,
+                                std::shared_ptr<const Preferences> decoded, bool canonical) {
     known_[file] = Known{std::move(bytes), std::move(decoded), canonical};
 }
 
@@ -112,11 +112,11 @@ Preferences PreferencesStore::load() {
     const fs::path backup = backupURL();
     if (platform::fileExists(url_)) {
         std::string bytes = platform::readFile(url_);
-        if (const Known* k = known(url_, bytes)) return k->decoded;
+        if (const Known* k = known(url_, bytes)) return *k->decoded;
         try {
-            Preferences decoded = decode(bytes);
+            auto decoded = std::make_shared<const Preferences>(decode(bytes));
             remember(url_, std::move(bytes), decoded, false);
-            return decoded;
+            return *decoded;
         } catch (const settings::DecodeError&) {
         }
         const fs::path archive = preserve(bytes, url_);
@@ -160,7 +160,7 @@ void PreferencesStore::save(const Preferences& settings) {
     platform::createDirectories(url_.parent_path().empty() ? fs::path(".") : url_.parent_path());
 
     // Last good settings G, and their bytes when encoding G gives exactly those bytes.
-    std::optional<Preferences> lastGood;
+    std::shared_ptr<const Preferences> lastGood;
     std::optional<std::string> lastGoodBytes;
     if (platform::fileExists(url_)) {
         std::string bytes = platform::readFile(url_);
@@ -169,7 +169,7 @@ void PreferencesStore::save(const Preferences& settings) {
             if (k->canonical) lastGoodBytes = std::move(bytes);
         } else {
             try {
-                lastGood = decode(bytes);
+                lastGood = std::make_shared<const Preferences>(decode(bytes));
             } catch (const settings::DecodeError&) {
                 preserve(bytes, url_);
             }
@@ -185,7 +185,7 @@ void PreferencesStore::save(const Preferences& settings) {
             }
         } else {
             try {
-                Preferences decoded = decode(bytes);
+                auto decoded = std::make_shared<const Preferences>(decode(bytes));
                 if (!lastGood) lastGood = std::move(decoded);
             } catch (const settings::DecodeError&) {
                 preserve(bytes, backup);
@@ -195,17 +195,18 @@ void PreferencesStore::save(const Preferences& settings) {
 
     // The backup: G (else the settings being saved) under the current remember switches.
     std::string backupBytes;
-    Preferences backupContent;
+    std::shared_ptr<const Preferences> backupContent;
     bool backupCanonical;
     if (lastGood && lastGoodBytes && policyKeeps(*lastGood, settings)) {
         backupBytes = std::move(*lastGoodBytes);
-        backupContent = std::move(*lastGood);
+        backupContent = lastGood;
         backupCanonical = true;
     } else {
-        backupContent = diskCopy(lastGood ? *lastGood : settings, settings);
-        backupBytes = settings::encodeDocument(backupContent);
-        backupCanonical = volumesInRange(backupContent);
-        clampVolumes(backupContent);
+        Preferences content = diskCopy(lastGood ? *lastGood : settings, settings);
+        backupBytes = settings::encodeDocument(content);
+        backupCanonical = volumesInRange(content);
+        clampVolumes(content);
+        backupContent = std::make_shared<const Preferences>(std::move(content));
     }
     platform::writeFileAtomically(backup, backupBytes);
     remember(backup, std::move(backupBytes), std::move(backupContent), backupCanonical);
@@ -213,5 +214,6 @@ void PreferencesStore::save(const Preferences& settings) {
     platform::writeFileAtomically(url_, settingsBytes);
     const bool settingsCanonical = volumesInRange(onDisk);
     clampVolumes(onDisk);
-    remember(url_, std::move(settingsBytes), std::move(onDisk), settingsCanonical);
+    remember(url_, std::move(settingsBytes), std::make_shared<const Preferences>(std::move(onDisk)),
+             settingsCanonical);
 }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -70,11 +71,12 @@ class PreferencesStore {
     // own earlier writes; any other bytes are decoded as usual.
     struct Known {
         std::string bytes;
-        Preferences decoded;
+        std::shared_ptr<const Preferences> decoded; // shared: the same content often sits in both files
         bool canonical = false;
     };
     const Known* known(const std::filesystem::path& file, const std::string& bytes) const;
-    void remember(const std::filesystem::path& file, std::string bytes, Preferences decoded, bool canonical);
+    void remember(const std::filesystem::path& file, std::string bytes,
+                  std::shared_ptr<const Preferences> decoded, bool canonical);
 
     std::filesystem::path url_;
     std::optional<std::string> lastRecoveryMessage_;

@@ -28,6 +28,8 @@ struct NumberCase {
     bool fits;
 };
 
+void PrintTo(const NumberCase& c, std::ostream* out) { *out << c.text; }
+
 class UInt32Field : public testing::TestWithParam<NumberCase> {};
 
 TEST_P(UInt32Field, AcceptsOnlyWholeNumbersInRange) {

@@ -76,6 +76,8 @@ struct Unreadable {
     DecodeError::Kind kind;
 };
 
+void PrintTo(const Unreadable& c, std::ostream* out) { *out << c.name; }
+
 class UnreadableDocument : public testing::TestWithParam<Unreadable> {};
 
 TEST_P(UnreadableDocument, IsRefusedWithThePathOfTheMember) {
@@ -155,6 +157,8 @@ struct Readable {
     const char* pointer;
     const char* replacement; // nullptr removes the member
 };
+
+void PrintTo(const Readable& c, std::ostream* out) { *out << c.name; }
 
 class ReadableChange : public testing::TestWithParam<Readable> {};
 
