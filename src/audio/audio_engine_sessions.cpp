@@ -9,8 +9,8 @@ AudioEngine::SessionFactory AudioEngine::tapSessionFactory() {
               const std::string& signature, PlaybackChannel channel) {
         auto tap = std::make_shared<TapSession>(app, routes, gain, signature, channel);
         auto session = std::make_unique<Session>();
-        session->signature = tap->signature;
-        session->state = tap->state;
+        session->signature = tap->signature();
+        session->state = tap->state();
         // The TapSession lives as long as these functions; releasing it stops it.
         session->setRoutingParameters = [tap](const std::vector<OutputRouteSpec>& r) {
             tap->setRoutingParameters(r);
