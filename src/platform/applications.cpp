@@ -3,6 +3,7 @@
 #include "platform/sim_world.h"
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +67,11 @@ bool isPNGFile(const std::string& hostPath) {
 }
 
 // ---- SimApplications ----
+
+std::uint64_t SimApplications::nextGeneration() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
 
 SimApplications::SimApplications(const DesktopSpec& spec, std::string assetFolder)
     : assets_(std::move(assetFolder)), home_(standardizedPath(spec.home)), ownPID_(spec.ownPID) {
@@ -310,6 +316,11 @@ std::optional<Image> loadImage(std::string_view path) {
 std::string homeDirectory() {
     auto w = world();
     return w ? w->applications().home() : std::string("/Users/user");
+}
+
+std::uint64_t fileTreeGeneration() {
+    auto w = world();
+    return w ? w->applications().generation() : 0;
 }
 
 SInt32 currentProcessID() {

@@ -11,6 +11,7 @@
 #include "platform/image.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -79,6 +80,9 @@ std::string homeDirectory();
 // This process's pid in the world; 0 when the world names none (then no process of the world is this one).
 SInt32 currentProcessID();
 
+// Identifies the file tree the calls above answer from: another installed world gives another number.
+std::uint64_t fileTreeGeneration();
+
 // A path with "." and ".." components resolved and without a trailing "/" (the root stays "/").
 std::string standardizedPath(std::string_view path);
 // True when the host file is a PNG image.
@@ -112,6 +116,7 @@ class SimApplications {
     std::string home() const;
     std::optional<SInt32> ownPID() const;
     const std::string& assetFolder() const { return assets_; }
+    std::uint64_t generation() const { return generation_; }
     // The host path of an image file named in the scenario.
     std::string assetPath(const std::string& name) const;
 
@@ -119,6 +124,8 @@ class SimApplications {
     void indexLocked();
 
     mutable std::mutex mutex_;
+    std::uint64_t generation_ = nextGeneration();
+    static std::uint64_t nextGeneration();
     std::string assets_;
     std::string home_ = "/Users/user";
     std::optional<SInt32> ownPID_;
