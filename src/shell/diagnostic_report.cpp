@@ -39,18 +39,26 @@ std::string diagnosticVolumeText(AudioObjectID device) {
     return text;
 }
 
+std::string deviceLine(const AudioDevice& device) {
+    return "device=" + std::to_string(device.id) + " name=" + device.name +
+           " input=" + std::to_string(device.inputs) + " output=" + std::to_string(device.outputs) +
+           " volume=" + diagnosticVolumeText(device.id);
+}
+
+std::string applicationLine(const AudioApp& app) {
+    std::string line = "app=" + app.name + " id=" + app.id + " processes=[";
+    for (std::size_t i = 0; i < app.processes.size(); ++i)
+        line += (i ? ", " : "") + std::to_string(app.processes[i]);
+    return line + "] playing=" + (app.audible ? "true" : "false");
+}
+
 void writeDiagnosticReport(std::ostream& out) {
     out << "Brevaly diagnostics (read-only)\n";
     for (const AudioDevice& device : AudioDevice::all())
-        out << "device=" << device.id << " name=" << device.name << " input=" << device.inputs
-            << " output=" << device.outputs << " volume=" << diagnosticVolumeText(device.id) << '\n';
+        out << deviceLine(device) << '\n';
     AudioApp::PresentationCache cache; // fresh, and dropped with the report
-    for (const AudioApp& app : AudioApp::all(cache)) {
-        out << "app=" << app.name << " id=" << app.id << " processes=[";
-        for (std::size_t i = 0; i < app.processes.size(); ++i)
-            out << (i ? ", " : "") << app.processes[i];
-        out << "] playing=" << (app.audible ? "true" : "false") << '\n';
-    }
+    for (const AudioApp& app : AudioApp::all(cache))
+        out << applicationLine(app) << '\n';
     out.flush();
 }
 

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+struct AudioApp;
+struct AudioDevice;
+
 namespace shell {
 
 // Writes the report of the installed world to `out`, one line per record. Reads no settings and writes no
@@ -18,6 +21,11 @@ void writeDiagnosticReport(std::ostream& out);
 // as the shortest decimal that reads back as the same 32-bit value, always with a fractional part ("0.75",
 // "1.0"); "unsupported" without a volume control or when any value is unreadable or outside 0...1.
 std::string diagnosticVolumeText(AudioObjectID device);
+
+// One report line, without its line feed: "device=<id> name=<name> input=<n> output=<n> volume=<text>".
+std::string deviceLine(const AudioDevice& device);
+// "app=<name> id=<id> processes=[<id>, <id>] playing=<true|false>"; no processes print as "[]".
+std::string applicationLine(const AudioApp& app);
 
 // The process entry: the report when any argument is exactly "--diagnose" (on the world that
 // BREVALY_AUDIO_WORLD names, else the built-in one; status 0, or 1 when the world cannot be loaded),
