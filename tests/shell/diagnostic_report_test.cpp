@@ -45,6 +45,10 @@ struct GoldenCase {
     const char* golden;
 };
 
+void PrintTo(const GoldenCase& c, std::ostream* os) {
+    *os << (*c.world ? c.world : "built-in world");
+}
+
 class ReportGolden : public testing::TestWithParam<GoldenCase> {};
 
 TEST_P(ReportGolden, MatchesTheGoldenText) {
