@@ -65,4 +65,9 @@ OSStatus OVIOProc(AudioObjectID device, const AudioTimeStamp* now, const AudioBu
                   const AudioTimeStamp* inputTime, AudioBufferList* outputData,
                   const AudioTimeStamp* outputTime, void* clientData) noexcept;
 
+// Writes the executable path of process `pid` into `buffer` (at most `bufferSize` bytes) and returns what
+// the platform's process-path call returns: the bytes written, below 1 for no path. The text ends at the
+// first zero byte or after the returned count, whichever comes first. Main thread (discovery).
+std::int32_t OVProcessPath(std::int32_t pid, void* buffer, std::uint32_t bufferSize) noexcept;
+
 } // extern "C"

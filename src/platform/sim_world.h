@@ -26,6 +26,8 @@ namespace platform {
 
 class World;
 class WorldEdit;
+class SimApplications;
+class SimBluetooth;
 
 // Kinds of object; later kinds (process taps, aggregate devices) join here.
 enum class ObjectKind { system, device, stream, process };
@@ -196,6 +198,13 @@ class World {
     AudioObjectID processWithPID(SInt32 pid) const;
     AudioObjectID defaultDevice(bool input) const;
     std::size_t listenerCount(AudioObjectID object = anyObject) const;
+    // The executable path of the process object with this pid; none when no process has that pid.
+    std::optional<std::string> executableOf(SInt32 pid) const;
+
+    // ---- Beside Core Audio: file tree, bundles, running applications, Bluetooth (their own locks) ----
+
+    SimApplications& applications() const { return *applications_; }
+    SimBluetooth& bluetooth() const { return *bluetooth_; }
 
     // ---- Sound ----
 
@@ -272,6 +281,8 @@ class World {
     std::vector<std::pair<AudioObjectID, AudioObjectPropertyAddress>> changes_;
     bool recording_ = false;
     std::vector<CallRecord> calls_;
+    std::shared_ptr<SimApplications> applications_;
+    std::shared_ptr<SimBluetooth> bluetooth_;
 };
 
 // What an object's behaviour may do to the world while it handles a write (under the world's lock).
