@@ -6,8 +6,8 @@
 
 #include <charconv>
 #include <exception>
-#include <iterator>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace {
