@@ -17,6 +17,8 @@ using Task = std::function<void()>;
 class Cancellable {
 public:
     virtual ~Cancellable() = default;
+    // No run starts after this returns (a run already started finishes) and the task is released. Any
+    // thread, also from inside the task itself; cancelling twice or after the last run does nothing.
     virtual void cancel() = 0;
 };
 using CancelHandle = std::shared_ptr<Cancellable>;
@@ -27,7 +29,8 @@ public:
     virtual const std::string& label() const = 0;
     // Runs the task later on this queue, in submission order.
     virtual void async(Task task) = 0;
-    // Runs the task on this queue and waits for it; runs inline when called from this queue.
+    // Runs the task on this queue after the tasks queued before it and waits for it; runs inline when
+    // called from this queue. An exception thrown by the task reaches the caller.
     virtual void sync(Task task) = 0;
     // Runs the task after `seconds` of uptime unless cancelled first.
     virtual CancelHandle asyncAfter(double seconds, Task task) = 0;
@@ -54,8 +57,14 @@ public:
     virtual void sleepFor(double seconds) = 0;
 };
 
-// The process-wide dispatcher. The program installs the real one, a test a virtual one.
+// The process-wide dispatcher. The program installs the real one, a test a virtual one; with none installed
+// it is a real dispatcher made on first use (its main thread is the thread of that first call). Install
+// before any other thread uses it: the reference stays valid only while that dispatcher is installed.
 Dispatcher& dispatcher();
+// Installs `dispatcher` for the process; nullptr goes back to the real default. Any thread.
 void setDispatcher(std::shared_ptr<Dispatcher> dispatcher);
+// Installs `dispatcher` and returns the one installed before (nullptr when it was the default), so that a
+// caller can put it back. Any thread.
+std::shared_ptr<Dispatcher> exchangeDispatcher(std::shared_ptr<Dispatcher> dispatcher);
 
 } // namespace platform

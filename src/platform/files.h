@@ -1,0 +1,51 @@
+// Whole-file access for the settings store: existence, whole reads, crash-safe whole writes, folder
+// creation, random UUIDs and the user's data folder. Plain POSIX underneath; any thread, no shared state.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// A failed file operation. what() is the user-facing description (Chinese, no closing full stop, because
+// callers append their own punctuation); code() is the errno value.
+class FileError : public std::runtime_error {
+  public:
+    FileError(std::string description, int code, std::filesystem::path path);
+    int code() const noexcept { return code_; }
+    const std::filesystem::path& path() const noexcept { return path_; }
+
+  private:
+    int code_;
+    std::filesystem::path path_;
+};
+
+// True when something (a file or a folder) exists at the path, following symbolic links.
+bool fileExists(const std::filesystem::path& path);
+
+// Reads the whole file. Throws FileError (missing, not permitted, a folder, ...).
+std::string readFile(const std::filesystem::path& path);
+
+// Replaces the file's content in one step: the bytes go to a temporary file in the same folder, are flushed
+// to disk, the temporary is renamed over the target and the folder is flushed. On failure the target keeps
+// its old content and the temporary is removed; throws FileError. Temporaries left by an earlier writer of
+// the same target that was killed mid-write are removed first.
+void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// The prefix of the temporary files writeFileAtomically uses for `target` (for tests and clean-up).
+std::string atomicTemporaryPrefix(const std::filesystem::path& target);
+
+// Creates the folder and any missing parents; an existing folder is fine. Throws FileError.
+void createDirectories(const std::filesystem::path& path);
+
+// A new random (version 4) UUID in upper-case 36-character text form.
+std::string randomUUID();
+
+// The user's data folder, the stand-in for the application-support directory: $XDG_DATA_HOME when it is an
+// absolute path, else $HOME/.local/share (the home folder from the password database when HOME is unset).
+// Throws FileError when no home folder can be found.
+std::filesystem::path applicationSupportDirectory();
+
+} // namespace platform

@@ -1,0 +1,117 @@
+#include "settings/device_eq.h"
+#include "engine/peaking_filter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+bool validRate(double sampleRate) {
+    return std::isfinite(sampleRate) && sampleRate > 0;
+}
+
+float limitedPreamp(float preamp) {
+    return std::clamp(preamp, DeviceEQ::preampMinDB, DeviceEQ::preampMaxDB);
+}
+
+} // namespace
+
+std::vector<double> DeviceEQ::centres() const {
+    if (isTenBand()) return {tenBandCentres.begin(), tenBandCentres.end()};
+    return {fiveBandCentres.begin(), fiveBandCentres.end()};
+}
+
+std::vector<float> DeviceEQ::normalizedBands() const {
+    const std::size_t count = isTenBand() ? tenBandCentres.size() : fiveBandCentres.size();
+    std::vector<float> result(count, 0.0f);
+    for (std::size_t i = 0; i < count && i < bands.size(); ++i)
+        if (std::isfinite(bands[i])) result[i] = std::clamp(bands[i], -bandLimitDB, bandLimitDB);
+    return result;
+}
+
+double DeviceEQ::responseDB(double frequency, double sampleRate) const {
+    // A rate of 0, negative or not finite has no meaningful curve; 0 dB instead of NaN.
+    if (!validRate(sampleRate)) return 0;
+    const auto gains = normalizedBands();
+    const auto centreList = centres();
+    if (gains.empty()) return 0;
+    // The same filter the render engine runs, so the curve is what is heard.
+    double total = 0;
+    for (std::size_t i = 0; i < gains.size(); ++i)
+        total += ov::peakingResponseDB(ov::peakingCoefficients(sampleRate, centreList[i], q, gains[i]),
+                                       frequency, sampleRate);
+    return total;
+}
+
+float DeviceEQ::compensationDB(double sampleRate) const {
+    if (!isTenBand() || automaticHeadroom == false) return 0;
+    if (!validRate(sampleRate)) return 0;
+    const double top = std::min(0.49 * sampleRate, 20000.0);
+    double loudest = responseDB(20, sampleRate);
+    for (int i = 1; i <= 256; ++i) {
+        const double f = i == 256 ? top : 20 * std::pow(top / 20, i / 256.0);
+        loudest = std::max(loudest, responseDB(f, sampleRate));
+    }
+    const double p = preamp && std::isfinite(*preamp) ? limitedPreamp(*preamp) : 0.0f;
+    return static_cast<float>(std::max(loudest + p, 0.0));
+}
+
+bool DeviceEQ::effective() const {
+    if (!enabled) return false;
+    for (float gain : normalizedBands())
+        if (std::fabs(gain) > noChangeDB) return true;
+    if (isTenBand() && preamp && std::isfinite(*preamp))
+        return std::fabs(limitedPreamp(*preamp)) > noChangeDB;
+    return false;
+}
+
+void DeviceEQ::convertToTenBand() {
+    if (isTenBand()) return;
+    const auto legacy = normalizedBands();
+    std::vector<float> converted;
+    converted.reserve(tenBandCentres.size());
+    for (double c : tenBandCentres) {
+        if (c <= fiveBandCentres.front()) {
+            converted.push_back(legacy.front());
+        } else if (c >= fiveBandCentres.back()) {
+            converted.push_back(legacy.back());
+        } else {
+            std::size_t k = 0;
+            while (!(fiveBandCentres[k] < c && c <= fiveBandCentres[k + 1]))
+                ++k;
+            // Interpolated on a logarithmic frequency axis; the ratio in double, applied in single precision.
+            const auto ratio = static_cast<float>(std::log(c / fiveBandCentres[k]) /
+                                                  std::log(fiveBandCentres[k + 1] / fiveBandCentres[k]));
+            converted.push_back(legacy[k] + (legacy[k + 1] - legacy[k]) * ratio);
+        }
+    }
+    legacyBands = legacy;
+    bands = std::move(converted);
+    tenBand = true;
+    preamp = 0.0f;
+    automaticHeadroom = true;
+}
+
+const std::vector<EqualizerPreset>& EqualizerPreset::builtIn() {
+    static const std::vector<EqualizerPreset> presets = [] {
+        auto make = [](const char* presetID, const char* presetName, std::vector<float> gains) {
+            DeviceEQ values;
+            values.enabled = true;
+            values.bands = std::move(gains);
+            values.tenBand = true;
+            values.preamp = 0.0f;
+            values.automaticHeadroom = true;
+            return EqualizerPreset{presetID, presetName, std::move(values)};
+        };
+        return std::vector<EqualizerPreset>{
+            make("flat", "平直", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+            make("music", "音乐", {2, 2, 1, 0, -1, 0, 1, 2, 1, 0}),
+            make("movie", "电影", {3, 3, 2, 0, -1, 1, 2, 1, 0, 0}),
+            make("voice", "人声清晰", {-3, -2, -1, -1, 0, 2, 3, 2, 0, -1}),
+            make("bass", "低音增强", {4, 5, 4, 2, 0, 0, 0, 0, 0, 0}),
+            make("soft", "柔和", {1, 1, 0, 0, 0, -1, -1, -2, -3, -4}),
+        };
+    }();
+    return presets;
+}

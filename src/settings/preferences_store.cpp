@@ -1,0 +1,219 @@
+#include "settings/preferences_store.h"
+
+#include "platform/bundle_info.h"
+#include "platform/files.h"
+#include "settings/preferences_json.h"
+
+#include <algorithm>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// "settings.json" -> "settings<suffix>"; the last extension is replaced.
+fs::path replacingExtension(const fs::path& file, const std::string& suffix) {
+    return file.parent_path() / (file.stem().string() + suffix);
+}
+
+bool volumesInRange(const Preferences& p) {
+    for (const auto& [id, level] : p.apps)
+        if (!(level.volume >= 0 && level.volume <= 1)) return false;
+    for (const auto& [uid, volume] : p.deviceVolumes)
+        if (!(volume >= 0 && volume <= 1)) return false;
+    return true;
+}
+
+void clampVolumes(Preferences& p) {
+    for (auto& [id, level] : p.apps)
+        level.volume = std::clamp(level.volume, 0.0f, 1.0f);
+    for (auto& [uid, volume] : p.deviceVolumes)
+        volume = std::clamp(volume, 0.0f, 1.0f);
+}
+
+// diskCopy(settings, policy) would return the settings unchanged.
+bool policyKeeps(const Preferences& settings, const Preferences& policy) {
+    return (policy.rememberApps || (settings.apps.empty() && !settings.rememberApps)) &&
+           (policy.rememberDevices || (settings.deviceVolumes.empty() && !settings.rememberDevices));
+}
+
+} // namespace
+
+PreferencesStore::PreferencesStore(std::optional<fs::path> url)
+    : url_(url ? std::move(*url) : defaultURL()) {}
+
+fs::path PreferencesStore::dataDirectoryName(const std::optional<std::string>& property) {
+    const fs::path fallback = "Olvent";
+    if (!property || property->empty()) return fallback;
+    // The value comes from outside the program: it may only name folders inside the data folder.
+    if (property->find('\0') != std::string::npos || property->front() == '/') return fallback;
+    fs::path result;
+    std::string_view rest = *property;
+    for (;;) {
+        auto slash = rest.find('/');
+        auto part = rest.substr(0, slash);
+        if (part.empty() || part == "." || part == "..") return fallback;
+        result /= std::string(part);
+        if (slash == std::string_view::npos) break;
+        rest.remove_prefix(slash + 1);
+    }
+    return result;
+}
+
+fs::path PreferencesStore::defaultURL() {
+    return platform::applicationSupportDirectory() /
+           dataDirectoryName(platform::BundleInfo::string("TarnwickDataDirectory")) / "settings.json";
+}
+
+fs::path PreferencesStore::backupURL() const {
+    return replacingExtension(url_, ".backup.json");
+}
+
+Preferences PreferencesStore::decode(std::string_view bytes) {
+    Preferences preferences = settings::decodeDocument(bytes);
+    clampVolumes(preferences);
+    return preferences;
+}
+
+Preferences PreferencesStore::diskCopy(const Preferences& settings, const Preferences& policy) {
+    Preferences copy = settings;
+    if (!policy.rememberApps) {
+        copy.apps.clear();
+        copy.rememberApps = false;
+    }
+    if (!policy.rememberDevices) {
+        copy.deviceVolumes.clear();
+        copy.rememberDevices = false;
+    }
+    return copy;
+}
+
+fs::path PreferencesStore::preserve(std::string_view bytes, const fs::path& at) {
+    if (auto it = preservedFiles_.find(at);
+        it != preservedFiles_.end() && it->second.data == bytes && platform::fileExists(it->second.archive))
+        return it->second.archive;
+    fs::path archive = replacingExtension(at, ".corrupt-" + platform::randomUUID() + ".json");
+    platform::writeFileAtomically(archive, bytes);
+    preservedFiles_[at] = Preserved{std::string(bytes), archive};
+    return archive;
+}
+
+const PreferencesStore::Known* PreferencesStore::known(const fs::path& file, const std::string& bytes) const {
+    auto it = known_.find(file);
+    return it != known_.end() && it->second.bytes == bytes ? &it->second : nullptr;
+}
+
+void PreferencesStore::remember(const fs::path& file, std::string bytes,
+                                std::shared_ptr<const Preferences> decoded, bool canonical) {
+    known_[file] = Known{std::move(bytes), std::move(decoded), canonical};
+}
+
+Preferences PreferencesStore::load() {
+    lastRecoveryMessage_.reset();
+    const fs::path backup = backupURL();
+    if (platform::fileExists(url_)) {
+        std::string bytes = platform::readFile(url_);
+        if (const Known* k = known(url_, bytes)) return *k->decoded;
+        try {
+            auto decoded = std::make_shared<const Preferences>(decode(bytes));
+            remember(url_, std::move(bytes), decoded, false);
+            return *decoded;
+        } catch (const settings::DecodeError&) {
+        }
+        const fs::path archive = preserve(bytes, url_);
+        const std::string restoredMessage =
+            "设置文件损坏，已从自动备份恢复。原文件保存在「" + archive.filename().string() + "」。";
+        std::optional<Preferences> restored;
+        try {
+            const std::string backupBytes = platform::readFile(backup);
+            restored = decode(backupBytes);
+            platform::writeFileAtomically(url_, backupBytes);
+        } catch (const std::runtime_error& error) {
+            // A readable backup that could not be copied over is still returned: the next save writes it
+            // back, where giving up would let the fresh settings replace it two saves later.
+            if (restored) {
+                lastRecoveryMessage_ = restoredMessage;
+                return *restored;
+            }
+            throw RecoveryError("设置文件损坏，原文件已保存在「" + archive.filename().string() +
+                                "」。自动备份恢复失败：" + error.what());
+        }
+        lastRecoveryMessage_ = restoredMessage;
+        return *restored;
+    }
+    if (platform::fileExists(backup)) {
+        const std::string backupBytes = platform::readFile(backup);
+        Preferences restored = decode(backupBytes);
+        try {
+            platform::writeFileAtomically(url_, backupBytes);
+        } catch (const platform::FileError&) {
+            // As above: keep the readable backup in use rather than fall back to fresh settings.
+        }
+        lastRecoveryMessage_ = "设置文件缺失，已从自动备份恢复。";
+        return restored;
+    }
+    return Preferences{};
+}
+
+void PreferencesStore::save(const Preferences& settings) {
+    Preferences onDisk = diskCopy(settings, settings);
+    std::string settingsBytes = settings::encodeDocument(onDisk);
+    platform::createDirectories(url_.parent_path().empty() ? fs::path(".") : url_.parent_path());
+
+    // Last good settings G, and their bytes when encoding G gives exactly those bytes.
+    std::shared_ptr<const Preferences> lastGood;
+    std::optional<std::string> lastGoodBytes;
+    if (platform::fileExists(url_)) {
+        std::string bytes = platform::readFile(url_);
+        if (const Known* k = known(url_, bytes)) {
+            lastGood = k->decoded;
+            if (k->canonical) lastGoodBytes = std::move(bytes);
+        } else {
+            try {
+                lastGood = std::make_shared<const Preferences>(decode(bytes));
+            } catch (const settings::DecodeError&) {
+                preserve(bytes, url_);
+            }
+        }
+    }
+    const fs::path backup = backupURL();
+    if (platform::fileExists(backup)) {
+        std::string bytes = platform::readFile(backup);
+        if (const Known* k = known(backup, bytes)) {
+            if (!lastGood) {
+                lastGood = k->decoded;
+                if (k->canonical) lastGoodBytes = std::move(bytes);
+            }
+        } else {
+            try {
+                auto decoded = std::make_shared<const Preferences>(decode(bytes));
+                if (!lastGood) lastGood = std::move(decoded);
+            } catch (const settings::DecodeError&) {
+                preserve(bytes, backup);
+            }
+        }
+    }
+
+    // The backup: G (else the settings being saved) under the current remember switches.
+    std::string backupBytes;
+    std::shared_ptr<const Preferences> backupContent;
+    bool backupCanonical;
+    if (lastGood && lastGoodBytes && policyKeeps(*lastGood, settings)) {
+        backupBytes = std::move(*lastGoodBytes);
+        backupContent = lastGood;
+        backupCanonical = true;
+    } else {
+        Preferences content = diskCopy(lastGood ? *lastGood : settings, settings);
+        backupBytes = settings::encodeDocument(content);
+        backupCanonical = volumesInRange(content);
+        clampVolumes(content);
+        backupContent = std::make_shared<const Preferences>(std::move(content));
+    }
+    platform::writeFileAtomically(backup, backupBytes);
+    remember(backup, std::move(backupBytes), std::move(backupContent), backupCanonical);
+
+    platform::writeFileAtomically(url_, settingsBytes);
+    const bool settingsCanonical = volumesInRange(onDisk);
+    clampVolumes(onDisk);
+    remember(url_, std::move(settingsBytes), std::make_shared<const Preferences>(std::move(onDisk)),
+             settingsCanonical);
+}

@@ -1,0 +1,436 @@
+// The settings store on a temporary data folder: location, first launch, the backup one save behind, the
+// remember switches, load clamps, recovery from the backup, archives, and failures.
+#include "settings/file_size_limit.h"
+#include "settings/preferences_json.h"
+#include "settings/preferences_store.h"
+#include "settings/settings_samples.h"
+#include "settings/store_fixture.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <regex>
+
+namespace fs = std::filesystem;
+using settings::Json;
+
+namespace {
+
+class Store : public StoreFolder {
+  protected:
+    fs::path folder() const { return dataHome / "Olvent"; }
+    fs::path settingsFile() const { return folder() / "settings.json"; }
+    fs::path backupFile() const { return folder() / "settings.backup.json"; }
+
+    static Preferences withApp(const std::string& id, float volume) {
+        Preferences p;
+        p.apps[id] = AppLevel{std::nullopt, volume, false, std::nullopt, std::nullopt};
+        return p;
+    }
+
+    static std::string encode(const Preferences& p) { return settings::encodeDocument(p); }
+};
+
+const std::regex archiveName(
+    R"(settings(\.backup)?\.corrupt-[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\.json)");
+
+TEST_F(Store, DefaultLocationIsTheOlventFolderOfTheDataFolder) {
+    PreferencesStore store;
+    EXPECT_EQ(store.url(), dataHome / "Olvent" / "settings.json");
+    EXPECT_EQ(store.backupURL(), dataHome / "Olvent" / "settings.backup.json");
+    EXPECT_FALSE(fs::exists(dataHome)); // construction touches nothing
+}
+
+TEST_F(Store, NestedDataDirectoryPlacesTheFileInTheInnerFolder) {
+    setInfo(R"({"TarnwickDataDirectory": "Tarnwick/Olvent Beta"})");
+    PreferencesStore store;
+    EXPECT_EQ(store.url(), dataHome / "Tarnwick" / "Olvent Beta" / "settings.json");
+    store.save(Preferences{});
+    EXPECT_TRUE(fs::exists(dataHome / "Tarnwick" / "Olvent Beta" / "settings.json"));
+}
+
+// The property comes from outside the program; it may only name folders inside the data folder.
+TEST_F(Store, UnsafeOrNonTextDataDirectoriesFallBackToOlvent) {
+    for (const char* value :
+         {R"("/etc")", R"("../Elsewhere")", R"("a/../../b")", R"("a//b")", R"("./a")", R"("a/")", R"("")",
+          R"(".")", R"("..")", R"("a/./b")", R"(7)", R"(true)", R"(["Olvent2"])", R"(null)"}) {
+        setInfo(std::string(R"({"TarnwickDataDirectory": )") + value + "}");
+        EXPECT_EQ(PreferencesStore().url(), dataHome / "Olvent" / "settings.json") << value;
+    }
+    setInfo("{}");
+    EXPECT_EQ(PreferencesStore().url(), dataHome / "Olvent" / "settings.json");
+    EXPECT_EQ(PreferencesStore::dataDirectoryName(std::string("a\0b", 3)), fs::path("Olvent"));
+    EXPECT_EQ(PreferencesStore::dataDirectoryName(std::string("Ol.vent/..x")), fs::path("Ol.vent/..x"));
+}
+
+TEST_F(Store, FirstLaunchReturnsFreshSettingsAndWritesNothingUntilTheFirstSave) {
+    PreferencesStore store;
+    EXPECT_EQ(store.load(), Preferences{});
+    EXPECT_FALSE(store.lastRecoveryMessage());
+    EXPECT_FALSE(fs::exists(dataHome));
+
+    Preferences first = withApp("com.apple.Music", 0.5f);
+    store.save(first);
+    EXPECT_EQ(readBytes(settingsFile()), encode(first));
+    EXPECT_EQ(readBytes(backupFile()), encode(first));
+    EXPECT_EQ(entries(folder()), (std::vector<std::string>{"settings.backup.json", "settings.json"}));
+}
+
+TEST_F(Store, TheBackupIsOneSaveBehindWithTheLoadClampsApplied) {
+    PreferencesStore store;
+    Preferences a = withApp("com.apple.Music", 1.5f); // stored as held, clamped when read back
+    Preferences b = withApp("com.apple.Music", 0.25f);
+    Preferences c = withApp("org.videolan.vlc", 0.75f);
+    store.save(a);
+    EXPECT_EQ(readBytes(settingsFile()), encode(a));
+    store.save(b);
+    EXPECT_EQ(readBytes(backupFile()), encode(withApp("com.apple.Music", 1.0f)));
+    EXPECT_EQ(readBytes(settingsFile()), encode(b));
+    store.save(c);
+    EXPECT_EQ(readBytes(backupFile()), encode(b));
+    EXPECT_EQ(readBytes(settingsFile()), encode(c));
+    EXPECT_EQ(store.load(), c);
+}
+
+TEST_F(Store, RememberSwitchesApplyToBothFiles) {
+    PreferencesStore store;
+    Preferences old = withApp("com.apple.Music", 0.5f);
+    old.deviceVolumes["Speaker"] = 0.4f;
+    store.save(old);
+
+    Preferences current = old;
+    current.apps["org.videolan.vlc"] = AppLevel{};
+    current.rememberApps = false;
+    store.save(current);
+    for (const auto& file : {settingsFile(), backupFile()}) {
+        Preferences onDisk = PreferencesStore::decode(readBytes(file));
+        EXPECT_TRUE(onDisk.apps.empty()) << file;
+        EXPECT_FALSE(onDisk.rememberApps) << file;
+        EXPECT_EQ(onDisk.deviceVolumes.at("Speaker"), 0.4f) << file;
+        EXPECT_NE(readBytes(file).find("\"apps\": {}"), std::string::npos);
+    }
+
+    current.rememberDevices = false;
+    store.save(current);
+    for (const auto& file : {settingsFile(), backupFile()}) {
+        Preferences onDisk = PreferencesStore::decode(readBytes(file));
+        EXPECT_TRUE(onDisk.deviceVolumes.empty()) << file;
+        EXPECT_FALSE(onDisk.rememberDevices) << file;
+    }
+}
+
+TEST_F(Store, DiskCopyDropsOnlyWhatThePolicyTurnsOff) {
+    Preferences settingsWithData = samples::fullDocument();
+    Preferences policy;
+    EXPECT_EQ(PreferencesStore::diskCopy(settingsWithData, policy), settingsWithData);
+    policy.rememberApps = false;
+    Preferences copy = PreferencesStore::diskCopy(settingsWithData, policy);
+    EXPECT_TRUE(copy.apps.empty());
+    EXPECT_FALSE(copy.rememberApps);
+    EXPECT_EQ(copy.deviceVolumes, settingsWithData.deviceVolumes);
+    EXPECT_EQ(copy.advanced, settingsWithData.advanced);
+    // A switch that is on keeps the settings' own value, even when that one is off.
+    Preferences off = settingsWithData;
+    off.rememberDevices = false;
+    EXPECT_FALSE(PreferencesStore::diskCopy(off, Preferences{}).rememberDevices);
+    EXPECT_EQ(PreferencesStore::diskCopy(off, Preferences{}).deviceVolumes, settingsWithData.deviceVolumes);
+}
+
+TEST_F(Store, LoadClampsApplicationAndDeviceVolumesOnly) {
+    Preferences p = withApp("com.apple.Music", 1.5f);
+    p.apps["quiet"] = AppLevel{std::nullopt, -3.0f, false, std::nullopt, std::nullopt};
+    p.deviceVolumes["Speaker"] = -0.2f;
+    p.deviceVolumes["Headphones"] = 7.0f;
+    AdvancedPreferences advanced;
+    AudioScene scene;
+    scene.id = "S";
+    scene.apps["com.apple.Music"] = AppLevel{std::nullopt, 1.5f, false, std::nullopt, std::nullopt};
+    scene.multiOutput.levels["x"] = 2.0f;
+    advanced.scenes.push_back(scene);
+    advanced.callDucking = CallDucking{true, {}, {}, 1.25f};
+    p.advanced = advanced;
+    writeBytes(settingsFile(), encode(p));
+
+    Preferences loaded = PreferencesStore().load();
+    EXPECT_EQ(loaded.apps.at("com.apple.Music").volume, 1.0f);
+    EXPECT_EQ(loaded.apps.at("quiet").volume, 0.0f);
+    EXPECT_EQ(loaded.deviceVolumes.at("Speaker"), 0.0f);
+    EXPECT_EQ(loaded.deviceVolumes.at("Headphones"), 1.0f);
+    EXPECT_EQ(loaded.advanced->scenes[0].apps.at("com.apple.Music").volume, 1.5f);
+    EXPECT_EQ(loaded.advanced->scenes[0].multiOutput.levels.at("x"), 2.0f);
+    EXPECT_EQ(loaded.advanced->callDucking->remainingVolume, 1.25f);
+}
+
+TEST_F(Store, DamagedFileIsArchivedAndRestoredFromTheBackup) {
+    std::string backup = encode(withApp("com.apple.Music", 0.5f));
+    backup.insert(backup.find('{') + 1, "\n  \"laterMember\": [1, 2],"); // kept byte for byte by the restore
+    writeBytes(backupFile(), backup);
+    writeBytes(settingsFile(), "{\"version\": 1, \"shortcuts\": ");
+
+    PreferencesStore store;
+    EXPECT_EQ(store.load(), withApp("com.apple.Music", 0.5f));
+    EXPECT_EQ(readBytes(settingsFile()), backup);
+    auto archives = entriesWith(folder(), "corrupt-");
+    ASSERT_EQ(archives.size(), 1u);
+    EXPECT_TRUE(std::regex_match(archives[0], archiveName)) << archives[0];
+    EXPECT_EQ(readBytes(folder() / archives[0]), "{\"version\": 1, \"shortcuts\": ");
+    EXPECT_EQ(store.lastRecoveryMessage(),
+              "设置文件损坏，已从自动备份恢复。原文件保存在「" + archives[0] + "」。");
+
+    // A later load of the repaired file needs no recovery and clears the message.
+    EXPECT_EQ(store.load(), withApp("com.apple.Music", 0.5f));
+    EXPECT_FALSE(store.lastRecoveryMessage());
+}
+
+TEST_F(Store, DamagedFileWithoutBackupGivesRecoveryErrorEndingWithTheReadFailure) {
+    writeBytes(settingsFile(), "not json");
+    PreferencesStore store;
+    try {
+        store.load();
+        FAIL();
+    } catch (const RecoveryError& error) {
+        auto archives = entriesWith(folder(), "corrupt-");
+        ASSERT_EQ(archives.size(), 1u);
+        EXPECT_EQ(error.message,
+                  "设置文件损坏，原文件已保存在「" + archives[0] +
+                      "」。自动备份恢复失败：未能读取文件“settings.backup.json”，因为它不存在");
+        EXPECT_STREQ(error.what(), error.message.c_str());
+    }
+    EXPECT_EQ(readBytes(settingsFile()), "not json"); // the damaged file stays in place
+    EXPECT_FALSE(store.lastRecoveryMessage());
+}
+
+TEST_F(Store, DamagedFileWithDamagedBackupNamesTheBackupsDecodingFailure) {
+    writeBytes(settingsFile(), "not json");
+    Json backup = Json::parse(encode(Preferences{}));
+    backup.erase("shortcuts");
+    writeBytes(backupFile(), backup.dump());
+    try {
+        PreferencesStore().load();
+        FAIL();
+    } catch (const RecoveryError& error) {
+        EXPECT_NE(error.message.find("自动备份恢复失败：设置文件无效：shortcuts 缺失"), std::string::npos)
+            << error.message;
+    }
+}
+
+TEST_F(Store, TheSameDamagedBytesLeaveOneArchiveWhileItExists) {
+    writeBytes(settingsFile(), "{ damaged");
+    PreferencesStore store;
+    EXPECT_THROW(store.load(), RecoveryError);
+    EXPECT_THROW(store.load(), RecoveryError);
+    ASSERT_EQ(entriesWith(folder(), "corrupt-").size(), 1u);
+    const std::string firstArchive = entriesWith(folder(), "corrupt-")[0];
+
+    // The user deletes the archive; the next save meets the damaged bytes again and archives them anew.
+    fs::remove(folder() / firstArchive);
+    store.save(Preferences{});
+    auto archives = entriesWith(folder(), "corrupt-");
+    ASSERT_EQ(archives.size(), 1u);
+    EXPECT_NE(archives[0], firstArchive);
+    EXPECT_EQ(readBytes(folder() / archives[0]), "{ damaged");
+    EXPECT_EQ(readBytes(settingsFile()), encode(Preferences{}));
+}
+
+TEST_F(Store, AfterARecoveryErrorTheNextSaveArchivesNothingNewAndReplacesTheDamagedFile) {
+    writeBytes(settingsFile(), "{ damaged");
+    PreferencesStore store;
+    EXPECT_THROW(store.load(), RecoveryError);
+    Preferences p = withApp("com.apple.Music", 0.3f);
+    store.save(p);
+    store.save(p);
+    EXPECT_EQ(entriesWith(folder(), "corrupt-").size(), 1u);
+    EXPECT_EQ(readBytes(settingsFile()), encode(p));
+    EXPECT_EQ(readBytes(backupFile()), encode(p)); // no readable copy existed: the backup gets the saved one
+}
+
+TEST_F(Store, ADamagedSettingsFileNeverBecomesTheBackup) {
+    Preferences good = withApp("com.apple.Music", 0.6f);
+    writeBytes(backupFile(), encode(good));
+    writeBytes(settingsFile(), "{ damaged");
+    PreferencesStore store;
+    store.save(withApp("x", 0.1f));
+    EXPECT_EQ(readBytes(backupFile()), encode(good)); // carried forward
+    EXPECT_EQ(readBytes(settingsFile()), encode(withApp("x", 0.1f)));
+    EXPECT_EQ(entriesWith(folder(), "settings.corrupt-").size(), 1u);
+}
+
+TEST_F(Store, MissingFileIsRestoredFromTheBackup) {
+    const std::string backup = encode(withApp("com.apple.Music", 0.5f));
+    writeBytes(backupFile(), backup);
+    PreferencesStore store;
+    EXPECT_EQ(store.load(), withApp("com.apple.Music", 0.5f));
+    EXPECT_EQ(store.lastRecoveryMessage(), "设置文件缺失，已从自动备份恢复。");
+    EXPECT_EQ(readBytes(settingsFile()), backup);
+    EXPECT_TRUE(entriesWith(folder(), "corrupt-").empty());
+}
+
+TEST_F(Store, MissingFileWithAnInvalidBackupThrowsTheDecodingErrorAndTheNextSaveArchivesTheBackup) {
+    writeBytes(backupFile(), "[]");
+    PreferencesStore store;
+    EXPECT_THROW(store.load(), settings::DecodeError);
+    EXPECT_EQ(readBytes(backupFile()), "[]");
+    EXPECT_TRUE(entriesWith(folder(), "corrupt-").empty());
+
+    Preferences p = withApp("a", 0.5f);
+    store.save(p);
+    auto archives = entriesWith(folder(), "settings.backup.corrupt-");
+    ASSERT_EQ(archives.size(), 1u);
+    EXPECT_TRUE(std::regex_match(archives[0], archiveName));
+    EXPECT_EQ(readBytes(folder() / archives[0]), "[]");
+    EXPECT_EQ(readBytes(backupFile()), encode(p));
+}
+
+TEST_F(Store, PreserveWritesOneArchivePerDistinctContent) {
+    PreferencesStore store;
+    fs::create_directories(folder());
+    fs::path first = store.preserve("bad 1", settingsFile());
+    EXPECT_EQ(store.preserve("bad 1", settingsFile()), first);
+    fs::path second = store.preserve("bad 2", settingsFile());
+    EXPECT_NE(second, first);
+    EXPECT_EQ(store.preservedFiles().at(settingsFile()).archive, second);
+    EXPECT_EQ(store.preservedFiles().at(settingsFile()).data, "bad 2");
+    fs::path backupArchive = store.preserve("bad 1", backupFile());
+    EXPECT_TRUE(std::regex_match(backupArchive.filename().string(), archiveName));
+    EXPECT_EQ(backupArchive.filename().string().rfind("settings.backup.corrupt-", 0), 0u);
+    EXPECT_EQ(store.preservedFiles().size(), 2u);
+}
+
+TEST_F(Store, ASettingsFileThatCannotBeReadStopsLoadAndSaveWithoutArchiving) {
+    fs::create_directories(settingsFile()); // a folder where the file should be
+    writeBytes(backupFile(), encode(withApp("a", 0.5f)));
+    PreferencesStore store;
+    EXPECT_THROW(store.load(), platform::FileError);
+    EXPECT_THROW(store.save(Preferences{}), platform::FileError);
+    EXPECT_EQ(readBytes(backupFile()), encode(withApp("a", 0.5f)));
+    EXPECT_TRUE(entriesWith(folder(), "corrupt-").empty());
+}
+
+TEST_F(Store, AValueThatCannotBeEncodedFailsTheSaveBeforeTouchingTheDisk) {
+    Preferences p;
+    p.deviceVolumes["Speaker"] = std::nanf("");
+    EXPECT_THROW(PreferencesStore().save(p), settings::EncodeError);
+    EXPECT_FALSE(fs::exists(dataHome));
+}
+
+// Fault fixed: the backup decodes but cannot be copied over the damaged file. Giving up would run on
+// fresh settings, whose saves replace the backup two saves later; the readable backup is used instead.
+TEST_F(Store, ADecodedBackupThatCannotBeCopiedOverIsStillUsed) {
+    Preferences good = samples::fullDocument();
+    writeBytes(backupFile(), encode(good));
+    writeBytes(settingsFile(), "{ damaged");
+    PreferencesStore store;
+    Preferences loaded;
+    {
+        FileSizeLimit full(64); // the small archive fits, the copy of the backup does not
+        loaded = store.load();
+    }
+    EXPECT_EQ(loaded, PreferencesStore::decode(encode(good)));
+    auto archives = entriesWith(folder(), "corrupt-");
+    ASSERT_EQ(archives.size(), 1u);
+    EXPECT_EQ(store.lastRecoveryMessage(),
+              "设置文件损坏，已从自动备份恢复。原文件保存在「" + archives[0] + "」。");
+    EXPECT_EQ(readBytes(settingsFile()), "{ damaged");
+
+    store.save(loaded);
+    EXPECT_EQ(readBytes(settingsFile()), encode(loaded));
+    EXPECT_EQ(readBytes(backupFile()), encode(good));
+    EXPECT_EQ(entriesWith(folder(), "corrupt-").size(), 1u);
+}
+
+TEST_F(Store, AMissingFileWhoseBackupCannotBeCopiedStillUsesTheBackup) {
+    Preferences good = samples::fullDocument();
+    writeBytes(backupFile(), encode(good));
+    PreferencesStore store;
+    Preferences loaded;
+    {
+        FileSizeLimit full(64);
+        loaded = store.load();
+    }
+    EXPECT_EQ(loaded, PreferencesStore::decode(encode(good)));
+    EXPECT_EQ(store.lastRecoveryMessage(), "设置文件缺失，已从自动备份恢复。");
+    EXPECT_FALSE(fs::exists(settingsFile()));
+}
+
+TEST_F(Store, AFailedBackupWriteLeavesTheSettingsFileUntouched) {
+    PreferencesStore store;
+    Preferences big = samples::largeDocument(0, 40, 0); // survives any remember switch in the backup
+    store.save(big);
+    const std::string before = readBytes(settingsFile());
+    {
+        FileSizeLimit full(1024); // the small new settings would fit, the big backup does not
+        EXPECT_THROW(store.save(Preferences{}), platform::FileError);
+    }
+    EXPECT_EQ(readBytes(settingsFile()), before);
+    EXPECT_EQ(readBytes(backupFile()), before);
+    EXPECT_TRUE(entriesWith(folder(), ".tmp-").empty());
+}
+
+TEST_F(Store, AFailedSettingsWriteLeavesTheNewBackupBesideTheOldFile) {
+    PreferencesStore store;
+    store.save(Preferences{});
+    const std::string before = readBytes(settingsFile());
+    {
+        FileSizeLimit full(1024);
+        EXPECT_THROW(store.save(samples::largeDocument(0, 40, 0)), platform::FileError);
+    }
+    EXPECT_EQ(readBytes(settingsFile()), before);
+    EXPECT_EQ(readBytes(backupFile()), before);
+    EXPECT_TRUE(entriesWith(folder(), ".tmp-").empty());
+}
+
+// A store skips decoding and re-encoding what it wrote itself. Whatever it remembers, its files must be
+// byte for byte what a store that decodes everything (a new one for every save) writes.
+TEST_F(Store, ALongLivedStoreWritesWhatAFreshStoreWrites) {
+    const fs::path mirror = root / "mirror" / "settings.json";
+    const fs::path mirrorBackup = root / "mirror" / "settings.backup.json";
+    PreferencesStore longLived;
+
+    Preferences clamped = withApp("com.apple.Music", 1.5f);
+    clamped.deviceVolumes["Speaker"] = -0.25f;
+    Preferences forgetful = samples::fullDocument();
+    forgetful.rememberApps = false;
+    Preferences forgetsDevices = forgetful;
+    forgetsDevices.rememberDevices = false;
+
+    struct Step {
+        std::optional<Preferences> save;
+        std::function<void(const fs::path& settings, const fs::path& backup)> edit; // done to both folders
+    };
+    auto edit = [](std::function<void(const fs::path&, const fs::path&)> f) { return Step{std::nullopt, f}; };
+    std::vector<Step> steps{
+        {samples::fullDocument(), {}},
+        {clamped, {}},
+        {clamped, {}},
+        {forgetful, {}},
+        {samples::fullDocument(), {}},
+        {forgetsDevices, {}},
+        {samples::fullDocument(), {}},
+        edit([&](const fs::path& f, const fs::path&) {
+            writeBytes(f, encode(withApp("edited.elsewhere", 0.5f)));
+        }),
+        {samples::largeDocument(20, 5, 2), {}},
+        edit([](const fs::path& f, const fs::path&) { writeBytes(f, "{ damaged"); }),
+        {Preferences{}, {}},
+        {clamped, {}},
+        edit([](const fs::path&, const fs::path& b) { writeBytes(b, "[]"); }),
+        {samples::fullDocument(), {}},
+        edit([](const fs::path& f, const fs::path&) { fs::remove(f); }),
+        {clamped, {}},
+        {samples::fullDocument(), {}},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i].save) {
+            longLived.save(*steps[i].save);
+            PreferencesStore(mirror).save(*steps[i].save);
+        } else {
+            steps[i].edit(settingsFile(), backupFile());
+            steps[i].edit(mirror, mirrorBackup);
+            continue;
+        }
+        EXPECT_EQ(readBytes(settingsFile()), readBytes(mirror)) << "step " << i;
+        EXPECT_EQ(readBytes(backupFile()), readBytes(mirrorBackup)) << "step " << i;
+        EXPECT_EQ(longLived.load(), PreferencesStore(mirror).load()) << "step " << i;
+    }
+}
+
+} // namespace
