@@ -1,5 +1,6 @@
 #include "platform/io_proc.h"
 
+#include "platform/dispatch.h"
 #include "platform/world_io.h"
 
 #include <algorithm>
@@ -61,10 +62,6 @@ AudioDeviceIOProcID procToken(std::uintptr_t token) {
     return id;
 }
 
-double steadySeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 bool isOn(const std::vector<bool>& flags, std::size_t stream) {
     return flags.empty() || (stream < flags.size() && flags[stream]);
 }
@@ -108,7 +105,7 @@ double World::uptime() const {
         std::lock_guard lock(mutex_);
         clock = io_->clock;
     }
-    return clock ? clock() : steadySeconds();
+    return clock ? clock() : dispatcher().uptime();
 }
 
 void World::setClock(std::function<double()> clock) {

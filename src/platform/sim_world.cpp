@@ -153,7 +153,6 @@ World::~World() {
     shutdownIO();
 }
 
-
 template <class F> auto World::mutate(F&& change) {
     std::vector<Delivery> deliveries;
     if constexpr (std::is_void_v<decltype(change())>) {

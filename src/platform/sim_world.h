@@ -238,7 +238,7 @@ class World {
     void setTapFormat(std::optional<AudioStreamBasicDescription> format);
     // How aggregate devices created from now on come up (stream publication delays, tap stream format).
     void setAggregateBehaviour(const AggregateBehaviour& behaviour);
-    // The uptime clock (seconds) the world times stream publication by; none: the platform dispatcher's.
+    // The uptime clock (seconds) the world times stream publication by; none: platform::dispatcher()'s.
     void setClock(std::function<double()> uptime);
     // Makes the process play to `device` instead of the default output device (0: back to the default).
     void setProcessOutputDevice(AudioObjectID process, AudioObjectID device);
@@ -253,11 +253,13 @@ class World {
     bool isRunning(AudioObjectID device) const;
     // The stream usage of one procedure in one direction (true = on), one flag per stream of that scope;
     // none when there is no such procedure.
-    std::optional<std::vector<bool>> streamUsage(AudioObjectID device, AudioDeviceIOProcID proc, bool input) const;
+    std::optional<std::vector<bool>> streamUsage(AudioObjectID device, AudioDeviceIOProcID proc,
+                                                 bool input) const;
     // Whether a started procedure of any device reads one of this device's input streams (its microphone is
     // on).
     bool inputInUse(AudioObjectID device) const;
-    // Makes every I/O cycle of the device hand its procedures a malformed buffer list, until BufferFault::none.
+    // Makes every I/O cycle of the device hand its procedures a malformed buffer list, until
+    // BufferFault::none.
     void setBufferFault(AudioObjectID device, BufferFault fault);
 
     // Deterministic (the default): I/O runs only in runIOCycles, on the calling thread. Live: one real thread

@@ -1,0 +1,54 @@
+// Simulated audio for tests: device and process specs in a line, a world installed for the test's lifetime,
+// decibel helpers and the check that nothing of Core Audio was left behind.
+#pragma once
+
+#include "platform/sim_world.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace support {
+
+// An output device with one interleaved float stream of `channels` at `sampleRate`, no volume control.
+platform::DeviceSpec outputDevice(const std::string& uid, UInt32 channels = 2,
+                                  UInt32 transport = fourcc("bltn"), double sampleRate = 48000);
+// A USB headset: `channels` outputs and a mono microphone on the same device.
+platform::DeviceSpec headsetWithMicrophone(const std::string& uid, UInt32 channels = 2);
+// A process that plays `signal` (running output).
+platform::ProcessSpec player(SInt32 pid, const platform::Signal& signal, const std::string& bundleID = "");
+
+platform::Signal tone(double frequency, double dBFS);
+platform::Signal noise(double dBFS, std::uint32_t seed = 1);
+
+inline double toDB(double linear) {
+    return 20.0 * std::log10(linear);
+}
+inline double fromDB(double dB) {
+    return std::pow(10.0, dB / 20.0);
+}
+
+// Installs a world for the lifetime of the object and uninstalls it afterwards.
+class InstalledWorld {
+  public:
+    explicit InstalledWorld(std::shared_ptr<platform::World> world = std::make_shared<platform::World>());
+    ~InstalledWorld();
+    InstalledWorld(const InstalledWorld&) = delete;
+    InstalledWorld& operator=(const InstalledWorld&) = delete;
+    platform::World& operator*() const { return *world_; }
+    platform::World* operator->() const { return world_.get(); }
+    const std::shared_ptr<platform::World>& get() const { return world_; }
+
+  private:
+    std::shared_ptr<platform::World> world_;
+};
+
+// No process tap, no aggregate device, no I/O procedure left in the world.
+::testing::AssertionResult nothingLeft(const platform::World& world);
+
+// RMS of one channel of the device's levels, in dBFS (−inf for silence).
+double rmsDB(const platform::World& world, AudioObjectID device, std::size_t channel);
+
+} // namespace support
