@@ -1,35 +1,10 @@
 #include "platform/process_tap.h"
 
+#include "platform/files.h"
 #include "platform/world_io.h"
 
-#include <cstdio>
-#include <random>
-
-namespace {
-
-// A version 4 UUID in upper-case text form.
-std::string newUUID() {
-    static std::mutex mutex;
-    static std::mt19937_64 engine{std::random_device{}()};
-    std::uint64_t hi, lo;
-    {
-        std::lock_guard lock(mutex);
-        hi = engine();
-        lo = engine();
-    }
-    hi = (hi & 0xFFFFFFFFFFFF0FFFull) | 0x0000000000004000ull;
-    lo = (lo & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;
-    char text[37];
-    std::snprintf(text, sizeof text, "%08X-%04X-%04X-%04X-%012llX", unsigned(hi >> 32),
-                  unsigned((hi >> 16) & 0xFFFF), unsigned(hi & 0xFFFF), unsigned(lo >> 48),
-                  static_cast<unsigned long long>(lo & 0xFFFFFFFFFFFFull));
-    return text;
-}
-
-} // namespace
-
 CATapDescription::CATapDescription(std::vector<AudioObjectID> stereoMixdownOfProcesses)
-    : processes(std::move(stereoMixdownOfProcesses)), UUID(newUUID()) {}
+    : processes(std::move(stereoMixdownOfProcesses)), UUID(platform::randomUUID()) {}
 
 CATapDescription CATapDescription::monoMixdownOfProcesses(std::vector<AudioObjectID> processes) {
     CATapDescription d(std::move(processes));
