@@ -18,7 +18,7 @@ namespace taptest {
 inline constexpr UInt32 kFrames = 480;
 
 class TapSessionTest : public support::VirtualTimeTest {
-  protected:
+  public:
     TapSessionTest() {
         speakers = world->addDevice(support::outputDevice("BuiltInSpeakerDevice"));
         headset = world->addDevice(support::headsetWithMicrophone("USB-Headset"));
