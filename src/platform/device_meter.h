@@ -49,7 +49,8 @@ class DeviceOutput {
 
     UInt32 channels() const;
     double sampleRate() const;
-    // Follows a change of the device's channels or rate (drops what was written ahead).
+    // Follows a change of the device's channels or rate: what was written ahead, the meter and a capture
+    // start afresh.
     void reconfigure(UInt32 channels, double sampleRate);
 
     // Adds `frames` frames of one writer's output after what it wrote before, `safetyFrames` ahead of

@@ -199,11 +199,21 @@ std::shared_ptr<DeviceOutput> World::IO::outputLocked(World& world, AudioObjectI
 
 DeviceLevels World::levels(AudioObjectID device) const {
     std::shared_ptr<DeviceOutput> out;
+    UInt32 channels = 0;
     {
         std::lock_guard lock(mutex_);
-        out = IO::outputLocked(const_cast<World&>(*this), device);
+        if (auto it = io_->outputs.find(device); it != io_->outputs.end())
+            out = it->second;
+        else if (const auto* d = dynamic_cast<const SimDevice*>(object(device));
+                 d && !dynamic_cast<const SimAggregate*>(d))
+            channels = IO::outputChannelsLocked(*this, *d);
     }
-    return out ? out->levels() : DeviceLevels{};
+    if (out) return out->levels();
+    // Nothing played yet: silence on every channel.
+    DeviceLevels none;
+    none.peak.assign(channels, 0.0f);
+    none.rms.assign(channels, 0.0);
+    return none;
 }
 
 void World::resetLevels(AudioObjectID device) {
