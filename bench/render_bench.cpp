@@ -91,9 +91,10 @@ void BM_Render(benchmark::State& st, Case c) {
     std::size_t offset = 0, callback = 0;
     auto once = [&] {
         if (c.gliding) {
-            // A full swing of 24 dB takes 48 callbacks, so reversing every 48 keeps every band moving.
+            // The bands start at 0 dB: 24 callbacks down to -12, then full swings of 48 callbacks each
+            // way, so every band moves in every callback.
             for (std::uint32_t r = 0; r < c.routes; ++r)
-                OVSetRouteEQ10(state, r, 1, (callback / 48) % 2 ? up : down, -6);
+                OVSetRouteEQ10(state, r, 1, ((callback + 24) / 48) % 2 ? up : down, -6);
         }
         in.mBuffers[0].mData = const_cast<float*>(signal().data() + 2 * offset);
         OVRender(state, in.get(), out.get());

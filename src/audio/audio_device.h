@@ -1,12 +1,13 @@
 // One live Core Audio device as last enumerated.
 #pragma once
 
+#include "audio/device_kinds.h"
+#include "platform/core_audio_types.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include "audio/device_kinds.h"
-#include "platform/core_audio_types.h"
+#include <vector>
 
 struct AudioDevice {
     AudioObjectID id = 0;
@@ -18,4 +19,9 @@ struct AudioDevice {
     std::optional<AudioOutputKind> outputKind;
 
     bool operator==(const AudioDevice&) const = default;
+
+    // The live Core Audio devices, without this application's own aggregate devices and without devices
+    // that are not alive, sorted by name (localized standard order; stable). Never fails: an unreadable list
+    // is empty. Main thread (or any thread but an I/O thread).
+    static std::vector<AudioDevice> all();
 };

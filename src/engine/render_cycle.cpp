@@ -375,7 +375,7 @@ extern "C" void OVRender(OVState* state, const AudioBufferList* input, AudioBuff
         AudioBuffer& buffer = output->mBuffers[b];
         if (buffer.mData != nullptr) std::memset(buffer.mData, 0, buffer.mDataByteSize);
     }
-    const DenormalGuard denormals;
+    [[maybe_unused]] const DenormalGuard denormals; // a no-op without SSE
 
     Layout layout;
     Verdict verdict = readTap(*state, input, layout);

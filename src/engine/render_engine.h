@@ -75,4 +75,9 @@ OSStatus OVRegisterIOProc(AudioObjectID device, OVState* state, AudioDeviceIOPro
 OSStatus OVEnableTapInputsOnly(AudioObjectID device, AudioDeviceIOProcID proc, std::uint32_t streamCount,
                                std::uint32_t tapStreamCount) noexcept;
 
+// Writes the executable path of process `pid` into `buffer` (at most `bufferSize` bytes) and returns what
+// the platform's process-path call returns: the bytes written, below 1 for no path. The text ends at the
+// first zero byte or after the returned count, whichever comes first. Main thread (discovery).
+std::int32_t OVProcessPath(std::int32_t pid, void* buffer, std::uint32_t bufferSize) noexcept;
+
 } // extern "C"

@@ -35,6 +35,8 @@ class Reader {
             for (std::size_t i = 0; i < processes->size(); ++i)
                 s.processes.push_back(process((*processes)[i], "processes[" + std::to_string(i) + "]"));
         }
+        readDesktopSpec(
+            root, source_, [this](const json& v, const std::string& path) { return device(v, path); }, s.desktop);
         if (const json* v = member(root, "defaultOutput")) s.defaultOutput = string(*v, "defaultOutput");
         if (const json* v = member(root, "defaultInput")) s.defaultInput = string(*v, "defaultInput");
         checkReferences(s);
@@ -269,9 +271,16 @@ class Reader {
     }
 
     void checkReferences(const Scenario& s) const {
-        std::set<std::string> uids;
+        // A connected Bluetooth device's audio devices are in the world from the start.
+        std::vector<const DeviceSpec*> present;
         for (const DeviceSpec& d : s.devices)
-            uids.insert(d.uid);
+            present.push_back(&d);
+        for (const BluetoothDeviceSpec& b : s.desktop.bluetooth.devices)
+            for (const DeviceSpec& d : b.audio)
+                if (b.connected) present.push_back(&d);
+        std::set<std::string> uids;
+        for (const DeviceSpec* d : present)
+            uids.insert(d->uid);
         for (std::size_t i = 0; i < s.devices.size(); ++i)
             for (std::size_t r = 0; r < s.devices[i].relatedUIDs.size(); ++r)
                 if (!uids.count(s.devices[i].relatedUIDs[r]))
@@ -279,10 +288,10 @@ class Reader {
                          "没有 UID 为 “" + s.devices[i].relatedUIDs[r] + "” 的设备");
         auto check = [&](const std::optional<std::string>& uid, bool input, const char* path) {
             if (!uid) return;
-            for (const DeviceSpec& d : s.devices) {
-                if (d.uid != *uid) continue;
-                const ScopeSpec& scope = input ? d.input : d.output;
-                if (scope.streams.empty() || !d.alive || !d.canBeDefault)
+            for (const DeviceSpec* d : present) {
+                if (d->uid != *uid) continue;
+                const ScopeSpec& scope = input ? d->input : d->output;
+                if (scope.streams.empty() || !d->alive || !d->canBeDefault)
                     fail(path, "设备 “" + *uid + "” 不能作为默认" + (input ? "输入" : "输出"));
                 return;
             }
@@ -326,7 +335,9 @@ Scenario loadScenarioFile(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     if (in.bad()) throw ScenarioError(scenarioMessage(path, "读取失败"));
-    return parseScenario(text.str(), path);
+    Scenario scenario = parseScenario(text.str(), path);
+    scenario.assetFolder = std::filesystem::path(path).parent_path().string();
+    return scenario;
 }
 
 std::string fourccText(UInt32 code) {

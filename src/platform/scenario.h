@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core_audio_types.h"
+#include "platform/desktop_spec.h"
 #include "platform/test_signal.h"
 
 #include <cstdint>
@@ -66,6 +67,8 @@ struct Scenario {
     std::vector<ProcessSpec> processes;
     std::optional<std::string> defaultOutput; // device UIDs; the system picks one when none
     std::optional<std::string> defaultInput;
+    DesktopSpec desktop;     // file tree, bundles, running applications, Bluetooth
+    std::string assetFolder; // where the desktop's image files are named from (the scenario file's folder)
 };
 
 // A scenario that cannot be used. The message names the file (or source) and the fault.

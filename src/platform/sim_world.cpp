@@ -1,5 +1,8 @@
 #include "platform/sim_world.h"
 
+#include "platform/applications.h"
+#include "platform/bluetooth.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -145,7 +148,9 @@ struct World::Removed {
     std::vector<std::unique_ptr<SimObject>> streams;
 };
 
-World::World() : io_(newIO()) {
+World::World()
+    : io_(newIO()), applications_(std::make_shared<SimApplications>()),
+      bluetooth_(std::make_shared<SimBluetooth>()) {
     objects_[kAudioObjectSystemObject] = std::make_unique<SimSystem>();
 }
 
@@ -412,11 +417,18 @@ std::shared_ptr<World> World::fromScenario(const Scenario& scenario) {
         reserve(d.id);
     for (const ProcessSpec& p : scenario.processes)
         reserve(p.id);
+    for (const BluetoothDeviceSpec& b : scenario.desktop.bluetooth.devices)
+        for (const DeviceSpec& d : b.audio)
+            reserve(d.id);
     world->reserved_ = explicitIDs;
     for (const DeviceSpec& d : scenario.devices)
         world->addDeviceLocked(d);
     for (const ProcessSpec& p : scenario.processes)
         world->addProcessLocked(p);
+    // A connected Bluetooth device's audio devices are there from the start; the others come on connection.
+    for (const BluetoothDeviceSpec& b : scenario.desktop.bluetooth.devices)
+        for (const DeviceSpec& d : b.audio)
+            if (b.connected) world->addDeviceLocked(d);
     world->reserved_.clear();
     SimObject& system = *world->objects_.at(kAudioObjectSystemObject);
     for (bool input : {false, true}) {
@@ -436,6 +448,8 @@ std::shared_ptr<World> World::fromScenario(const Scenario& scenario) {
     }
     world->settle();
     world->changes_.clear();
+    world->applications_ = std::make_shared<SimApplications>(scenario.desktop, scenario.assetFolder);
+    world->bluetooth_ = std::make_shared<SimBluetooth>(scenario.desktop.bluetooth, *world);
     return world;
 }
 
@@ -655,6 +669,14 @@ std::size_t World::listenerCount(AudioObjectID id) const {
     std::lock_guard lock(mutex_);
     return std::size_t(std::count_if(listeners_.begin(), listeners_.end(),
                                      [&](const Listener& l) { return id == anyObject || l.object == id; }));
+}
+
+std::optional<std::string> World::executableOf(SInt32 pid) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& [id, o] : objects_)
+        if (o->kind() == ObjectKind::process && stored<SInt32>(o.get(), at(fourcc("ppid"))) == pid)
+            return static_cast<const SimProcess&>(*o).executable;
+    return std::nullopt;
 }
 
 // ---- Sound ----

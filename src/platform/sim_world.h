@@ -31,6 +31,8 @@ namespace platform {
 
 class World;
 class WorldEdit;
+class SimApplications;
+class SimBluetooth;
 
 // Kinds of object. Aggregate devices are devices (SimAggregate, aggregate_device.h).
 enum class ObjectKind { system, device, stream, process, tap };
@@ -209,6 +211,13 @@ class World {
     AudioObjectID processWithPID(SInt32 pid) const;
     AudioObjectID defaultDevice(bool input) const;
     std::size_t listenerCount(AudioObjectID object = anyObject) const;
+    // The executable path of the process object with this pid; none when no process has that pid.
+    std::optional<std::string> executableOf(SInt32 pid) const;
+
+    // ---- Beside Core Audio: file tree, bundles, running applications, Bluetooth (their own locks) ----
+
+    SimApplications& applications() const { return *applications_; }
+    SimBluetooth& bluetooth() const { return *bluetooth_; }
 
     // ---- Sound ----
 
@@ -362,6 +371,8 @@ class World {
     bool recording_ = false;
     std::vector<CallRecord> calls_;
     std::unique_ptr<IO, IODeleter> io_;
+    std::shared_ptr<SimApplications> applications_;
+    std::shared_ptr<SimBluetooth> bluetooth_;
 };
 
 // What an object's behaviour may do to the world while it handles a write (under the world's lock).

@@ -2,10 +2,12 @@
 #pragma once
 
 #include "settings/app_level.h"
+#include "settings/device_bookmark.h"
 #include "settings/device_eq.h"
 #include "settings/interface_settings.h"
 #include "settings/shortcut.h"
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,6 +29,17 @@ struct DisconnectProtection {
     std::optional<std::vector<std::string>> excludedDeviceIDs;
     std::optional<std::vector<std::string>> automaticHeadphoneIDs;
     std::optional<std::map<std::string, bool>> headphoneOverrides; // true: treat as headphones
+
+    // Record operations; pure, main thread. kind and applyHeadphoneDefaults use the output-kind inference
+    // and are defined in the audio library (audio/protection_kind.cpp): callers link brevaly_audio.
+    // The device's output kind as protection sees it: the stored or inferred kind with the user's
+    // correction applied.
+    AudioOutputKind kind(const DeviceBookmark& bookmark) const;
+    // While enabled: protects newly found headphones of the catalog and drops automatically added ids that
+    // no longer qualify; records the automatic set.
+    void applyHeadphoneDefaults(const std::vector<DeviceBookmark>& catalog);
+    // The user's explicit choice for one device id (settings/protection_operations.cpp).
+    void setDevice(const std::string& id, bool included);
 
     bool operator==(const DisconnectProtection&) const = default;
 };
@@ -63,6 +76,13 @@ struct AudioScene {
     MultiOutputSettings multiOutput;
     std::optional<std::map<std::string, bool>> boostedOutputs;
 
+    // Replaces old device ids by new ones in every device reference of the scene
+    // (settings/device_reference_migration.cpp). Main thread.
+    void remapDeviceReferences(const std::map<std::string, std::string>& replacements);
+    // Same configuration within `tolerance` for levels, names and ids aside; a non-finite level never
+    // matches (settings/scene_operations.cpp). Any thread.
+    bool matchesConfiguration(const AudioScene& other, float tolerance) const;
+
     bool operator==(const AudioScene&) const = default;
 };
 
@@ -80,6 +100,32 @@ struct AdvancedPreferences {
     MultiOutputSettings multiOutput;
     std::vector<AudioScene> scenes;
     std::optional<std::map<std::string, bool>> boostedOutputs; // by device key; true doubles the route
+
+    // Scene list (settings/scene_operations.cpp); main thread. Names are trimmed and cut to 40 characters.
+    bool renameScene(const std::string& id, const std::string& name);
+    // Inserts a copy with a new id and a free " 副本" name after the scene; none when no scene has the id.
+    std::optional<AudioScene> duplicateScene(const std::string& id);
+    // Moves a scene by a signed number of places, clamped to the list; false when it did not move.
+    bool moveScene(const std::string& id, std::int64_t offset);
+
+    // Automatic priority lists (settings/automatic_devices.cpp); main thread. `input` selects the list.
+    // The ids with later repeats removed.
+    static std::vector<std::string> uniqueIDs(const std::vector<std::string>& ids);
+    // Seeds a list that is still absent from the catalog's shown devices of that direction.
+    void seedAutomaticDevices(bool input, const std::vector<DeviceBookmark>& catalog);
+    // The catalog bookmarks of one list that support the direction, in list order (does not seed).
+    std::vector<DeviceBookmark> automaticDevices(bool input,
+                                                 const std::vector<DeviceBookmark>& catalog) const;
+    // Adds a device at the end of one list, or removes it.
+    void setAutomaticDevice(const std::string& id, bool input, bool included,
+                            const std::vector<DeviceBookmark>& catalog);
+    // Moves a device within the visible order of one list by a signed, clamped number of places.
+    void moveAutomaticDevice(const std::string& id, bool input, std::int64_t offset,
+                             const std::vector<DeviceBookmark>& catalog);
+    // Moves both lists' ids of plain entries that a Bluetooth entry of `current` took over
+    // (settings/device_reference_migration.cpp).
+    void remapAutomaticDevices(const std::vector<DeviceBookmark>& previous,
+                               const std::vector<DeviceBookmark>& current);
 
     bool operator==(const AdvancedPreferences&) const = default;
 };

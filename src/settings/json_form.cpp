@@ -157,6 +157,32 @@ void writeValue(JsonWriter& w, const Json& value) {
 // The smallest magnitude that no longer rounds to a finite float: FLT_MAX plus half its last step.
 const double floatOverflow = static_cast<double>(std::numeric_limits<float>::max()) + std::ldexp(1.0, 103);
 
+// The float a number of the file stands for. The parser has already rounded the text to a double; rounding
+// that again picks the wrong float when the double lies exactly halfway between two floats, as the
+// shortest text of 7.038531e-26f does. The text is then the shortest form of the neighbour whose own
+// shortest form reads as this same double.
+float nearestFloat(double value) {
+    const float rounded = static_cast<float>(value);
+    if (static_cast<double>(rounded) == value) return rounded;
+    const float below = static_cast<double>(rounded) < value
+                            ? rounded
+                            : std::nextafter(rounded, -std::numeric_limits<float>::infinity());
+    const float above = std::nextafter(below, std::numeric_limits<float>::infinity());
+    if (!std::isfinite(below) || !std::isfinite(above)) return rounded;
+    // Exact: two floats' sum and its half fit a double.
+    if (value != (static_cast<double>(below) + static_cast<double>(above)) / 2) return rounded;
+    auto shortestReadsAsValue = [value](float candidate) {
+        char buffer[64];
+        auto written = std::to_chars(buffer, buffer + sizeof buffer, candidate);
+        double read = 0;
+        std::from_chars(buffer, written.ptr, read);
+        return read == value;
+    };
+    const bool fromBelow = shortestReadsAsValue(below);
+    if (fromBelow != shortestReadsAsValue(above)) return fromBelow ? below : above;
+    return rounded;
+}
+
 } // namespace
 
 JsonFormError::JsonFormError(std::string lead, std::string reason)
@@ -385,7 +411,7 @@ float readFloat(const Json& value) {
     double d = value.get<double>();
     if (!std::isfinite(d) || std::fabs(d) >= floatOverflow)
         throw DecodeError(DecodeError::Kind::outOfRange, "超出 32 位浮点数的范围");
-    return static_cast<float>(d);
+    return nearestFloat(d);
 }
 
 double readDouble(const Json& value) {

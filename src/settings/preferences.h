@@ -33,5 +33,9 @@ struct Preferences {
     // thread (the model's copy).
     void setBoost(const std::string& deviceKey, bool enabled);
 
+    // Replaces old device ids by new ones in every stored device reference except the remembered volumes
+    // and the catalog itself (settings/device_reference_migration.cpp). Main thread.
+    void remapDeviceReferences(const std::map<std::string, std::string>& replacements);
+
     bool operator==(const Preferences&) const = default;
 };

@@ -1,6 +1,11 @@
-#include <cstdio>
+// Process entry: the "--diagnose" report, or the menu-bar application.
+#include "shell/diagnostic_report.h"
 
-int main() {
-    std::puts("Brevaly: 菜单栏界面尚未构建。");
-    return 2;
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    return shell::runBrevaly(arguments, std::cout, std::cerr);
 }

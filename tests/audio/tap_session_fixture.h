@@ -60,7 +60,7 @@ class TapSessionTest : public support::VirtualTimeTest {
         world->runIOCycles(cycles, kFrames);
     }
 
-    support::InstalledWorld world;
+    support::InstalledWorld world{support::emptyWorld()};
     AudioObjectID speakers = 0, headset = 0, monitor = 0, music = 0;
     platform::Signal toneSignal;
     AudioApp app;

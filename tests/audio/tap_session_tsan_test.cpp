@@ -41,7 +41,7 @@ DeviceEQ equaliser(int k) {
 
 TEST(TapSessionLive, ParametersChangeWhileTheIOThreadRenders) {
     support::VirtualTime time;
-    support::InstalledWorld world;
+    support::InstalledWorld world{support::emptyWorld()};
     AudioObjectID speakers = world->addDevice(support::outputDevice("speakers"));
     AudioObjectID headset = world->addDevice(support::headsetWithMicrophone("headset"));
     AudioObjectID monitor = world->addDevice(support::outputDevice("monitor", 1));

@@ -440,6 +440,23 @@ TEST(Limiter, HoldsAFullScaleSineWithBoostTwoBelowOne) {
     EXPECT_EQ(out[0], out[1]);
 }
 
+TEST(Limiter, BlendsInOverTheFirstTenthOfBoost) {
+    // A full-scale sine peaks at p = boost before the limiter. The limited peak is blended in by
+    // mix = min((boost - 1) x 10, 1): p + mix x (limitedPeak(p) - p), then clipped to 1.0.
+    // {boost, mix}: below 1.1 the mix is partial, so a small boost can still reach the clip.
+    for (const auto& [boost, mix] :
+         std::vector<std::pair<float, double>>{{1.5f, 1}, {1.05f, 0.5}, {1.02f, 0.2}}) {
+        auto state = makeState(1);
+        OVSetRouteBoost(state.get(), 0, boost);
+        const auto in = sine(1000, 48000 / 5, 1.0f);
+        const auto out = renderSignal(state.get(), in, {}, 512);
+        const double p = boost;
+        const double expected = std::min(1.0, p + mix * (limitedPeak(p) - p));
+        // Single-precision arithmetic within 1e-5.
+        EXPECT_NEAR(peakOf(out[0], 2401), expected, 1e-5) << boost;
+    }
+}
+
 TEST(Limiter, NeverRunsAtBoostOne) {
     auto state = makeState(1);
     OVSetRouteBoost(state.get(), 0, 2);

@@ -82,7 +82,7 @@ class Aggregates : public ::testing::Test {
             .channels;
     }
 
-    InstalledWorld world;
+    InstalledWorld world{support::emptyWorld()};
     AudioObjectID speakers = 0, headset = 0, music = 0;
     std::string tapUID;
 };
@@ -276,7 +276,7 @@ class LateStreams : public support::VirtualTimeTest {
         return HAL::objects(agg, fourcc("stm#"), scope).size();
     }
 
-    InstalledWorld world;
+    InstalledWorld world{support::emptyWorld()};
     AudioObjectID music = 0, tap = 0;
     std::string tapUID;
 };

@@ -115,7 +115,7 @@ class DeviceIO : public ::testing::Test {
     // The RMS of a full-scale-relative tone of peak p is p/√2.
     static double toneRMS(const Signal& s) { return s.level / std::sqrt(2.0); }
 
-    InstalledWorld world;
+    InstalledWorld world{support::emptyWorld()};
     AudioObjectID speakers = 0, headset = 0, music = 0;
     Signal musicSignal;
     std::string tapUID;

@@ -57,7 +57,7 @@ class LiveIO : public ::testing::Test {
     }
     void TearDown() override { world->setIOMode(IOMode::deterministic); }
 
-    InstalledWorld world;
+    InstalledWorld world{support::emptyWorld()};
     AudioObjectID speakers = 0, headset = 0, music = 0, tap = 0, agg = 0;
 };
 

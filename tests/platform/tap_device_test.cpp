@@ -35,7 +35,7 @@ class Taps : public ::testing::Test {
         return f;
     }
 
-    InstalledWorld world;
+    InstalledWorld world{support::emptyWorld()};
     AudioObjectID speakers = 0, music = 0, helper = 0;
 };
 

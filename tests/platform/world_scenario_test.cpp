@@ -192,7 +192,7 @@ TEST(ScenarioFile, ProgrammaticScenarioWithCollidingIDsIsRefused) {
 }
 
 TEST(ScenarioFile, UnknownTopLevelMembersAreIgnored) {
-    Scenario s = parseScenario(R"({"bluetooth": {"paired": []}, "devices": [], "version": 2})", "inline");
+    Scenario s = parseScenario(R"({"notes": {"paired": []}, "devices": [], "version": 2})", "inline");
     EXPECT_TRUE(s.devices.empty());
 }
 

@@ -2,6 +2,7 @@
 // output, and the sorted, indented writer.
 #include "settings/json_form.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -88,7 +89,10 @@ TEST(JsonFormNumbers, FloatsAreWrittenInTheirShortestFormAndReadBackExactly) {
     };
     for (auto c : {Case{0.35f, "0.35\n"}, Case{0.1f, "0.1\n"}, Case{1.0f, "1\n"}, Case{-2.25f, "-2.25\n"},
                    Case{1.0f / 3.0f, "0.33333334\n"},
-                   Case{std::numeric_limits<float>::max(), "3.4028235e+38\n"}, Case{1e-7f, "1e-07\n"}}) {
+                   Case{std::numeric_limits<float>::max(), "3.4028235e+38\n"}, Case{1e-7f, "1e-07\n"},
+                   // Their shortest texts read as a double that lies exactly halfway between two floats.
+                   Case{std::bit_cast<float>(0x15ae43fdu), "7.038531e-26\n"},
+                   Case{std::bit_cast<float>(0x95ae43fdu), "-7.038531e-26\n"}}) {
         std::string text = floatText(c.value);
         EXPECT_EQ(text, c.text);
         EXPECT_EQ(jf::readFloat(jf::parse(text)), c.value) << text;

@@ -38,14 +38,6 @@ platform::Signal noise(double dBFS, std::uint32_t seed) {
     return {platform::SignalKind::noise, 0, float(fromDB(dBFS)), seed};
 }
 
-InstalledWorld::InstalledWorld(std::shared_ptr<platform::World> world) : world_(std::move(world)) {
-    platform::World::install(world_);
-}
-
-InstalledWorld::~InstalledWorld() {
-    platform::World::install(nullptr);
-}
-
 ::testing::AssertionResult nothingLeft(const platform::World& world) {
     auto taps = world.taps();
     auto aggregates = world.aggregates();

@@ -1,8 +1,9 @@
-// Simulated audio for tests: device and process specs in a line, a world installed for the test's lifetime,
-// decibel helpers and the check that nothing of Core Audio was left behind.
+// Simulated audio for tests: device and process specs in a line, an empty world to install
+// (InstalledWorld{emptyWorld()}), decibel helpers and the check that nothing of Core Audio was left behind.
 #pragma once
 
 #include "platform/sim_world.h"
+#include "support/installed_world.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -30,20 +31,10 @@ inline double fromDB(double dB) {
     return std::pow(10.0, dB / 20.0);
 }
 
-// Installs a world for the lifetime of the object and uninstalls it afterwards.
-class InstalledWorld {
-  public:
-    explicit InstalledWorld(std::shared_ptr<platform::World> world = std::make_shared<platform::World>());
-    ~InstalledWorld();
-    InstalledWorld(const InstalledWorld&) = delete;
-    InstalledWorld& operator=(const InstalledWorld&) = delete;
-    platform::World& operator*() const { return *world_; }
-    platform::World* operator->() const { return world_.get(); }
-    const std::shared_ptr<platform::World>& get() const { return world_; }
-
-  private:
-    std::shared_ptr<platform::World> world_;
-};
+// An empty scenario: a world with the system object only.
+inline platform::Scenario emptyWorld() {
+    return {};
+}
 
 // No process tap, no aggregate device, no I/O procedure left in the world.
 ::testing::AssertionResult nothingLeft(const platform::World& world);

@@ -1,0 +1,179 @@
+#include "audio/application_identity.h"
+
+#include "platform/applications.h"
+
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+std::string lowerASCII(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return text;
+}
+
+bool hasAppExtension(const std::string& path) {
+    return lowerASCII(std::filesystem::path(path).extension().string()) == ".app";
+}
+
+std::optional<std::string> infoText(const platform::Bundle& bundle, std::string_view key) {
+    auto value = bundle.infoValue(key);
+    if (!value) return std::nullopt;
+    if (const auto* text = std::get_if<std::string>(&*value)) return *text;
+    return std::nullopt;
+}
+
+// A property-list flag: a number (a Boolean is one) that is not zero, or the text 1, yes or true in any case.
+bool infoFlag(const platform::Bundle& bundle, std::string_view key) {
+    auto value = bundle.infoValue(key);
+    if (!value) return false;
+    if (const auto* b = std::get_if<bool>(&*value)) return *b;
+    if (const auto* d = std::get_if<double>(&*value)) return *d != 0;
+    std::string text = lowerASCII(std::get<std::string>(*value));
+    return text == "1" || text == "yes" || text == "true";
+}
+
+bool usable(const std::optional<std::string>& url) {
+    return url && platform::Bundle::at(*url).has_value();
+}
+
+struct Index {
+    std::mutex mutex;
+    std::uint64_t generation = 0;
+    bool built = false;
+    std::map<std::string, std::string> applications;
+};
+
+Index& index() {
+    static Index instance;
+    return instance;
+}
+
+void addEntries(const std::string& folder, bool descend, std::map<std::string, std::string>& out) {
+    auto entries = platform::contentsOfDirectory(folder, true);
+    if (!entries) return; // an unreadable folder contributes nothing
+    for (const std::string& entry : *entries) {
+        if (hasAppExtension(entry)) {
+            auto bundle = platform::Bundle::at(entry);
+            if (!bundle) continue;
+            if (auto id = bundle->bundleIdentifier())
+                out.emplace(*id, bundle->bundlePath()); // first one wins
+        } else if (descend && platform::isDirectory(entry)) {
+            addEntries(entry, false, out);
+        }
+    }
+}
+
+const std::map<std::string, std::string>& builtIndex(Index& i) {
+    // Once per machine: a newly installed simulated world is a new machine.
+    std::uint64_t generation = platform::fileTreeGeneration();
+    if (!i.built || i.generation != generation) {
+        i.applications.clear();
+        for (const std::string& root : {platform::homeDirectory() + "/Applications",
+                                        std::string("/Applications"), std::string("/System/Applications")})
+            addEntries(root, true, i.applications);
+        i.generation = generation;
+        i.built = true;
+    }
+    return i.applications;
+}
+
+} // namespace
+
+std::optional<std::string> ApplicationIdentity::outerApplication(std::string_view url) {
+    std::string path = platform::standardizedPath(url);
+    std::string prefix;
+    std::size_t i = 1;
+    while (i <= path.size()) {
+        std::size_t end = path.find('/', i);
+        if (end == std::string::npos) end = path.size();
+        if (end > i) {
+            prefix += "/" + path.substr(i, end - i);
+            if (hasAppExtension(prefix)) return prefix;
+        }
+        i = end + 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ApplicationIdentity::resolve(std::string_view executable,
+                                                        const std::optional<std::string>& runningBundleURL,
+                                                        std::string_view bundleIdentifier,
+                                                        const Lookup& lookup) {
+    if (!executable.empty()) {
+        auto outer = outerApplication(executable);
+        if (usable(outer)) return outer;
+    }
+    if (runningBundleURL) {
+        auto outer = outerApplication(*runningBundleURL);
+        if (usable(outer)) return outer;
+    }
+    std::string candidate(bundleIdentifier);
+    while (true) {
+        std::size_t pieces = 0;
+        std::size_t start = 0;
+        while (start <= candidate.size()) {
+            std::size_t dot = candidate.find('.', start);
+            if (dot == std::string::npos) dot = candidate.size();
+            if (dot > start) ++pieces;
+            start = dot + 1;
+        }
+        if (pieces < 2) break;
+        auto url = lookup ? lookup(candidate) : installedApplication(candidate);
+        if (url) {
+            auto outer = outerApplication(*url);
+            if (usable(outer)) return outer;
+        }
+        std::size_t last = candidate.rfind('.');
+        if (last == std::string::npos) break;
+        candidate.erase(last);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ApplicationIdentity::installedApplication(const std::string& bundleIdentifier) {
+    if (auto url = platform::workspace::urlForApplication(bundleIdentifier)) return url;
+    Index& i = index();
+    std::lock_guard lock(i.mutex);
+    const auto& applications = builtIndex(i);
+    auto it = applications.find(bundleIdentifier);
+    if (it == applications.end()) return std::nullopt;
+    return it->second;
+}
+
+std::map<std::string, std::string> ApplicationIdentity::installedApplications() {
+    Index& i = index();
+    std::lock_guard lock(i.mutex);
+    return builtIndex(i);
+}
+
+std::optional<platform::Image> ApplicationIdentity::icon(std::string_view bundleURL) {
+    if (auto bundle = platform::Bundle::at(bundleURL)) {
+        if (auto file = infoText(*bundle, "CFBundleIconFile")) {
+            std::string path = bundle->resourcePath() + "/" + *file;
+            if (std::filesystem::path(*file).extension().empty()) path += ".icns";
+            if (auto image = platform::loadImage(path)) return image;
+        }
+        if (auto name = infoText(*bundle, "CFBundleIconName"))
+            if (auto image = bundle->image(*name)) return image;
+    }
+    return platform::workspace::icon(platform::standardizedPath(bundleURL));
+}
+
+bool ApplicationIdentity::isSystemService(std::string_view executable,
+                                          const std::optional<std::string>& application,
+                                          std::string_view identifier) {
+    if (identifier == "com.apple.PowerChime") return true;
+    auto startsWith = [](std::string_view text, std::string_view prefix) {
+        return text.rfind(prefix, 0) == 0;
+    };
+    if (auto bundle = application ? platform::Bundle::at(*application) : std::nullopt) {
+        const std::string& path = bundle->bundlePath();
+        if (!startsWith(path, "/System/Library/") && !startsWith(path, "/System/Applications/")) return false;
+        return infoFlag(*bundle, "LSUIElement") || infoFlag(*bundle, "LSBackgroundOnly");
+    }
+    return startsWith(executable, "/System/Library/") || startsWith(executable, "/usr/libexec/") ||
+           startsWith(executable, "/usr/sbin/");
+}

@@ -1,0 +1,51 @@
+#include "audio/localized_compare.h"
+
+#include <memory>
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/stringpiece.h>
+
+namespace {
+
+struct Collators {
+    std::unique_ptr<icu::Collator> primary;  // case- and width-insensitive, numeric
+    std::unique_ptr<icu::Collator> tertiary; // the same with case and width: breaks ties deterministically
+};
+
+std::unique_ptr<icu::Collator> make(icu::Collator::ECollationStrength strength) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> c(icu::Collator::createInstance(icu::Locale("zh", "CN"), status));
+    if (U_FAILURE(status) || !c) {
+        status = U_ZERO_ERROR;
+        c.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+    }
+    if (!c) return nullptr;
+    c->setStrength(strength);
+    status = U_ZERO_ERROR;
+    c->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+    return c;
+}
+
+// One pair per thread: a collator is not meant to be shared between threads.
+Collators& collators() {
+    thread_local Collators c{make(icu::Collator::SECONDARY), make(icu::Collator::TERTIARY)};
+    return c;
+}
+
+int compareWith(icu::Collator* collator, std::string_view a, std::string_view b) {
+    if (!collator) return 0;
+    UErrorCode status = U_ZERO_ERROR;
+    UCollationResult r = collator->compareUTF8(icu::StringPiece(a.data(), int32_t(a.size())),
+                                               icu::StringPiece(b.data(), int32_t(b.size())), status);
+    if (U_FAILURE(status)) return 0;
+    return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+}
+
+} // namespace
+
+int localizedStandardCompare(std::string_view a, std::string_view b) {
+    Collators& c = collators();
+    if (int r = compareWith(c.primary.get(), a, b)) return r;
+    if (int r = compareWith(c.tertiary.get(), a, b)) return r;
+    return a.compare(b) < 0 ? -1 : a.compare(b) > 0 ? 1 : 0;
+}

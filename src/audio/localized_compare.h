@@ -1,0 +1,14 @@
+// The platform's localized standard string comparison (the order a file browser shows): case-insensitive,
+// numbers by value, in the simulated system's locale (Chinese, China).
+#pragma once
+
+#include <string_view>
+
+// Negative, 0 or positive as `a` sorts before, with or after `b`. Texts that differ only in case or width
+// are still ordered (lower case first), so only identical texts compare equal. UTF-8; any thread.
+int localizedStandardCompare(std::string_view a, std::string_view b);
+
+// True when `a` sorts before `b` under localizedStandardCompare.
+inline bool localizedStandardLess(std::string_view a, std::string_view b) {
+    return localizedStandardCompare(a, b) < 0;
+}

@@ -1,0 +1,141 @@
+// The platform's application services, answered by the installed simulated world: running applications by
+// pid, the workspace (application URL for a bundle identifier, icon for a path), bundles at paths of the
+// world's file tree (information values, resource folder, named images), folder listings, image files, the
+// user's home folder and this process's pid. Never the host's own folders or processes.
+//
+// Thread safety: every call may come from any thread; the world's file tree has its own lock.
+#pragma once
+
+#include "platform/core_audio_types.h"
+#include "platform/desktop_spec.h"
+#include "platform/image.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// One application the platform reports as running.
+struct RunningApplication {
+    SInt32 processIdentifier = 0;
+    std::optional<std::string> bundleURL; // bundle path
+    std::optional<std::string> bundleIdentifier;
+    std::optional<std::string> localizedName;
+    std::optional<Image> icon;
+
+    // The running application with that pid; none when the platform knows no application for it.
+    static std::optional<RunningApplication> withProcessIdentifier(SInt32 pid);
+};
+
+// A bundle opened at a path of the file tree (a snapshot of it).
+class Bundle {
+  public:
+    // The bundle at the path (a trailing "/" and "." or ".." components are allowed); none when the file
+    // tree has no bundle there.
+    static std::optional<Bundle> at(std::string_view path);
+
+    const std::string& bundlePath() const { return spec_.path; }
+    // "CFBundleIdentifier" when it is text.
+    std::optional<std::string> bundleIdentifier() const;
+    // One information value; none when the key is absent.
+    std::optional<InfoValue> infoValue(std::string_view key) const;
+    // The resource folder: <bundle>/Contents/Resources.
+    std::string resourcePath() const { return spec_.path + "/Contents/Resources"; }
+    // The named image resource when it exists and loads.
+    std::optional<Image> image(std::string_view name) const;
+
+  private:
+    Bundle(BundleSpec spec, std::string assetFolder)
+        : spec_(std::move(spec)), assets_(std::move(assetFolder)) {}
+    BundleSpec spec_;
+    std::string assets_;
+};
+
+namespace workspace {
+// The bundle path of the application with that identifier, as the workspace (Launch Services) knows it;
+// none when it knows none.
+std::optional<std::string> urlForApplication(std::string_view bundleIdentifier);
+// The icon the workspace shows for a path: the bundle's own when the world gives one, else the generic
+// application icon (a symbol image). Always an image.
+Image icon(std::string_view path);
+} // namespace workspace
+
+// Full paths of a folder's entries in name order, without hidden ones (names starting with ".") when
+// `skipHidden`; none when the folder does not exist (or is not a folder).
+std::optional<std::vector<std::string>> contentsOfDirectory(std::string_view path, bool skipHidden = true);
+// True for a folder of the file tree (bundles are folders).
+bool isDirectory(std::string_view path);
+// Loads the image file at a path of the file tree; none when there is no such file or it is not a PNG.
+std::optional<Image> loadImage(std::string_view path);
+// The user's home folder in the world.
+std::string homeDirectory();
+// This process's pid in the world; 0 when the world names none (then no process of the world is this one).
+SInt32 currentProcessID();
+
+// Identifies the file tree the calls above answer from: another installed world gives another number.
+std::uint64_t fileTreeGeneration();
+
+// A path with "." and ".." components resolved and without a trailing "/" (the root stays "/").
+std::string standardizedPath(std::string_view path);
+// True when the host file is a PNG image.
+bool isPNGFile(const std::string& hostPath);
+
+// The world's side: the file tree with its bundles, the running applications and this process. Built from
+// a scenario's desktop part; tests change it through the levers.
+class SimApplications {
+  public:
+    SimApplications() = default;
+    SimApplications(const DesktopSpec& spec, std::string assetFolder);
+
+    // ---- Levers (any thread) ----
+    void addBundle(BundleSpec bundle);
+    bool removeBundle(std::string_view path);
+    void addRunningApplication(RunningApplicationSpec application);
+    bool removeRunningApplication(SInt32 pid);
+    void setOwnPID(std::optional<SInt32> pid);
+    // How many folder listings were asked so far.
+    std::size_t directoryListings() const;
+
+    // ---- What the platform calls above read ----
+    std::optional<RunningApplicationSpec> runningApplication(SInt32 pid) const;
+    std::optional<BundleSpec> bundle(const std::string& standardPath) const;
+    std::optional<std::string> registeredBundle(std::string_view identifier) const;
+    std::optional<std::string> workspaceIcon(const std::string& standardPath) const;
+    std::optional<std::vector<std::string>> list(const std::string& standardPath, bool skipHidden);
+    bool isFolder(const std::string& standardPath) const;
+    // The host file behind a file of the tree; none when there is none.
+    std::optional<std::string> hostFile(const std::string& standardPath) const;
+    std::string home() const;
+    std::optional<SInt32> ownPID() const;
+    const std::string& assetFolder() const { return assets_; }
+    std::uint64_t generation() const { return generation_; }
+    // The host path of an image file named in the scenario.
+    std::string assetPath(const std::string& name) const;
+
+  private:
+    void indexLocked();
+
+    mutable std::mutex mutex_;
+    std::uint64_t generation_ = nextGeneration();
+    static std::uint64_t nextGeneration();
+    std::string assets_;
+    std::string home_ = "/Users/user";
+    std::optional<SInt32> ownPID_;
+    std::vector<std::string> extraFolders_;
+    std::map<std::string, BundleSpec> bundles_; // by standardised path
+    std::map<SInt32, RunningApplicationSpec> running_;
+    std::set<std::string> folders_;                         // every folder of the tree
+    std::map<std::string, std::string> files_;              // file path -> host file
+    std::map<std::string, std::set<std::string>> children_; // folder -> entry names
+    std::size_t listings_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,196 @@
+#include "platform/bluetooth.h"
+
+#include "platform/scenario.h"
+#include "platform/sim_world.h"
+
+#include <algorithm>
+
+namespace platform {
+
+std::string normalizedBluetoothAddress(std::string_view address) {
+    std::string out(address);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        if (c == ':') c = '-';
+    }
+    return out;
+}
+
+// ---- SimBluetooth ----
+
+SimBluetooth::SimBluetooth(const BluetoothSpec& spec, World& world) : available_(spec.available) {
+    for (const BluetoothDeviceSpec& d : spec.devices) {
+        Entry entry{d, {}, d.connected};
+        if (d.connected)
+            for (const DeviceSpec& audio : d.audio)
+                if (AudioObjectID id = world.deviceWithUID(audio.uid)) entry.audioIDs.push_back(id);
+        devices_.push_back(std::move(entry));
+    }
+}
+
+void SimBluetooth::setAvailable(bool available) {
+    std::lock_guard lock(mutex_);
+    available_ = available;
+}
+
+std::size_t SimBluetooth::addDevice(BluetoothDeviceSpec device) {
+    std::lock_guard lock(mutex_);
+    // A device added later is never connected yet: its audio devices are not in the world.
+    device.connected = false;
+    devices_.push_back({std::move(device), {}, false});
+    return devices_.size() - 1;
+}
+
+bool SimBluetooth::disconnect(World& world, std::string_view address) {
+    std::vector<AudioObjectID> ids;
+    {
+        std::lock_guard lock(mutex_);
+        auto index = std::find_if(devices_.begin(), devices_.end(), [&](const Entry& e) {
+            return e.spec.address &&
+                   normalizedBluetoothAddress(*e.spec.address) == normalizedBluetoothAddress(address);
+        });
+        if (index == devices_.end() || !index->spec.connected) return false;
+        index->spec.connected = false;
+        ids = index->audioIDs;
+    }
+    // Outside our lock: the world notifies its listeners, which may ask us again.
+    for (AudioObjectID id : ids)
+        world.removeDevice(id);
+    return true;
+}
+
+bool SimBluetooth::setPaired(std::string_view address, bool paired) {
+    std::lock_guard lock(mutex_);
+    for (Entry& e : devices_)
+        if (e.spec.address &&
+            normalizedBluetoothAddress(*e.spec.address) == normalizedBluetoothAddress(address)) {
+            e.spec.paired = paired;
+            return true;
+        }
+    return false;
+}
+
+bool SimBluetooth::setConnectBehaviour(std::string_view address, const BluetoothConnectSpec& behaviour) {
+    std::lock_guard lock(mutex_);
+    for (Entry& e : devices_)
+        if (e.spec.address &&
+            normalizedBluetoothAddress(*e.spec.address) == normalizedBluetoothAddress(address)) {
+            e.spec.connect = behaviour;
+            return true;
+        }
+    return false;
+}
+
+std::vector<BluetoothConnectionRequest> SimBluetooth::connectionRequests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+bool SimBluetooth::available() const {
+    std::lock_guard lock(mutex_);
+    return available_;
+}
+
+std::size_t SimBluetooth::count() const {
+    std::lock_guard lock(mutex_);
+    return devices_.size();
+}
+
+std::optional<std::size_t> SimBluetooth::find(std::string_view address) const {
+    std::lock_guard lock(mutex_);
+    std::string wanted = normalizedBluetoothAddress(address);
+    for (std::size_t i = 0; i < devices_.size(); ++i)
+        if (devices_[i].spec.address && normalizedBluetoothAddress(*devices_[i].spec.address) == wanted)
+            return i;
+    return std::nullopt;
+}
+
+BluetoothDeviceSpec SimBluetooth::spec(std::size_t index) const {
+    std::lock_guard lock(mutex_);
+    return index < devices_.size() ? devices_[index].spec : BluetoothDeviceSpec{};
+}
+
+bool SimBluetooth::connected(std::size_t index) const {
+    std::lock_guard lock(mutex_);
+    return index < devices_.size() && devices_[index].spec.connected;
+}
+
+void SimBluetooth::bringAudio(World& world, std::size_t index) {
+    std::vector<DeviceSpec> fresh;
+    std::vector<AudioObjectID> removed;
+    {
+        std::lock_guard lock(mutex_);
+        Entry& e = devices_[index];
+        if (e.everConnected)
+            removed = e.audioIDs;
+        else
+            fresh = e.spec.audio;
+        e.everConnected = true;
+    }
+    std::vector<AudioObjectID> ids;
+    for (DeviceSpec& spec : fresh) {
+        try {
+            ids.push_back(world.addDevice(spec));
+        } catch (const ScenarioError&) {
+            // Its id was handed out meanwhile: the device comes under a new one, as a new device would.
+            spec.id.reset();
+            ids.push_back(world.addDevice(spec));
+        }
+    }
+    // A device that comes back after a disconnect gets new object ids, as a replugged device does.
+    for (AudioObjectID id : removed)
+        if (AudioObjectID now = world.restoreDevice(id, true)) ids.push_back(now);
+    std::lock_guard lock(mutex_);
+    devices_[index].audioIDs = std::move(ids);
+}
+
+// ---- BluetoothDevice ----
+
+std::optional<std::vector<BluetoothDevice>> BluetoothDevice::pairedDevices() {
+    auto world = World::current();
+    if (!world || !world->bluetooth().available()) return std::nullopt;
+    std::vector<BluetoothDevice> out;
+    SimBluetooth& bt = world->bluetooth();
+    for (std::size_t i = 0; i < bt.count(); ++i)
+        if (bt.spec(i).paired) out.push_back(BluetoothDevice(world, i));
+    return out;
+}
+
+std::optional<BluetoothDevice> BluetoothDevice::withAddress(std::string_view addressString) {
+    auto world = World::current();
+    if (!world) return std::nullopt;
+    auto index = world->bluetooth().find(addressString);
+    if (!index) return std::nullopt;
+    return BluetoothDevice(world, *index);
+}
+
+std::optional<std::string> BluetoothDevice::addressString() const {
+    return world_->bluetooth().spec(index_).address;
+}
+
+std::optional<std::string> BluetoothDevice::name() const {
+    return world_->bluetooth().spec(index_).name;
+}
+
+bool BluetoothDevice::isConnected() const {
+    return world_->bluetooth().connected(index_);
+}
+
+bool BluetoothDevice::isPaired() const {
+    return world_->bluetooth().spec(index_).paired;
+}
+
+bool BluetoothDevice::hasServiceRecord(std::uint16_t uuid16) const {
+    auto services = world_->bluetooth().spec(index_).services;
+    return std::find(services.begin(), services.end(), uuid16) != services.end();
+}
+
+std::uint32_t BluetoothDevice::deviceClassMajor() const {
+    return world_->bluetooth().spec(index_).majorClass;
+}
+
+std::uint32_t BluetoothDevice::deviceClassMinor() const {
+    return world_->bluetooth().spec(index_).minorClass;
+}
+
+} // namespace platform

@@ -1,0 +1,80 @@
+#include "shell/diagnostic_report.h"
+
+#include "audio/audio_app.h"
+#include "audio/audio_device.h"
+#include "audio/hal.h"
+#include "platform/core_audio.h"
+#include "platform/scenario.h"
+#include "platform/sim_world.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <ostream>
+
+namespace shell {
+
+std::string diagnosticVolumeText(AudioObjectID device) {
+    const std::string unsupported = "unsupported";
+    HAL::VolumeControl control = HAL::volumeControl(device, false);
+    if (control.elements.empty()) return unsupported;
+    Float32 sum = 0;
+    for (AudioObjectPropertyElement element : control.elements) {
+        AudioObjectPropertyAddress address{control.selector, kAudioObjectPropertyScopeOutput, element};
+        Float32 value = std::numeric_limits<Float32>::quiet_NaN();
+        UInt32 size = sizeof(value);
+        if (AudioObjectGetPropertyData(device, &address, 0, nullptr, &size, &value) !=
+                kAudioHardwareNoError ||
+            size != sizeof(value) || !std::isfinite(value) || value < 0 || value > 1)
+            return unsupported;
+        sum += value;
+    }
+    Float32 mean = sum / Float32(control.elements.size());
+    char buffer[64];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), mean, std::chars_format::fixed);
+    if (error != std::errc()) return unsupported;
+    std::string text(buffer, end);
+    if (text.find('.') == std::string::npos) text += ".0";
+    return text;
+}
+
+std::string deviceLine(const AudioDevice& device) {
+    return "device=" + std::to_string(device.id) + " name=" + device.name +
+           " input=" + std::to_string(device.inputs) + " output=" + std::to_string(device.outputs) +
+           " volume=" + diagnosticVolumeText(device.id);
+}
+
+std::string applicationLine(const AudioApp& app) {
+    std::string line = "app=" + app.name + " id=" + app.id + " processes=[";
+    for (std::size_t i = 0; i < app.processes.size(); ++i)
+        line += (i ? ", " : "") + std::to_string(app.processes[i]);
+    return line + "] playing=" + (app.audible ? "true" : "false");
+}
+
+void writeDiagnosticReport(std::ostream& out) {
+    out << "Brevaly diagnostics (read-only)\n";
+    for (const AudioDevice& device : AudioDevice::all())
+        out << deviceLine(device) << '\n';
+    AudioApp::PresentationCache cache; // fresh, and dropped with the report
+    for (const AudioApp& app : AudioApp::all(cache))
+        out << applicationLine(app) << '\n';
+    out.flush();
+}
+
+int runBrevaly(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    if (std::find(arguments.begin(), arguments.end(), "--diagnose") != arguments.end()) {
+        try {
+            platform::World::install(platform::World::loadDefault());
+        } catch (const platform::ScenarioError& e) {
+            err << e.what() << '\n';
+            return 1;
+        }
+        writeDiagnosticReport(out);
+        return 0;
+    }
+    err << "Brevaly：菜单栏界面尚未构建，目前只能使用 --diagnose 输出诊断报告。\n";
+    return 2;
+}
+
+} // namespace shell
