@@ -111,6 +111,8 @@ void DeviceOutput::play(UInt32 frames, const std::vector<Signal>& direct, const 
     pendingFrames_ -= take;
     for (Writer& w : writers_)
         w.cursor = w.cursor > frames ? w.cursor - frames : 0;
+    // A writer with nothing ahead starts afresh anyway, so it is forgotten (aggregates come and go).
+    std::erase_if(writers_, [](const Writer& w) { return w.cursor == 0; });
 
     for (const Signal& signal : direct) {
         renderSignal(signal, position_, frames, rate_, stereo_.data());

@@ -411,6 +411,7 @@ bool World::IO::tapIsReadLocked(const World& world, const std::string& tapUID) {
 
 void World::IO::refreshLocked(World& world, DeviceIO& d, UInt32 frames) {
     d.snapshotVersion = world.io_->version.load(std::memory_order_acquire);
+    d.snapshotFault = d.fault;
     d.inputs.clear();
     d.outputs.clear();
     d.tapFeeds.clear();
@@ -600,7 +601,7 @@ void World::IO::runCycle(World& world, DeviceIO& d, UInt32 frames, UInt32 safety
         }
         const AudioBufferList* input = inList;
         std::size_t lastIn = d.inputs.empty() ? 0 : d.inputs.size() - 1;
-        switch (d.fault) {
+        switch (d.snapshotFault) {
         case BufferFault::none:
             break;
         case BufferFault::noInput:

@@ -151,6 +151,7 @@ struct World::IO {
             std::vector<bool> inputOn, outputOn;
         };
         std::uint64_t snapshotVersion = 0;
+        BufferFault snapshotFault = BufferFault::none;
         UInt32 capacityFrames = 0;
         double rate = 48000;
         std::vector<InBuffer> inputs;

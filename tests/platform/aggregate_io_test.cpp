@@ -652,3 +652,42 @@ TEST_F(DeviceIO, AnOutputStreamTurnedOffGetsNoData) {
     EXPECT_EQ(world->levels(speakers).peak, (std::vector<float>{0, 0}));
     EXPECT_EQ(world->levels(headset).peak, (std::vector<float>{0.5f, 0.5f}));
 }
+
+// ---- The render engine's registration calls ----
+
+TEST_F(DeviceIO, RegisterIOProcRunsTheRenderOnTheDevice) {
+    makeTap({music});
+    AudioObjectID agg = makeAggregate({"speakers"}, {tapUID});
+    OVState* state = OVCreateState(1, 1.0f, 48000);
+    ASSERT_NE(state, nullptr);
+    AudioDeviceIOProcID id = nullptr;
+    EXPECT_EQ(OVRegisterIOProc(999, state, &id), kAudioHardwareBadDeviceError) << "the status, unchanged";
+    world->failNext(FaultMatch{Call::createIOProcID}, kAudioHardwareNotReadyError);
+    EXPECT_EQ(OVRegisterIOProc(agg, state, &id), kAudioHardwareNotReadyError);
+    ASSERT_EQ(OVRegisterIOProc(agg, state, &id), kAudioHardwareNoError);
+    ASSERT_EQ(AudioDeviceStart(agg, id), kAudioHardwareNoError);
+    world->runIOCycles(3, kFrames);
+    EXPECT_EQ(OVCallbackCount(state), 3u);
+    EXPECT_EQ(OVFaultCount(state), 0u);
+    EXPECT_GT(world->levels(speakers).peak[0], 0.4f) << "the tone, rendered at unity";
+    ASSERT_EQ(AudioDeviceDestroyIOProcID(agg, id), kAudioHardwareNoError);
+    OVDestroyState(state);
+}
+
+TEST_F(DeviceIO, EnableTapInputsOnlyKeepsTheLastStreams) {
+    AudioStreamBasicDescription split = floatFormat(48000, 2);
+    split.mFormatFlags |= kAudioFormatFlagIsNonInterleaved;
+    split.mBytesPerFrame = split.mBytesPerPacket = 4;
+    world->setTapFormat(split);
+    makeTap({music});
+    AudioObjectID agg = makeAggregate({"headset"}, {tapUID});
+    Probe probe;
+    AudioDeviceIOProcID id = start(agg, probe);
+    ASSERT_EQ(world->streams(agg, true).size(), 3u) << "microphone, tap left, tap right";
+    ASSERT_EQ(OVEnableTapInputsOnly(agg, id, 3, 2), kAudioHardwareNoError);
+    EXPECT_EQ(world->streamUsage(agg, id, true), (std::vector<bool>{false, true, true}));
+    ASSERT_EQ(OVEnableTapInputsOnly(agg, id, 3, 3), kAudioHardwareNoError);
+    EXPECT_EQ(world->streamUsage(agg, id, true), (std::vector<bool>{true, true, true}));
+    ASSERT_EQ(OVEnableTapInputsOnly(agg, id, 3, 0), kAudioHardwareNoError);
+    EXPECT_EQ(world->streamUsage(agg, id, true), (std::vector<bool>{false, false, false}));
+}
