@@ -65,6 +65,16 @@ OSStatus OVIOProc(AudioObjectID device, const AudioTimeStamp* now, const AudioBu
                   const AudioTimeStamp* inputTime, AudioBufferList* outputData,
                   const AudioTimeStamp* outputTime, void* clientData) noexcept;
 
+// Registers OVIOProc on the device with `state` as its client data (AudioDeviceCreateIOProcID) and returns
+// that call's status unchanged. Engine queue.
+OSStatus OVRegisterIOProc(AudioObjectID device, OVState* state, AudioDeviceIOProcID* outProc) noexcept;
+
+// Leaves only the last `tapStreamCount` of the device's `streamCount` input streams on for the procedure
+// (property 'suse', input scope) and returns the status of that write; 'nope' when streamCount is 0 or
+// smaller than tapStreamCount, 'what' when the record cannot be allocated. Engine queue.
+OSStatus OVEnableTapInputsOnly(AudioObjectID device, AudioDeviceIOProcID proc, std::uint32_t streamCount,
+                               std::uint32_t tapStreamCount) noexcept;
+
 // Writes the executable path of process `pid` into `buffer` (at most `bufferSize` bytes) and returns what
 // the platform's process-path call returns: the bytes written, below 1 for no path. The text ends at the
 // first zero byte or after the returned count, whichever comes first. Main thread (discovery).

@@ -261,6 +261,15 @@ const void* CFDictionaryGetValue(CFDictionaryRef dictionary, const void* key) {
     return nullptr;
 }
 
+void CFDictionaryGetKeysAndValues(CFDictionaryRef dictionary, const void** keys, const void** values) {
+    if (!isType(dictionary, dictionaryType)) return;
+    const CFObject& o = *object(dictionary);
+    for (std::size_t i = 0; i < o.keys.size(); ++i) {
+        if (keys) keys[i] = o.keys[i];
+        if (values) values[i] = o.items[i];
+    }
+}
+
 namespace platform {
 
 CFRef makeCFString(std::string_view utf8) {

@@ -89,6 +89,9 @@ CFDictionaryRef CFDictionaryCreate(CFAllocatorRef allocator, const void** keys, 
 CFIndex CFDictionaryGetCount(CFDictionaryRef dictionary);
 // The value under a key equal to `key` (not retained for the caller); null when none.
 const void* CFDictionaryGetValue(CFDictionaryRef dictionary, const void* key);
+// Copies the keys and values (not retained) into arrays of CFDictionaryGetCount entries, either may be null.
+// This stand-in keeps the order in which the dictionary was created.
+void CFDictionaryGetKeysAndValues(CFDictionaryRef dictionary, const void** keys, const void** values);
 
 namespace platform {
 

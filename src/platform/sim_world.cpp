@@ -35,6 +35,7 @@ constexpr UInt32 kFormat = fourcc("sfmt");
 constexpr UInt32 kTerminal = fourcc("term");
 constexpr UInt32 kDirection = fourcc("sdir");
 constexpr UInt32 kBuiltIn = fourcc("bltn");
+constexpr UInt32 kStreamUsage = fourcc("suse");
 constexpr AudioObjectPropertyScope kOut = kAudioObjectPropertyScopeOutput;
 constexpr AudioObjectPropertyScope kIn = kAudioObjectPropertyScopeInput;
 
@@ -102,6 +103,7 @@ OSStatus SimSystem::write(WorldEdit& edit, const AudioObjectPropertyAddress& add
 }
 
 OSStatus SimDevice::write(WorldEdit& edit, const AudioObjectPropertyAddress& address, PropertyValue value) {
+    if (address.mSelector == kStreamUsage) return edit.setStreamUsage(id(), address, value);
     if (address.mSelector == kRate) {
         const Float64* asked = std::get_if<Float64>(&value);
         if (!asked || !std::isfinite(*asked) || *asked <= 0) return kAudioHardwareIllegalOperationError;
@@ -147,11 +149,14 @@ struct World::Removed {
 };
 
 World::World()
-    : applications_(std::make_shared<SimApplications>()), bluetooth_(std::make_shared<SimBluetooth>()) {
+    : io_(newIO()), applications_(std::make_shared<SimApplications>()),
+      bluetooth_(std::make_shared<SimBluetooth>()) {
     objects_[kAudioObjectSystemObject] = std::make_unique<SimSystem>();
 }
 
-World::~World() = default;
+World::~World() {
+    shutdownIO();
+}
 
 template <class F> auto World::mutate(F&& change) {
     std::vector<Delivery> deliveries;
@@ -174,6 +179,10 @@ template <class F> auto World::mutate(F&& change) {
         deliver(deliveries);
         return result;
     }
+}
+
+void World::mutateWith(const std::function<void()>& change) {
+    mutate(change);
 }
 
 AudioObjectID World::allocateID(std::optional<AudioObjectID> wanted) {
@@ -293,6 +302,7 @@ bool World::canBeDefault(AudioObjectID id, bool input) const {
 // Brings the derived properties (lists, stream layouts, related devices) and the default devices in line
 // with the objects, noting every value that changes.
 void World::settle() {
+    settleIO();
     SimObject& system = *objects_.at(kAudioObjectSystemObject);
     ObjectList devices, processes;
     for (const auto& [id, o] : objects_) {
@@ -580,6 +590,7 @@ bool World::removeProperty(AudioObjectID id, const AudioObjectPropertyAddress& a
 void World::setProcessSignal(AudioObjectID id, const Signal& signal) {
     std::lock_guard lock(mutex_);
     if (auto* p = dynamic_cast<SimProcess*>(object(id))) p->signal = signal;
+    soundChanged();
 }
 
 void World::setProcessRunning(AudioObjectID id, bool output, bool input) {
@@ -728,6 +739,7 @@ void World::clearCalls() {
 // ---- The property calls ----
 
 Boolean World::hasProperty(AudioObjectID id, const AudioObjectPropertyAddress* address) {
+    publishDueStreams();
     std::lock_guard lock(mutex_);
     if (!address) return false;
     OSStatus status = takeFault(Call::hasProperty, id, *address);
@@ -742,6 +754,7 @@ Boolean World::hasProperty(AudioObjectID id, const AudioObjectPropertyAddress* a
 
 OSStatus World::isPropertySettable(AudioObjectID id, const AudioObjectPropertyAddress* address,
                                    Boolean* out) {
+    publishDueStreams();
     std::lock_guard lock(mutex_);
     OSStatus status = [&] {
         if (!address || !out) return kAudioHardwareIllegalOperationError;
@@ -759,6 +772,7 @@ OSStatus World::isPropertySettable(AudioObjectID id, const AudioObjectPropertyAd
 
 OSStatus World::getPropertyDataSize(AudioObjectID id, const AudioObjectPropertyAddress* address,
                                     UInt32 qualifierSize, const void* qualifier, UInt32* outSize) {
+    publishDueStreams();
     std::lock_guard lock(mutex_);
     OSStatus status = [&] {
         if (!address || !outSize) return kAudioHardwareIllegalOperationError;
@@ -776,6 +790,7 @@ OSStatus World::getPropertyDataSize(AudioObjectID id, const AudioObjectPropertyA
 
 OSStatus World::getPropertyData(AudioObjectID id, const AudioObjectPropertyAddress* address,
                                 UInt32 qualifierSize, const void* qualifier, UInt32* ioSize, void* out) {
+    publishDueStreams();
     std::lock_guard lock(mutex_);
     OSStatus status = [&] {
         if (!address || !ioSize) return kAudioHardwareIllegalOperationError;
@@ -795,6 +810,7 @@ OSStatus World::getPropertyData(AudioObjectID id, const AudioObjectPropertyAddre
 
 OSStatus World::setPropertyData(AudioObjectID id, const AudioObjectPropertyAddress* address, UInt32,
                                 const void*, UInt32 size, const void* data) {
+    publishDueStreams();
     return mutate([&] {
         OSStatus status = [&] {
             if (!address) return kAudioHardwareIllegalOperationError;

@@ -7,12 +7,17 @@
 // lock is released.
 #pragma once
 
+#include "platform/aggregate_device.h"
 #include "platform/core_audio.h"
+#include "platform/device_meter.h"
+#include "platform/io_proc.h"
+#include "platform/process_tap.h"
 #include "platform/property_value.h"
 #include "platform/scenario.h"
 #include "platform/test_signal.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -29,8 +34,8 @@ class WorldEdit;
 class SimApplications;
 class SimBluetooth;
 
-// Kinds of object; later kinds (process taps, aggregate devices) join here.
-enum class ObjectKind { system, device, stream, process };
+// Kinds of object. Aggregate devices are devices (SimAggregate, aggregate_device.h).
+enum class ObjectKind { system, device, stream, process, tap };
 
 // One object of the world.
 class SimObject {
@@ -94,8 +99,8 @@ class SimProcess : public SimObject {
     std::string executable;
 };
 
-// What one property call was asked, for faults and the call log. Later calls (taps, aggregate devices, I/O
-// procedures) join here.
+// What one call was asked, for faults and the call log. The calls that are not property calls log the system
+// object (creations) or the object they name, with a zero address.
 enum class Call {
     any,
     hasProperty,
@@ -105,6 +110,14 @@ enum class Call {
     setPropertyData,
     addPropertyListener,
     removePropertyListener,
+    createProcessTap,
+    destroyProcessTap,
+    createAggregateDevice,
+    destroyAggregateDevice,
+    createIOProcID,
+    destroyIOProcID,
+    deviceStart,
+    deviceStop,
 };
 
 constexpr AudioObjectID anyObject = 0xFFFFFFFFu;
@@ -226,6 +239,67 @@ class World {
     void failAlways(AudioObjectID object, AudioObjectPropertySelector selector, OSStatus status);
     void clearFaults();
 
+    // ---- Process taps, aggregate devices and I/O (process_tap.cpp, aggregate_device.cpp, io_proc.cpp) ----
+
+    // The format of taps created from now on; none: 32-bit float, interleaved, stereo (mono for a mono
+    // mixdown), at the default output device's rate. For the format faults (six channels, non-interleaved,
+    // 16-bit, big-endian); the tap then delivers its sound in that format.
+    void setTapFormat(std::optional<AudioStreamBasicDescription> format);
+    // How aggregate devices created from now on come up (stream publication delays, tap stream format).
+    void setAggregateBehaviour(const AggregateBehaviour& behaviour);
+    // The uptime clock (seconds) the world times stream publication by; none: platform::dispatcher()'s.
+    void setClock(std::function<double()> uptime);
+    // Makes the process play to `device` instead of the default output device (0: back to the default).
+    void setProcessOutputDevice(AudioObjectID process, AudioObjectID device);
+
+    std::vector<AudioObjectID> taps() const;
+    std::optional<CATapDescription> tapDescription(AudioObjectID tap) const;
+    // Aggregate devices, in id order.
+    std::vector<AudioObjectID> aggregates() const;
+    // I/O procedures registered on the device (anyObject: on all devices).
+    std::size_t ioProcCount(AudioObjectID device = anyObject) const;
+    // Whether any I/O procedure of the device is started.
+    bool isRunning(AudioObjectID device) const;
+    // The stream usage of one procedure in one direction (true = on), one flag per stream of that scope;
+    // none when there is no such procedure.
+    std::optional<std::vector<bool>> streamUsage(AudioObjectID device, AudioDeviceIOProcID proc,
+                                                 bool input) const;
+    // Whether a started procedure of any device reads one of this device's input streams (its microphone is
+    // on).
+    bool inputInUse(AudioObjectID device) const;
+    // Makes every I/O cycle of the device hand its procedures a malformed buffer list, until
+    // BufferFault::none.
+    void setBufferFault(AudioObjectID device, BufferFault fault);
+
+    // Deterministic (the default): I/O runs only in runIOCycles, on the calling thread. Live: one real thread
+    // per started device at its buffer period, and one that plays the output devices. Any thread.
+    void setIOMode(IOMode mode);
+    IOMode ioMode() const;
+    // Deterministic mode: runs `cycles` I/O cycles of `framesPerCycle` frames: every started device's
+    // procedures, then every output device plays its processes' direct sound and what the started
+    // aggregates wrote for it. Throws std::logic_error in live mode. Not from inside an I/O procedure.
+    void runIOCycles(std::uint32_t cycles, std::uint32_t framesPerCycle = 512);
+
+    // What an output device played since its meter was last reset: per channel, after its mute and volume.
+    DeviceLevels levels(AudioObjectID device) const;
+    // Resets the meter of one device, or of all of them.
+    void resetLevels(AudioObjectID device = anyObject);
+    // Keeps every sample the device plays from now on, until takeCapture.
+    void startCapture(AudioObjectID device);
+    Capture takeCapture(AudioObjectID device);
+
+    // ---- The tap, aggregate and I/O calls (what the AudioHardware* and AudioDevice* functions run) ----
+
+    OSStatus createProcessTap(const CATapDescription* description, AudioObjectID* outTap);
+    OSStatus destroyProcessTap(AudioObjectID tap);
+    OSStatus createAggregateDevice(CFDictionaryRef description, AudioObjectID* outDevice);
+    OSStatus destroyAggregateDevice(AudioObjectID device);
+    OSStatus createIOProcID(AudioObjectID device, AudioDeviceIOProc proc, void* clientData,
+                            AudioDeviceIOProcID* outID);
+    OSStatus destroyIOProcID(AudioObjectID device, AudioDeviceIOProcID id);
+    OSStatus deviceStart(AudioObjectID device, AudioDeviceIOProcID id);
+    OSStatus deviceStop(AudioObjectID device, AudioDeviceIOProcID id);
+
     // ---- Call log (off by default) ----
 
     void recordCalls(bool on);
@@ -250,6 +324,10 @@ class World {
 
   private:
     friend class WorldEdit;
+    struct IO;
+    struct IODeleter {
+        void operator()(IO* io) const;
+    };
     struct Listener;
     struct Fault;
     struct Delivery;
@@ -269,6 +347,17 @@ class World {
     static void deliver(std::vector<Delivery>& deliveries);
     OSStatus takeFault(Call call, AudioObjectID object, const AudioObjectPropertyAddress& address);
     void log(Call call, AudioObjectID object, const AudioObjectPropertyAddress* address, OSStatus status);
+    // Runs a change under the lock, settles and notifies (mutate for the other source files).
+    void mutateWith(const std::function<void()>& change);
+    // I/O hooks (io_proc.cpp, aggregate_device.cpp).
+    static IO* newIO();
+    void settleIO();
+    void soundChanged();
+    void publishDueStreams();
+    OSStatus setStreamUsageLocked(AudioObjectID device, const AudioObjectPropertyAddress& address,
+                                  const PropertyValue& value);
+    void shutdownIO();
+    double uptime() const;
 
     mutable std::mutex mutex_;
     std::map<AudioObjectID, std::unique_ptr<SimObject>> objects_;
@@ -281,6 +370,7 @@ class World {
     std::vector<std::pair<AudioObjectID, AudioObjectPropertyAddress>> changes_;
     bool recording_ = false;
     std::vector<CallRecord> calls_;
+    std::unique_ptr<IO, IODeleter> io_;
     std::shared_ptr<SimApplications> applications_;
     std::shared_ptr<SimBluetooth> bluetooth_;
 };
@@ -296,6 +386,11 @@ class WorldEdit {
         world_.assign(object, address, std::move(value));
     }
     bool canBeDefault(AudioObjectID device, bool input) const { return world_.canBeDefault(device, input); }
+    // Applies a write of 'suse' (an I/O procedure's stream usage) to the device's procedures.
+    OSStatus setStreamUsage(AudioObjectID device, const AudioObjectPropertyAddress& address,
+                            const PropertyValue& value) {
+        return world_.setStreamUsageLocked(device, address, value);
+    }
 
   private:
     World& world_;

@@ -1,0 +1,235 @@
+// Inside the simulated world: process taps, aggregate devices and the I/O that runs them. Shared by
+// process_tap.cpp, aggregate_device.cpp and io_proc.cpp; not for code outside the platform library.
+//
+// Locks, always taken in this order: a device's cycle lock (held for one I/O cycle), the playback lock (one
+// playback cycle), the world's lock, a DeviceOutput's lock. The world's lock is never held while waiting for
+// a cycle, so AudioDeviceStop can wait for a callback in progress.
+#pragma once
+
+#include "platform/sim_world.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+inline constexpr AudioObjectPropertyAddress
+globalAddress(AudioObjectPropertySelector selector,
+              AudioObjectPropertyScope scope = kAudioObjectPropertyScopeGlobal) {
+    return {selector, scope, kAudioObjectPropertyElementMain};
+}
+
+template <class T>
+std::optional<T> storedValue(const SimObject* object, const AudioObjectPropertyAddress& address) {
+    if (!object) return std::nullopt;
+    const Property* p = object->find(address);
+    if (!p) return std::nullopt;
+    if (const T* v = std::get_if<T>(&p->value)) return *v;
+    return std::nullopt;
+}
+
+// A rate the simulated hardware can run at; anything else runs at 48 kHz (a driver may report nonsense).
+inline double usableRate(std::optional<Float64> rate) {
+    return rate && *rate >= 1000 && *rate <= 1e6 ? *rate : 48000.0;
+}
+
+class SimTap : public SimObject {
+  public:
+    SimTap(AudioObjectID id, CATapDescription d)
+        : SimObject(id, ObjectKind::tap), description(std::move(d)) {}
+    CATapDescription description;
+};
+
+// Where one stream of an aggregate device comes from.
+struct StreamSource {
+    enum Kind { device, tap };
+    Kind kind = device;
+    AudioObjectID object = 0; // the sub-device or tap at publication
+    UInt32 firstChannel = 0;  // within the sub-device's channels of that direction, or the tap's channels
+    UInt32 channels = 0;
+};
+
+class SimAggregateStream : public SimStream {
+  public:
+    SimAggregateStream(AudioObjectID id, AudioObjectID owner, bool isInput, StreamSource from)
+        : SimStream(id, owner, isInput), source(from) {}
+    StreamSource source;
+};
+
+class SimAggregate : public SimDevice {
+  public:
+    explicit SimAggregate(AudioObjectID id) : SimDevice(id) { canBeDefault = false; }
+    struct Member {
+        std::string uid;
+        bool drift = false;
+    };
+    std::string uid;
+    std::vector<Member> subDevices;
+    std::vector<Member> taps;
+    std::optional<AudioStreamBasicDescription> tapStreamFormat;
+    double outputDueAt = 0;
+    double inputDueAt = 0;
+    bool outputPublished = false;
+    bool inputPublished = false;
+};
+
+struct World::IO {
+    struct ProcRecord {
+        AudioDeviceIOProcID id;
+        AudioDeviceIOProc proc;
+        void* clientData;
+        bool started = false;
+        std::vector<bool> inputOn, outputOn; // per stream of the scope; empty: all on
+    };
+
+    // The I/O of one device that has procedures: their records (world lock) and the cycle state (cycle
+    // lock).
+    struct DeviceIO {
+        explicit DeviceIO(AudioObjectID id) : device(id) {}
+        DeviceIO(const DeviceIO&) = delete;
+        DeviceIO& operator=(const DeviceIO&) = delete;
+        // A thread stopped from inside its own procedure is joined here at the latest.
+        ~DeviceIO() {
+            if (!thread.joinable()) return;
+            {
+                std::lock_guard lock(wakeMutex);
+                quit = true;
+            }
+            wake.notify_all();
+            if (thread.get_id() == std::this_thread::get_id())
+                thread.detach();
+            else
+                thread.join();
+        }
+        AudioObjectID device;
+        std::vector<ProcRecord> procs; // world lock
+        BufferFault fault = BufferFault::none;
+
+        std::mutex cycleMutex;
+        std::atomic<std::thread::id> cycleThread{};
+
+        // Cycle state, rebuilt from the world when its version moved (cycle lock).
+        struct InBuffer {
+            UInt32 channels = 0;
+            std::size_t stream = 0; // index among the device's input streams
+            bool fromTap = false;
+            std::size_t tap = 0;        // index into taps
+            UInt32 firstTapChannel = 0; // the tap channel of the buffer's first channel
+            UInt32 bytesPerSample = 4;
+            bool isFloat = true;
+            bool bigEndian = false;
+            std::vector<std::uint64_t> storage; // 8-byte aligned
+        };
+        struct OutBuffer {
+            UInt32 channels = 0;
+            std::size_t stream = 0;
+            std::vector<float> data; // what one procedure writes
+            std::vector<float> sum;  // all procedures together
+        };
+        struct TapFeed {
+            bool present = false;
+            UInt32 channels = 2;
+            std::vector<Signal> signals;
+            std::vector<float> mixdown; // stereo, interleaved
+        };
+        struct Destination {
+            std::shared_ptr<DeviceOutput> output;
+            std::vector<ChannelWrite> writes;
+        };
+        struct Started {
+            AudioDeviceIOProc proc;
+            void* clientData;
+            std::vector<bool> inputOn, outputOn;
+        };
+        std::uint64_t snapshotVersion = 0;
+        BufferFault snapshotFault = BufferFault::none;
+        UInt32 capacityFrames = 0;
+        double rate = 48000;
+        std::vector<InBuffer> inputs;
+        std::vector<OutBuffer> outputs;
+        std::vector<TapFeed> tapFeeds;
+        std::vector<Destination> destinations;
+        std::vector<Started> started;
+        std::vector<std::uint64_t> inputList, outputList; // AudioBufferList storage
+        std::vector<float> scratch;                       // one signal's stereo frames
+        std::uint64_t position = 0;
+
+        // Live mode.
+        std::mutex controlMutex; // starting and stopping the thread
+        std::thread thread;
+        std::mutex wakeMutex;
+        std::condition_variable wake;
+        bool quit = false;
+        std::atomic<UInt32> periodFrames{512};
+        std::atomic<double> periodRate{48000};
+    };
+
+    // Plays every output device once per cycle (both modes).
+    struct Playback {
+        struct Entry {
+            AudioObjectID device;
+            std::shared_ptr<DeviceOutput> output;
+            std::vector<Signal> direct;
+            std::vector<float> gains;
+            double carry = 0; // live mode: fractional frames owed
+        };
+        std::mutex mutex;
+        std::uint64_t snapshotVersion = 0;
+        std::vector<Entry> entries;
+    };
+
+    std::optional<AudioStreamBasicDescription> tapFormat;
+    AggregateBehaviour aggregateBehaviour;
+    std::function<double()> clock;
+    std::map<AudioObjectID, AudioObjectID> processOutput;
+    std::map<AudioObjectID, std::shared_ptr<DeviceIO>> devices;
+    std::map<AudioObjectID, std::shared_ptr<DeviceOutput>> outputs;
+    std::atomic<std::uint64_t> version{1};
+    std::atomic<int> pendingPublications{0};
+    std::uintptr_t nextProcToken = 0x10000;
+    IOMode mode = IOMode::deterministic;
+    Playback playback;
+    std::mutex playbackControl;
+    std::thread playbackThread;
+    std::mutex playbackWakeMutex;
+    std::condition_variable playbackWake;
+    bool playbackQuit = false;
+
+    static bool anyStarted(const std::vector<ProcRecord>& procs) {
+        for (const ProcRecord& p : procs)
+            if (p.started) return true;
+        return false;
+    }
+
+    // ---- Under the world's lock ----
+    static std::shared_ptr<DeviceOutput> outputLocked(World& world, AudioObjectID device);
+    static void publishLocked(World& world, SimAggregate& aggregate, double now);
+    static AudioStreamBasicDescription tapFormatLocked(const SimTap& tap);
+    static bool tapIsReadLocked(const World& world, const std::string& tapUID);
+    static std::vector<AudioObjectID> streamsOf(const World& world, const SimDevice& device, bool input);
+    static UInt32 outputChannelsLocked(const World& world, const SimDevice& device);
+
+    // ---- Cycles ----
+    static void runCycle(World& world, DeviceIO& device, UInt32 frames, UInt32 safetyFrames);
+    static void refreshLocked(World& world, DeviceIO& device, UInt32 frames);
+    static void playCycle(World& world, UInt32 frames, double seconds);
+    static void refreshPlaybackLocked(World& world);
+
+    // ---- Threads ----
+    static void ensureThread(World& world, const std::shared_ptr<DeviceIO>& device);
+    static void stopThread(DeviceIO& device);
+    static void waitForCycle(DeviceIO& device);
+    static void startPlaybackThread(World& world);
+    static void stopPlaybackThread(World& world);
+};
+
+} // namespace platform

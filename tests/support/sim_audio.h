@@ -1,0 +1,45 @@
+// Simulated audio for tests: device and process specs in a line, an empty world to install
+// (InstalledWorld{emptyWorld()}), decibel helpers and the check that nothing of Core Audio was left behind.
+#pragma once
+
+#include "platform/sim_world.h"
+#include "support/installed_world.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace support {
+
+// An output device with one interleaved float stream of `channels` at `sampleRate`, no volume control.
+platform::DeviceSpec outputDevice(const std::string& uid, UInt32 channels = 2,
+                                  UInt32 transport = fourcc("bltn"), double sampleRate = 48000);
+// A USB headset: `channels` outputs and a mono microphone on the same device.
+platform::DeviceSpec headsetWithMicrophone(const std::string& uid, UInt32 channels = 2);
+// A process that plays `signal` (running output).
+platform::ProcessSpec player(SInt32 pid, const platform::Signal& signal, const std::string& bundleID = "");
+
+platform::Signal tone(double frequency, double dBFS);
+platform::Signal noise(double dBFS, std::uint32_t seed = 1);
+
+inline double toDB(double linear) {
+    return 20.0 * std::log10(linear);
+}
+inline double fromDB(double dB) {
+    return std::pow(10.0, dB / 20.0);
+}
+
+// An empty scenario: a world with the system object only.
+inline platform::Scenario emptyWorld() {
+    return {};
+}
+
+// No process tap, no aggregate device, no I/O procedure left in the world.
+::testing::AssertionResult nothingLeft(const platform::World& world);
+
+// RMS of one channel of the device's levels, in dBFS (−inf for silence).
+double rmsDB(const platform::World& world, AudioObjectID device, std::size_t channel);
+
+} // namespace support
