@@ -1,6 +1,7 @@
 #include "audio/audio_engine.h"
 
 #include "audio/audio_failure.h"
+#include "audio/tap_session.h"
 #include "engine/render_engine.h"
 #include "platform/core_audio.h"
 
@@ -129,6 +130,24 @@ std::pair<std::string, bool> label(const std::string& id, const AppLevel& level,
 }
 
 } // namespace
+
+AudioEngine::SessionFactory AudioEngine::tapSessionFactory() {
+    return [](const AudioApp& app, const std::vector<OutputRouteSpec>& routes, float gain,
+              const std::string& signature, PlaybackChannel channel) {
+        auto tap = std::make_shared<TapSession>(app, routes, gain, signature, channel);
+        auto session = std::make_unique<Session>();
+        session->signature = tap->signature();
+        session->state = tap->state();
+        // The TapSession lives as long as these functions; releasing it stops it.
+        session->setRoutingParameters = [tap](const std::vector<OutputRouteSpec>& r) {
+            tap->setRoutingParameters(r);
+        };
+        session->stop = [tap] { tap->stop(); };
+        return session;
+    };
+}
+
+AudioEngine::AudioEngine() : AudioEngine(tapSessionFactory()) {}
 
 AudioEngine::AudioEngine(SessionFactory factory)
     : factory_(factory ? std::move(factory) : throw std::invalid_argument("AudioEngine: no session factory")),

@@ -1,9 +1,13 @@
 // The audio engine on real threads: stopAll(wait) from the main thread blocks until every session is gone,
 // from the engine queue it runs inline instead of deadlocking, and updates from other threads meanwhile are
-// safe. The waits are guards against a hang, never measurements.
+// safe; with real tap sessions on a live simulated world, the I/O threads render while the engine updates
+// and stops. The waits are guards against a hang, never measurements.
 #include "audio/audio_engine.h"
+#include "platform/io_proc.h"
 #include "platform/real_dispatcher.h"
+#include "platform/sim_world.h"
 #include "support/fake_tap_sessions.h"
+#include "support/sim_audio.h"
 
 #include <atomic>
 #include <chrono>
@@ -128,6 +132,102 @@ TEST_F(EngineThreads, DestroyingTheEngineStopsEverySessionAndDropsLateStatuses) 
     EXPECT_EQ(fakes.liveCount(), 0u);
     dispatcher->runMainPending();
     EXPECT_EQ(tableCount(), 0u);
+}
+
+// Real tap sessions on a live world: every started aggregate device renders on its own I/O thread.
+class EngineLive : public ::testing::Test {
+  protected:
+    EngineLive() {
+        AudioObjectID speakers = world->addDevice(support::outputDevice("BuiltInSpeakerDevice"));
+        AudioDevice device;
+        device.id = speakers;
+        device.uid = "BuiltInSpeakerDevice";
+        device.name = "扬声器";
+        device.outputs = 2;
+        devices["speakers"] = device;
+        for (int i = 0; i < 3; ++i) {
+            AudioApp a = app("app" + std::to_string(i), 0);
+            a.processes = {world->addProcess(support::player(700 + i, support::tone(500.0 * (i + 1), -12)))};
+            apps.push_back(a);
+            levels[a.id].volume = 0.5f;
+        }
+        world->setIOMode(platform::IOMode::live);
+        engine->onStatus = [this](const AppAudioStatusTable& table) {
+            std::lock_guard lock(mutex);
+            latest = table;
+        };
+    }
+    ~EngineLive() override {
+        engine.reset();
+        world->setIOMode(platform::IOMode::deterministic);
+        platform::exchangeDispatcher(previous);
+        dispatcher->shutdown();
+    }
+
+    void update() {
+        engine->update(apps, "speakers", devices, true, levels, AdvancedPreferences{}, std::nullopt, {},
+                       false);
+    }
+    bool allActive() {
+        std::lock_guard lock(mutex);
+        if (latest.size() != apps.size()) return false;
+        for (const auto& [id, status] : latest)
+            if (!status.active) return false;
+        return true;
+    }
+    // Updates until every application's render has been called (statuses active).
+    bool waitUntilActive() {
+        return dispatcher->runMainUntil(
+            [&] {
+                if (allActive()) return true;
+                update();
+                return false;
+            },
+            kHangGuardSeconds);
+    }
+
+    std::shared_ptr<platform::RealDispatcher> dispatcher = std::make_shared<platform::RealDispatcher>();
+    std::shared_ptr<platform::Dispatcher> previous = platform::exchangeDispatcher(dispatcher);
+    support::InstalledWorld world{support::emptyWorld()};
+    std::unique_ptr<AudioEngine> engine = std::make_unique<AudioEngine>();
+    std::vector<AudioApp> apps;
+    std::map<std::string, AppLevel> levels;
+    std::map<std::string, AudioDevice> devices;
+    std::mutex mutex;
+    AppAudioStatusTable latest;
+};
+
+TEST_F(EngineLive, StopAllFromTheMainThreadWhileRendering) {
+    update();
+    ASSERT_TRUE(waitUntilActive());
+    EXPECT_EQ(world->aggregates().size(), 3u);
+    engine->stopAll(true);
+    EXPECT_TRUE(support::nothingLeft(*world)) << "every aggregate device is gone when stopAll returns";
+}
+
+TEST_F(EngineLive, StopAllFromTheEngineQueueWhileRendering) {
+    update();
+    ASSERT_TRUE(waitUntilActive());
+    std::promise<bool> cleared;
+    auto result = cleared.get_future();
+    engine->queue().async([&] {
+        engine->stopAll(true);
+        cleared.set_value(bool(support::nothingLeft(*world)));
+    });
+    ASSERT_EQ(result.wait_for(60s), std::future_status::ready) << "stopAll on its own queue deadlocked";
+    EXPECT_TRUE(result.get());
+}
+
+TEST_F(EngineLive, ParameterChangesWhileRendering) {
+    update();
+    ASSERT_TRUE(waitUntilActive());
+    for (int i = 0; i < 20; ++i) {
+        levels["app0"].volume = i % 2 ? 0.2f : 0.7f;
+        levels["app1"].singleEar = i % 2 ? PlaybackChannel::left : PlaybackChannel::stereo;
+        update();
+    }
+    engine->stopAll(true);
+    EXPECT_TRUE(support::nothingLeft(*world));
 }
 
 } // namespace
