@@ -156,12 +156,18 @@ AudioEngine::AudioEngine(SessionFactory factory)
 
 AudioEngine::~AudioEngine() {
     alive_.reset();
-    // Tasks already queued capture `this`; the serial queue runs them before this one.
-    queue_->sync([this] {
+    auto stopSessions = [this] {
         for (auto& [id, session] : sessions_)
             session->stop();
         sessions_.clear();
-    });
+    };
+    // Tasks already queued capture `this`; the serial queue runs them before this one.
+    try {
+        queue_->sync(stopSessions);
+    } catch (const std::exception&) {
+        // The dispatcher was shut down, so the queue's thread is gone: nothing else touches the sessions.
+        stopSessions();
+    }
 }
 
 void AudioEngine::update(std::vector<AudioApp> apps, std::optional<std::string> defaultKey,

@@ -134,6 +134,14 @@ TEST_F(EngineThreads, DestroyingTheEngineStopsEverySessionAndDropsLateStatuses) 
     EXPECT_EQ(tableCount(), 0u);
 }
 
+TEST_F(EngineThreads, EngineOutlivingTheDispatcherStillStopsItsSessions) {
+    update();
+    dispatcher->shutdown(); // runs the queued update, then the engine queue's thread is gone
+    ASSERT_EQ(fakes.liveCount(), 8u);
+    engine.reset();
+    EXPECT_EQ(fakes.liveCount(), 0u);
+}
+
 // Real tap sessions on a live world: every started aggregate device renders on its own I/O thread.
 class EngineLive : public ::testing::Test {
   protected:
