@@ -226,14 +226,16 @@ void TapSession::setRoutingParameters(const std::vector<OutputRouteSpec>& routes
 }
 
 void TapSession::stop() {
-    // Statuses are ignored: each object is destroyed as far as the system lets us.
+    // Failures do not stop the teardown: each object is destroyed as far as the system lets us.
+    bool renderEnded = true; // no I/O thread can still be inside OVRender with our state
     if (ioProc_ && aggregate_) {
-        AudioDeviceStop(aggregate_, ioProc_);
-        AudioDeviceDestroyIOProcID(aggregate_, ioProc_);
+        const bool stopped = AudioDeviceStop(aggregate_, ioProc_) == kAudioHardwareNoError;
+        const bool destroyed = AudioDeviceDestroyIOProcID(aggregate_, ioProc_) == kAudioHardwareNoError;
+        renderEnded = stopped || destroyed;
     }
     ioProc_ = nullptr;
     if (aggregate_) {
-        AudioHardwareDestroyAggregateDevice(aggregate_);
+        if (AudioHardwareDestroyAggregateDevice(aggregate_) == kAudioHardwareNoError) renderEnded = true;
         aggregate_ = 0;
     }
     if (tap_) {
@@ -241,8 +243,9 @@ void TapSession::stop() {
         tap_ = 0;
     }
     if (state_) {
-        // Only now: the procedure that read it has been stopped and destroyed.
-        OVDestroyState(state_);
+        // Only once the procedure that read it has been stopped or destroyed. When the system refused every
+        // way of stopping it, the device may still call the render: the block is abandoned, not freed.
+        if (renderEnded) OVDestroyState(state_);
         state_ = nullptr;
     }
 }

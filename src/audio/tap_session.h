@@ -47,8 +47,9 @@ class TapSession {
     // render state; routes are matched to the session's by key. Does nothing once stopped. Engine queue.
     void setRoutingParameters(const std::vector<OutputRouteSpec>& routes);
 
-    // Stops and destroys the I/O procedure, then the aggregate device, the tap and the render state. Safe to
-    // call more than once. Engine queue.
+    // Stops and destroys the I/O procedure, then the aggregate device, the tap and the render state (which is
+    // abandoned instead when the system refused every way of stopping the procedure). Safe to call more than
+    // once. Engine queue.
     void stop();
 
     AudioObjectID tap() const { return tap_; }

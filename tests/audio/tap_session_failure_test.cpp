@@ -89,6 +89,13 @@ const FailureRow rows[] = {
      "此应用的音频格式暂不支持，未启用音频处理。", false},
     {"16-bit tap", [](BuildFailure& t) { t.w().setTapFormat(sixteenBit()); },
      "此应用的音频格式暂不支持，未启用音频处理。", false},
+    {"32-bit integer tap",
+     [](BuildFailure& t) {
+         AudioStreamBasicDescription f = floatFormat(48000, 2);
+         f.mFormatFlags = kAudioFormatFlagIsSignedInteger | kAudioFormatFlagIsPacked;
+         t.w().setTapFormat(f);
+     },
+     "此应用的音频格式暂不支持，未启用音频处理。", false},
     {"big-endian tap",
      [](BuildFailure& t) {
          AudioStreamBasicDescription f = floatFormat(48000, 2);
@@ -283,13 +290,14 @@ TEST_F(StreamWait, InputsLaterThanTheOutputsFailRetryably) {
 struct RateRow {
     const char* name;
     std::optional<Float64> reported; // none: the read fails
+    double used = 48000;
 };
 
 class NominalRate : public TapSessionTest, public ::testing::WithParamInterface<RateRow> {};
 
-// A rate that reads but is 0, negative or not finite is treated like a failed read: without it the ramps
-// would never move and the ten-band headroom would be NaN.
-TEST_P(NominalRate, AnythingButARealRateMeans48kHz) {
+// The aggregate's rate is the render's. A rate that reads but is 0, negative or not finite is treated like a
+// failed read: without it the ramps would never move and the ten-band headroom would be NaN.
+TEST_P(NominalRate, TheAggregatesRateOr48kHz) {
     const RateRow& row = GetParam();
     if (row.reported)
         ASSERT_TRUE(
@@ -299,11 +307,11 @@ TEST_P(NominalRate, AnythingButARealRateMeans48kHz) {
                           kAudioHardwareNotReadyError);
     DeviceEQ eq = taptest::tenBand({0, 0, 0, 0, 0, 6, 0, 0, 0, 0});
     TapSession session(app, {route("default", speakers, 1.0f, eq)}, 1.0f, "sig", PlaybackChannel::stereo);
-    EXPECT_EQ(session.renderSampleRate(), 48000.0);
-    EXPECT_EQ(session.state()->sampleRate, 48000.0);
+    EXPECT_EQ(session.renderSampleRate(), row.used);
+    EXPECT_EQ(session.state()->sampleRate, row.used);
     const float preamp = session.state()->routes[0].preamp.load();
-    // preamp = 10^((0 dB − headroom at 48 kHz) / 20).
-    EXPECT_NEAR(preamp, std::pow(10.0, -eq.compensationDB(48000) / 20.0), 1e-6);
+    // preamp = 10^((0 dB − headroom at the rate used) / 20).
+    EXPECT_NEAR(preamp, std::pow(10.0, -eq.compensationDB(row.used) / 20.0), 1e-6);
     EXPECT_TRUE(std::isfinite(preamp));
     OVSetGain(session.state(), 0.0f);
     play(5, 0);
@@ -314,7 +322,8 @@ TEST_P(NominalRate, AnythingButARealRateMeans48kHz) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reported, NominalRate,
-                         ::testing::Values(RateRow{"unreadable", std::nullopt}, RateRow{"zero", 0.0},
+                         ::testing::Values(RateRow{"read", 44100.0, 44100},
+                                           RateRow{"unreadable", std::nullopt}, RateRow{"zero", 0.0},
                                            RateRow{"negative", -44100.0},
                                            RateRow{"nan", std::numeric_limits<double>::quiet_NaN()},
                                            RateRow{"infinite", std::numeric_limits<double>::infinity()}),

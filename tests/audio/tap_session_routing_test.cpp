@@ -4,6 +4,7 @@
 #include "audio/tap_session.h"
 #include "engine/ov_state.h"
 #include "engine/render_engine.h"
+#include "platform/aggregate_device.h"
 #include "tap_session_fixture.h"
 
 #include <cmath>
@@ -184,4 +185,23 @@ TEST_F(Teardown, FailingCallsDoNotStopTheRestOfTheTeardown) {
     EXPECT_TRUE(support::nothingLeft(*world)) << "destroying the aggregate took its procedure with it";
     play(10, 0);
     EXPECT_NEAR(world->levels(speakers).rms[0], toneRMS(), 1e-5);
+}
+
+TEST_F(Teardown, AStateTheDeviceMayStillReadOutlivesTheTeardown) {
+    TapSession s(app, {route("a", speakers)}, 1.0f, "sig", PlaybackChannel::stereo);
+    const AudioObjectID aggregate = s.aggregate();
+    OVState* state = s.state();
+    // Neither the procedure nor the device could be stopped: the device goes on calling the render.
+    for (Call c : {Call::deviceStop, Call::destroyIOProcID, Call::destroyAggregateDevice})
+        world->failNext(FaultMatch{c}, kAudioHardwareUnspecifiedError);
+    s.stop();
+    EXPECT_EQ(s.state(), nullptr);
+    EXPECT_EQ(s.aggregate(), 0u);
+    const auto before = OVCallbackCount(state);
+    play(5, 0);
+    EXPECT_EQ(OVCallbackCount(state), before + 5) << "the render still reads a live state";
+    // Once the device is gone the state may go too.
+    ASSERT_EQ(AudioHardwareDestroyAggregateDevice(aggregate), kAudioHardwareNoError);
+    OVDestroyState(state);
+    EXPECT_TRUE(support::nothingLeft(*world));
 }
