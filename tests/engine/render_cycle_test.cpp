@@ -178,6 +178,8 @@ struct LayoutCase {
     Outcome outcome;
     std::function<void(BufferList& in, BufferList& out)> tweak = {};
 };
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class Layouts : public testing::TestWithParam<LayoutCase> {};
 
@@ -309,6 +311,8 @@ struct RampCase {
     std::size_t samples;   // the ramp length the parameters imply
     std::size_t tolerance; // samples
 };
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const RampCase& c, std::ostream* os) { *os << c.name; }
 
 class Ramps : public testing::TestWithParam<RampCase> {};
 
@@ -479,6 +483,8 @@ struct EarCase {
     std::uint32_t routeChannels, ear;
     float left, right; // expected output for a tap of left 0.2, right 0.6
 };
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const EarCase& c, std::ostream* os) { *os << c.name; }
 
 class EarModes : public testing::TestWithParam<EarCase> {};
 
@@ -517,6 +523,8 @@ struct GlideCase {
     std::vector<float> gains;
     std::size_t settleCallbacks;
 };
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const GlideCase& c, std::ostream* os) { *os << c.name; }
 
 class EqualizerGlide : public testing::TestWithParam<GlideCase> {};
 
@@ -626,6 +634,8 @@ struct ResponseCase {
     double sampleRate;
     double frequency;
 };
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const ResponseCase& c, std::ostream* os) { *os << c.name; }
 
 class EqualizerResponse : public testing::TestWithParam<ResponseCase> {};
 

@@ -25,6 +25,8 @@ struct CreateCase {
     float expectedGain;
     double expectedRate;
 };
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const CreateCase& c, std::ostream* os) { *os << c.name; }
 
 class CreateState : public testing::TestWithParam<CreateCase> {};
 
@@ -247,6 +249,8 @@ struct ConfigureCase {
     std::vector<RouteCall> calls;
     std::uint32_t routeCount;
 };
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const ConfigureCase& c, std::ostream* os) { *os << c.name; }
 
 class ConfigureRoute : public testing::TestWithParam<ConfigureCase> {};
 
