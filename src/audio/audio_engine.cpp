@@ -367,7 +367,7 @@ void AudioEngine::run(Pass pass) {
             const std::uint64_t callbacks = OVCallbackCount(session.state);
             if (OVFaultCount(session.state) > 0)
                 failure.emplace(kLayoutFault, false);
-            else if (recovery.callbacksStalled(callbacks, app.audible, now))
+            else if (recovery.callbacksStalled(callbacks, app.audible, platform::dispatcher().uptime()))
                 failure.emplace(kStalled, true);
             else if (callbacks == 0)
                 statuses[id] = {false, kPending, std::nullopt, true, std::nullopt};
@@ -381,7 +381,9 @@ void AudioEngine::run(Pass pass) {
 
         if (failure) {
             dropSession(id);
-            recovery.recordFailure(failure->first, failure->second, now);
+            // Builds block the queue (up to about 0.5 s each), so the retry delay counts from the failure
+            // itself, not from the start of the pass.
+            recovery.recordFailure(failure->first, failure->second, platform::dispatcher().uptime());
             statuses[id] = failed(failure->first);
         }
         recoveryStates_[id] = std::move(recovery);

@@ -63,7 +63,12 @@ class EngineSound : public support::VirtualTimeTest {
                                                       const std::vector<OutputRouteSpec>& routes, float gain,
                                                       const std::string& signature, PlaybackChannel channel) {
             attempts[a.id].push_back(time.uptime() - start);
-            return AudioEngine::tapSessionFactory()(a, routes, gain, signature, channel);
+            try {
+                return AudioEngine::tapSessionFactory()(a, routes, gain, signature, channel);
+            } catch (...) {
+                failures[a.id].push_back(time.uptime() - start);
+                throw;
+            }
         });
         engine->onStatus = [this](const AppAudioStatusTable& table) { statuses = table; };
     }
@@ -150,6 +155,7 @@ class EngineSound : public support::VirtualTimeTest {
     bool protectionActive = false;
 
     std::map<std::string, std::vector<double>> attempts;
+    std::map<std::string, std::vector<double>> failures; // uptimes at which a build threw
     AppAudioStatusTable statuses;
     std::unique_ptr<AudioEngine> engine;
 };
@@ -289,14 +295,18 @@ TEST_F(EngineSound, RetryableBuildFailureIsRetriedOnScheduleThenStaysFailed) {
     EXPECT_TRUE(support::nothingLeft(*world)) << "a failed build leaves nothing behind";
     updateEvery(0.25, 40);
     // Retries start at the first update at least 2, 5 and 10 s after each failure. Each failed build waits
-    // 25 × 20 ms of virtual time for the streams, which shifts the update grid by a rounding error, so a
-    // retry may come one 0.25 s step later; never earlier, and never a fourth.
+    // 25 × 20 ms of virtual time for the streams before it throws, so the delays count from the throw, and
+    // the wait shifts the update grid, so a retry may come one 0.25 s step later; never earlier, and never
+    // a fourth.
     const std::vector<double>& tried = attempts["music"];
+    const std::vector<double>& failed = failures["music"];
     ASSERT_EQ(tried.size(), 4u);
+    ASSERT_EQ(failed.size(), 4u);
+    EXPECT_NEAR(failed[0] - tried[0], 0.5, 1e-9) << "25 × 20 ms";
     const double delays[] = {2, 5, 10};
     for (std::size_t i = 1; i < tried.size(); ++i) {
-        EXPECT_GE(tried[i] - tried[i - 1], delays[i - 1] - 1e-9) << "retry " << i;
-        EXPECT_LE(tried[i] - tried[i - 1], delays[i - 1] + 0.25 + 1e-9) << "retry " << i;
+        EXPECT_GE(tried[i] - failed[i - 1], delays[i - 1] - 1e-9) << "retry " << i;
+        EXPECT_LE(tried[i] - failed[i - 1], delays[i - 1] + 0.25 + 1e-9) << "retry " << i;
     }
     EXPECT_EQ(status("music").error, kNotReady);
 
