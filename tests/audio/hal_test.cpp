@@ -3,6 +3,7 @@
 #include "audio/hal.h"
 #include "platform/core_foundation.h"
 #include "platform/sim_world.h"
+#include "support/property_address.h"
 
 #include <cmath>
 #include <cstddef>
@@ -13,19 +14,12 @@
 #include <vector>
 
 using namespace platform;
+using namespace support::address;
 
 namespace {
 
-constexpr AudioObjectPropertyScope kGlob = kAudioObjectPropertyScopeGlobal;
-constexpr AudioObjectPropertyScope kOut = kAudioObjectPropertyScopeOutput;
-constexpr AudioObjectPropertyScope kIn = kAudioObjectPropertyScopeInput;
 constexpr UInt32 kVolm = fourcc("volm");
 constexpr UInt32 kVmvc = fourcc("vmvc");
-
-AudioObjectPropertyAddress at(UInt32 selector, AudioObjectPropertyScope scope = kGlob,
-                              AudioObjectPropertyElement element = 0) {
-    return {selector, scope, element};
-}
 
 class HALTest : public ::testing::Test {
   protected:

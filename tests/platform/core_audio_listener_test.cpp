@@ -2,12 +2,14 @@
 // removal; and the default devices moving when their device vanishes.
 #include "platform/core_audio.h"
 #include "platform/sim_world.h"
+#include "support/property_address.h"
 
 #include <deque>
 #include <gtest/gtest.h>
 #include <mutex>
 
 using namespace platform;
+using namespace support::address;
 
 namespace {
 
@@ -49,12 +51,6 @@ class FakeQueue : public DispatchQueue {
     mutable std::mutex mutex_;
     std::deque<Task> tasks_;
 };
-
-AudioObjectPropertyAddress at(const char (&selector)[5],
-                              AudioObjectPropertyScope scope = kAudioObjectPropertyScopeGlobal,
-                              AudioObjectPropertyElement element = 0) {
-    return {fourcc(selector), scope, element};
-}
 
 // Counts calls and remembers the addresses heard.
 struct Ear {

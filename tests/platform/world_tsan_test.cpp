@@ -2,6 +2,7 @@
 // while listeners come and go and devices vanish. Run under ThreadSanitizer.
 #include "platform/core_audio.h"
 #include "platform/sim_world.h"
+#include "support/property_address.h"
 
 #include <atomic>
 #include <deque>
@@ -11,6 +12,7 @@
 #include <vector>
 
 using namespace platform;
+using namespace support::address;
 
 namespace {
 
@@ -42,12 +44,6 @@ class CountingQueue : public DispatchQueue {
     std::mutex mutex_;
     std::deque<Task> tasks_;
 };
-
-AudioObjectPropertyAddress at(const char (&selector)[5],
-                              AudioObjectPropertyScope scope = kAudioObjectPropertyScopeGlobal,
-                              AudioObjectPropertyElement element = 0) {
-    return {fourcc(selector), scope, element};
-}
 
 } // namespace
 
