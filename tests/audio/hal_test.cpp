@@ -3,6 +3,7 @@
 #include "audio/hal.h"
 #include "platform/core_foundation.h"
 #include "platform/sim_world.h"
+#include "support/installed_world.h"
 #include "support/property_address.h"
 
 #include <cmath>
@@ -23,12 +24,6 @@ constexpr UInt32 kVmvc = fourcc("vmvc");
 
 class HALTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        world = World::fromFile(BREVALY_FIXTURES "/hal_volumes.json");
-        World::install(world);
-    }
-    void TearDown() override { World::install(nullptr); }
-
     AudioObjectID device(const char* uid) const {
         AudioObjectID id = world->deviceWithUID(uid);
         EXPECT_NE(id, 0u) << uid;
@@ -45,7 +40,7 @@ class HALTest : public ::testing::Test {
         return n;
     }
 
-    std::shared_ptr<World> world;
+    support::InstalledWorld world = support::InstalledWorld::fixture("hal_volumes.json");
 };
 
 } // namespace
