@@ -211,6 +211,10 @@ struct World::IO {
     }
 
     // ---- Under the world's lock ----
+    // Marks procedure `id` of `device` started or stopped for AudioDeviceStart/Stop (`call`); returns their
+    // status and, when a record changed, sets `io` to the device's I/O. A null id changes nothing.
+    static OSStatus setStartedLocked(World& world, Call call, AudioObjectID device, AudioDeviceIOProcID id,
+                                     bool started, std::shared_ptr<DeviceIO>& io);
     static std::shared_ptr<DeviceOutput> outputLocked(World& world, AudioObjectID device);
     static void publishLocked(World& world, SimAggregate& aggregate, double now);
     static AudioStreamBasicDescription tapFormatLocked(const SimTap& tap);
