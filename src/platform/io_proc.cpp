@@ -40,7 +40,6 @@ namespace platform {
 
 namespace {
 
-constexpr AudioObjectPropertyAddress kNoAddress{0, 0, 0};
 constexpr AudioObjectPropertySelector kFormat = fourcc("sfmt");
 constexpr AudioObjectPropertyScope kOut = kAudioObjectPropertyScopeOutput;
 constexpr AudioObjectPropertyScope kIn = kAudioObjectPropertyScopeInput;

@@ -26,12 +26,6 @@ OSStatus AudioHardwareDestroyProcessTap(AudioObjectID inTapID) {
 
 namespace platform {
 
-namespace {
-
-constexpr AudioObjectPropertyAddress kNoAddress{0, 0, 0};
-
-} // namespace
-
 AudioStreamBasicDescription World::IO::tapFormatLocked(const SimTap& tap) {
     if (auto f = storedValue<AudioStreamBasicDescription>(&tap, globalAddress(kAudioTapPropertyFormat)))
         return *f;
