@@ -607,20 +607,20 @@ std::optional<PropertyValue> World::value(AudioObjectID id, const AudioObjectPro
     return p->value;
 }
 
-std::vector<AudioObjectID> World::devices() const {
+std::vector<AudioObjectID> World::objectsOfKind(ObjectKind kind) const {
     std::lock_guard lock(mutex_);
     std::vector<AudioObjectID> ids;
     for (const auto& [id, o] : objects_)
-        if (o->kind() == ObjectKind::device) ids.push_back(id);
+        if (o->kind() == kind) ids.push_back(id);
     return ids;
 }
 
+std::vector<AudioObjectID> World::devices() const {
+    return objectsOfKind(ObjectKind::device);
+}
+
 std::vector<AudioObjectID> World::processes() const {
-    std::lock_guard lock(mutex_);
-    std::vector<AudioObjectID> ids;
-    for (const auto& [id, o] : objects_)
-        if (o->kind() == ObjectKind::process) ids.push_back(id);
-    return ids;
+    return objectsOfKind(ObjectKind::process);
 }
 
 std::vector<AudioObjectID> World::streams(AudioObjectID device, bool input) const {
