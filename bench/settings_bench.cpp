@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -61,6 +62,17 @@ Preferences largeDocument() {
     return p;
 }
 
+// A fresh folder under the system's temporary folder, or nothing (and the benchmark skipped) when none can
+// be made.
+std::optional<std::filesystem::path> temporaryFolder(benchmark::State& state) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "brevaly-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        state.SkipWithError("no temporary folder");
+        return std::nullopt;
+    }
+    return std::filesystem::path(pattern);
+}
+
 void encode(benchmark::State& state) {
     const Preferences document = largeDocument();
     std::size_t bytes = 0;
@@ -84,12 +96,9 @@ BENCHMARK(decode)->Unit(benchmark::kMillisecond);
 
 // A save as the model makes it: the same long-lived store, the document changing a little every time.
 void fullSave(benchmark::State& state) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "brevaly-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    const std::filesystem::path folder = pattern;
+    const auto made = temporaryFolder(state);
+    if (!made) return;
+    const std::filesystem::path& folder = *made;
     PreferencesStore store(folder / "Olvent" / "settings.json");
     Preferences document = largeDocument();
     store.save(document);
@@ -104,12 +113,9 @@ BENCHMARK(fullSave)->Unit(benchmark::kMillisecond);
 
 // The same save by a store that remembers nothing, so it reads and decodes both files first.
 void coldSave(benchmark::State& state) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "brevaly-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    const std::filesystem::path folder = pattern;
+    const auto made = temporaryFolder(state);
+    if (!made) return;
+    const std::filesystem::path& folder = *made;
     Preferences document = largeDocument();
     PreferencesStore(folder / "Olvent" / "settings.json").save(document);
     int n = 0;

@@ -3,6 +3,8 @@
 // writes and the I/O thread reads are atomics; fields marked "render thread" are touched only by OVRender.
 #pragma once
 
+#include "engine/peaking_filter.h"
+
 #include <atomic>
 #include <cstdint>
 
@@ -10,13 +12,9 @@ inline constexpr std::uint32_t kOVMaxRoutes = 4;
 inline constexpr std::uint32_t kOVMaxBands = 10;
 inline constexpr std::uint32_t kOVMaxOutputChannels = 8;
 
-// One peaking band: coefficients normalised by a0, then the transposed direct form II state per channel.
-struct OVBandFilter {
-    double b0 = 1;
-    double b1 = 0;
-    double b2 = 0;
-    double a1 = 0;
-    double a2 = 0;
+// One peaking band: its coefficients (identity until set), then the transposed direct form II state per
+// channel.
+struct OVBandFilter : ov::PeakingCoefficients {
     double z1[2] = {0, 0};
     double z2[2] = {0, 0};
 };

@@ -179,13 +179,8 @@ void prepareEqualizer(OVRoute& route, double sampleRate) {
         const float next = previous + std::clamp(requested - previous, -kBandGlideDB, kBandGlideDB);
         route.currentBandGains[b] = next;
         if (!wasReady || next != previous) {
-            const ov::PeakingCoefficients c =
-                ov::peakingCoefficients(sampleRate, centres[b], ov::kPeakingQ, next);
-            filter.b0 = c.b0;
-            filter.b1 = c.b1;
-            filter.b2 = c.b2;
-            filter.a1 = c.a1;
-            filter.a2 = c.a2;
+            ov::PeakingCoefficients& coefficients = filter;
+            coefficients = ov::peakingCoefficients(sampleRate, centres[b], ov::kPeakingQ, next);
             moved = true;
         }
         loudest = std::max(loudest, next);

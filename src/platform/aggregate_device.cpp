@@ -20,7 +20,6 @@ namespace platform {
 
 namespace {
 
-constexpr AudioObjectPropertyAddress kNoAddress{0, 0, 0};
 constexpr AudioObjectPropertySelector kUID = fourcc("uid ");
 constexpr AudioObjectPropertySelector kRate = fourcc("nsrt");
 constexpr AudioObjectPropertySelector kFormat = fourcc("sfmt");

@@ -45,13 +45,10 @@ bool SimBluetooth::disconnect(World& world, std::string_view address) {
     std::vector<AudioObjectID> ids;
     {
         std::lock_guard lock(mutex_);
-        auto index = std::find_if(devices_.begin(), devices_.end(), [&](const Entry& e) {
-            return e.spec.address &&
-                   normalizedBluetoothAddress(*e.spec.address) == normalizedBluetoothAddress(address);
-        });
-        if (index == devices_.end() || !index->spec.connected) return false;
-        index->spec.connected = false;
-        ids = index->audioIDs;
+        auto index = indexLocked(address);
+        if (!index || !devices_[*index].spec.connected) return false;
+        devices_[*index].spec.connected = false;
+        ids = devices_[*index].audioIDs;
     }
     // Outside our lock: the world notifies its listeners, which may ask us again.
     for (AudioObjectID id : ids)
@@ -61,24 +58,18 @@ bool SimBluetooth::disconnect(World& world, std::string_view address) {
 
 bool SimBluetooth::setPaired(std::string_view address, bool paired) {
     std::lock_guard lock(mutex_);
-    for (Entry& e : devices_)
-        if (e.spec.address &&
-            normalizedBluetoothAddress(*e.spec.address) == normalizedBluetoothAddress(address)) {
-            e.spec.paired = paired;
-            return true;
-        }
-    return false;
+    auto index = indexLocked(address);
+    if (!index) return false;
+    devices_[*index].spec.paired = paired;
+    return true;
 }
 
 bool SimBluetooth::setConnectBehaviour(std::string_view address, const BluetoothConnectSpec& behaviour) {
     std::lock_guard lock(mutex_);
-    for (Entry& e : devices_)
-        if (e.spec.address &&
-            normalizedBluetoothAddress(*e.spec.address) == normalizedBluetoothAddress(address)) {
-            e.spec.connect = behaviour;
-            return true;
-        }
-    return false;
+    auto index = indexLocked(address);
+    if (!index) return false;
+    devices_[*index].spec.connect = behaviour;
+    return true;
 }
 
 std::vector<BluetoothConnectionRequest> SimBluetooth::connectionRequests() const {
@@ -98,6 +89,10 @@ std::size_t SimBluetooth::count() const {
 
 std::optional<std::size_t> SimBluetooth::find(std::string_view address) const {
     std::lock_guard lock(mutex_);
+    return indexLocked(address);
+}
+
+std::optional<std::size_t> SimBluetooth::indexLocked(std::string_view address) const {
     std::string wanted = normalizedBluetoothAddress(address);
     for (std::size_t i = 0; i < devices_.size(); ++i)
         if (devices_[i].spec.address && normalizedBluetoothAddress(*devices_[i].spec.address) == wanted)

@@ -101,6 +101,8 @@ class SimBluetooth {
         bool everConnected = false;
     };
     void bringAudio(World& world, std::size_t index);
+    // The first device whose address is `address` in any spelling (see normalizedBluetoothAddress).
+    std::optional<std::size_t> indexLocked(std::string_view address) const;
 
     mutable std::mutex mutex_;
     bool available_ = true;

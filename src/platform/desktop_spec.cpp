@@ -1,6 +1,7 @@
 #include "platform/desktop_spec.h"
 
 #include "platform/scenario.h"
+#include "platform/scenario_reader.h"
 
 #include <initializer_list>
 #include <limits>
@@ -14,10 +15,10 @@ namespace {
 using nlohmann::json;
 
 // Reads the desktop members; every fault names the member's path, as the rest of the scenario does.
-class DesktopReader {
+class DesktopReader : private ScenarioReader {
   public:
     DesktopReader(const std::string& source, const DeviceSpecReader& device)
-        : source_(source), device_(device) {}
+        : ScenarioReader(source), device_(device) {}
 
     void read(const json& root, DesktopSpec& out) {
         if (const json* v = member(root, "home")) out.home = absolutePath(*v, "home");
@@ -28,13 +29,13 @@ class DesktopReader {
         if (const json* v = member(root, "folders")) {
             requireArray(*v, "folders");
             for (std::size_t i = 0; i < v->size(); ++i)
-                out.folders.push_back(absolutePath((*v)[i], "folders[" + std::to_string(i) + "]"));
+                out.folders.push_back(absolutePath((*v)[i], element("folders", i)));
         }
         if (const json* v = member(root, "bundles")) {
             requireArray(*v, "bundles");
             std::set<std::string> paths;
             for (std::size_t i = 0; i < v->size(); ++i) {
-                std::string at = "bundles[" + std::to_string(i) + "]";
+                std::string at = element("bundles", i);
                 out.bundles.push_back(bundle((*v)[i], at));
                 if (!paths.insert(out.bundles.back().path).second) fail(at + ".path", "路径重复");
             }
@@ -43,7 +44,7 @@ class DesktopReader {
             requireArray(*v, "applications");
             std::set<SInt32> pids;
             for (std::size_t i = 0; i < v->size(); ++i) {
-                std::string at = "applications[" + std::to_string(i) + "]";
+                std::string at = element("applications", i);
                 out.applications.push_back(application((*v)[i], at));
                 if (!pids.insert(out.applications.back().pid).second) fail(at + ".pid", "进程号重复");
             }
@@ -52,63 +53,10 @@ class DesktopReader {
     }
 
   private:
-    [[noreturn]] void fail(const std::string& path, const std::string& fault) const {
-        throw ScenarioError(scenarioMessage(source_, path + "：" + fault));
-    }
-
-    static const json* member(const json& object, const char* key) {
-        auto it = object.find(key);
-        return it == object.end() ? nullptr : &*it;
-    }
-
-    const json& required(const json& object, const char* key, const std::string& path) const {
-        const json* v = member(object, key);
-        if (!v) fail(path + "." + key, "缺少必填项");
-        return *v;
-    }
-
-    void requireObject(const json& v, const std::string& path,
-                       std::initializer_list<const char*> known) const {
-        if (!v.is_object()) fail(path, "应为对象");
-        for (const auto& [key, value] : v.items()) {
-            bool ok = false;
-            for (const char* k : known)
-                ok = ok || key == k;
-            if (!ok) fail(path + "." + key, "未知成员");
-        }
-    }
-
-    void requireArray(const json& v, const std::string& path) const {
-        if (!v.is_array()) fail(path, "应为数组");
-    }
-
-    std::string string(const json& v, const std::string& path) const {
-        if (!v.is_string()) fail(path, "应为字符串");
-        return v.get<std::string>();
-    }
-
     std::string absolutePath(const json& v, const std::string& path) const {
         std::string s = string(v, path);
         if (s.empty() || s.front() != '/') fail(path, "应为以 “/” 开头的绝对路径");
         return s;
-    }
-
-    bool boolean(const json& v, const std::string& path) const {
-        if (!v.is_boolean()) fail(path, "应为 true 或 false");
-        return v.get<bool>();
-    }
-
-    std::int64_t integer(const json& v, const std::string& path, std::int64_t low, std::int64_t high) const {
-        std::string range = "应为 " + std::to_string(low) + " 到 " + std::to_string(high) + " 的整数";
-        if (v.is_number_unsigned()) {
-            auto u = v.get<std::uint64_t>();
-            if (u > std::uint64_t(high) || std::int64_t(u) < low) fail(path, range);
-            return std::int64_t(u);
-        }
-        if (!v.is_number_integer()) fail(path, range);
-        auto i = v.get<std::int64_t>();
-        if (i < low || i > high) fail(path, range);
-        return i;
     }
 
     SInt32 pid(const json& v, const std::string& path) const {
@@ -195,8 +143,7 @@ class DesktopReader {
         if (const json* devices = member(v, "devices")) {
             requireArray(*devices, path + ".devices");
             for (std::size_t i = 0; i < devices->size(); ++i)
-                spec.devices.push_back(
-                    bluetoothDevice((*devices)[i], path + ".devices[" + std::to_string(i) + "]"));
+                spec.devices.push_back(bluetoothDevice((*devices)[i], element(path + ".devices", i)));
         }
         return spec;
     }
@@ -213,7 +160,7 @@ class DesktopReader {
         if (const json* x = member(v, "services")) {
             requireArray(*x, path + ".services");
             for (std::size_t i = 0; i < x->size(); ++i)
-                spec.services.push_back(uuid16((*x)[i], path + ".services[" + std::to_string(i) + "]"));
+                spec.services.push_back(uuid16((*x)[i], element(path + ".services", i)));
         }
         if (const json* x = member(v, "majorClass"))
             spec.majorClass = std::uint32_t(integer(*x, path + ".majorClass", 0, 31));
@@ -222,7 +169,7 @@ class DesktopReader {
         if (const json* x = member(v, "audio")) {
             requireArray(*x, path + ".audio");
             for (std::size_t i = 0; i < x->size(); ++i)
-                spec.audio.push_back(device_((*x)[i], path + ".audio[" + std::to_string(i) + "]"));
+                spec.audio.push_back(device_((*x)[i], element(path + ".audio", i)));
         }
         if (spec.connected && !spec.paired) fail(path + ".connected", "未配对的设备不能处于连接状态");
         if (const json* c = member(v, "connect")) {
@@ -244,7 +191,6 @@ class DesktopReader {
         return spec;
     }
 
-    const std::string& source_;
     const DeviceSpecReader& device_;
 };
 

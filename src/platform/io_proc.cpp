@@ -40,7 +40,6 @@ namespace platform {
 
 namespace {
 
-constexpr AudioObjectPropertyAddress kNoAddress{0, 0, 0};
 constexpr AudioObjectPropertySelector kFormat = fourcc("sfmt");
 constexpr AudioObjectPropertyScope kOut = kAudioObjectPropertyScopeOutput;
 constexpr AudioObjectPropertyScope kIn = kAudioObjectPropertyScopeInput;
@@ -307,26 +306,29 @@ OSStatus World::destroyIOProcID(AudioObjectID device, AudioDeviceIOProcID id) {
     return status;
 }
 
+OSStatus World::IO::setStartedLocked(World& world, Call call, AudioObjectID device, AudioDeviceIOProcID id,
+                                     bool started, std::shared_ptr<DeviceIO>& io) {
+    if (OSStatus fault = world.takeFault(call, device, kNoAddress)) return fault;
+    if (!dynamic_cast<SimDevice*>(world.object(device))) return kAudioHardwareBadDeviceError;
+    if (!id) return kAudioHardwareNoError;
+    auto it = world.io_->devices.find(device);
+    if (it == world.io_->devices.end()) return kAudioHardwareIllegalOperationError;
+    for (ProcRecord& p : it->second->procs)
+        if (p.id == id) {
+            p.started = started;
+            io = it->second;
+            return kAudioHardwareNoError;
+        }
+    return kAudioHardwareIllegalOperationError;
+}
+
 OSStatus World::deviceStart(AudioObjectID device, AudioDeviceIOProcID id) {
     std::shared_ptr<IO::DeviceIO> io;
     bool live = false;
     OSStatus status = kAudioHardwareNoError;
     mutateWith([&] {
-        status = [&]() -> OSStatus {
-            if (OSStatus fault = takeFault(Call::deviceStart, device, kNoAddress)) return fault;
-            if (!dynamic_cast<SimDevice*>(object(device))) return kAudioHardwareBadDeviceError;
-            if (!id) return kAudioHardwareNoError;
-            auto it = io_->devices.find(device);
-            if (it == io_->devices.end()) return kAudioHardwareIllegalOperationError;
-            for (IO::ProcRecord& p : it->second->procs)
-                if (p.id == id) {
-                    p.started = true;
-                    io = it->second;
-                    live = io_->mode == IOMode::live;
-                    return kAudioHardwareNoError;
-                }
-            return kAudioHardwareIllegalOperationError;
-        }();
+        status = IO::setStartedLocked(*this, Call::deviceStart, device, id, true, io);
+        live = io && io_->mode == IOMode::live;
         log(Call::deviceStart, device, nullptr, status);
     });
     if (io && live) IO::ensureThread(*this, io);
@@ -338,21 +340,8 @@ OSStatus World::deviceStop(AudioObjectID device, AudioDeviceIOProcID id) {
     bool stillRunning = false;
     OSStatus status = kAudioHardwareNoError;
     mutateWith([&] {
-        status = [&]() -> OSStatus {
-            if (OSStatus fault = takeFault(Call::deviceStop, device, kNoAddress)) return fault;
-            if (!dynamic_cast<SimDevice*>(object(device))) return kAudioHardwareBadDeviceError;
-            if (!id) return kAudioHardwareNoError;
-            auto it = io_->devices.find(device);
-            if (it == io_->devices.end()) return kAudioHardwareIllegalOperationError;
-            for (IO::ProcRecord& p : it->second->procs)
-                if (p.id == id) {
-                    p.started = false;
-                    io = it->second;
-                    stillRunning = IO::anyStarted(io->procs);
-                    return kAudioHardwareNoError;
-                }
-            return kAudioHardwareIllegalOperationError;
-        }();
+        status = IO::setStartedLocked(*this, Call::deviceStop, device, id, false, io);
+        stillRunning = io && IO::anyStarted(io->procs);
         log(Call::deviceStop, device, nullptr, status);
     });
     if (io) {

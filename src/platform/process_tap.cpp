@@ -26,12 +26,6 @@ OSStatus AudioHardwareDestroyProcessTap(AudioObjectID inTapID) {
 
 namespace platform {
 
-namespace {
-
-constexpr AudioObjectPropertyAddress kNoAddress{0, 0, 0};
-
-} // namespace
-
 AudioStreamBasicDescription World::IO::tapFormatLocked(const SimTap& tap) {
     if (auto f = storedValue<AudioStreamBasicDescription>(&tap, globalAddress(kAudioTapPropertyFormat)))
         return *f;
@@ -44,11 +38,7 @@ void World::setTapFormat(std::optional<AudioStreamBasicDescription> format) {
 }
 
 std::vector<AudioObjectID> World::taps() const {
-    std::lock_guard lock(mutex_);
-    std::vector<AudioObjectID> ids;
-    for (const auto& [id, o] : objects_)
-        if (o->kind() == ObjectKind::tap) ids.push_back(id);
-    return ids;
+    return objectsOfKind(ObjectKind::tap);
 }
 
 std::optional<CATapDescription> World::tapDescription(AudioObjectID tap) const {

@@ -1,5 +1,7 @@
 #include "platform/scenario.h"
 
+#include "platform/scenario_reader.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -18,9 +20,9 @@ namespace {
 using nlohmann::json;
 
 // Reads one scenario document; every fault names the member's path.
-class Reader {
+class Reader : private ScenarioReader {
   public:
-    explicit Reader(const std::string& source) : source_(source) {}
+    explicit Reader(const std::string& source) : ScenarioReader(source) {}
 
     Scenario scenario(const json& root) {
         if (!root.is_object()) fail("", "顶层应为对象");
@@ -28,15 +30,16 @@ class Reader {
         if (const json* devices = member(root, "devices")) {
             requireArray(*devices, "devices");
             for (std::size_t i = 0; i < devices->size(); ++i)
-                s.devices.push_back(device((*devices)[i], "devices[" + std::to_string(i) + "]"));
+                s.devices.push_back(device((*devices)[i], element("devices", i)));
         }
         if (const json* processes = member(root, "processes")) {
             requireArray(*processes, "processes");
             for (std::size_t i = 0; i < processes->size(); ++i)
-                s.processes.push_back(process((*processes)[i], "processes[" + std::to_string(i) + "]"));
+                s.processes.push_back(process((*processes)[i], element("processes", i)));
         }
         readDesktopSpec(
-            root, source_, [this](const json& v, const std::string& path) { return device(v, path); }, s.desktop);
+            root, source(), [this](const json& v, const std::string& path) { return device(v, path); },
+            s.desktop);
         if (const json* v = member(root, "defaultOutput")) s.defaultOutput = string(*v, "defaultOutput");
         if (const json* v = member(root, "defaultInput")) s.defaultInput = string(*v, "defaultInput");
         checkReferences(s);
@@ -44,70 +47,6 @@ class Reader {
     }
 
   private:
-    [[noreturn]] void fail(const std::string& path, const std::string& fault) const {
-        throw ScenarioError(scenarioMessage(source_, path.empty() ? fault : path + "：" + fault));
-    }
-
-    static const json* member(const json& object, const char* key) {
-        auto it = object.find(key);
-        return it == object.end() ? nullptr : &*it;
-    }
-
-    void requireObject(const json& v, const std::string& path,
-                       std::initializer_list<const char*> known) const {
-        if (!v.is_object()) fail(path, "应为对象");
-        for (const auto& [key, value] : v.items()) {
-            bool ok = false;
-            for (const char* k : known)
-                ok = ok || key == k;
-            if (!ok) fail(path + "." + key, "未知成员");
-        }
-    }
-
-    void requireArray(const json& v, const std::string& path) const {
-        if (!v.is_array()) fail(path, "应为数组");
-    }
-
-    const json& required(const json& object, const char* key, const std::string& path) const {
-        const json* v = member(object, key);
-        if (!v) fail(path + "." + key, "缺少必填项");
-        return *v;
-    }
-
-    std::string string(const json& v, const std::string& path) const {
-        if (!v.is_string()) fail(path, "应为字符串");
-        return v.get<std::string>();
-    }
-
-    bool boolean(const json& v, const std::string& path) const {
-        if (!v.is_boolean()) fail(path, "应为 true 或 false");
-        return v.get<bool>();
-    }
-
-    double number(const json& v, const std::string& path) const {
-        if (!v.is_number()) fail(path, "应为数字");
-        return v.get<double>();
-    }
-
-    double positive(const json& v, const std::string& path) const {
-        double d = number(v, path);
-        if (!(d > 0) || !std::isfinite(d)) fail(path, "应为正数");
-        return d;
-    }
-
-    std::int64_t integer(const json& v, const std::string& path, std::int64_t low, std::int64_t high) const {
-        std::string range = "应为 " + std::to_string(low) + " 到 " + std::to_string(high) + " 的整数";
-        if (v.is_number_unsigned()) {
-            auto u = v.get<std::uint64_t>();
-            if (u > std::uint64_t(high) || std::int64_t(u) < low) fail(path, range);
-            return std::int64_t(u);
-        }
-        if (!v.is_number_integer()) fail(path, range);
-        auto i = v.get<std::int64_t>();
-        if (i < low || i > high) fail(path, range);
-        return i;
-    }
-
     // A four-character code as its four characters ("usb ") or as a number.
     UInt32 code(const json& v, const std::string& path) const {
         if (v.is_number()) return UInt32(integer(v, path, 0, 0xFFFFFFFFll));
@@ -170,7 +109,7 @@ class Reader {
         if (const json* streams = member(v, "streams")) {
             requireArray(*streams, path + ".streams");
             for (std::size_t i = 0; i < streams->size(); ++i)
-                spec.streams.push_back(stream((*streams)[i], path + ".streams[" + std::to_string(i) + "]"));
+                spec.streams.push_back(stream((*streams)[i], element(path + ".streams", i)));
         }
         if (const json* x = member(v, "volume")) spec.mainVolume = volume(*x, path + ".volume");
         if (const json* x = member(v, "channelVolumes")) {
@@ -180,8 +119,7 @@ class Reader {
                 if (e.is_null())
                     spec.channelVolumes.push_back(std::nullopt);
                 else
-                    spec.channelVolumes.push_back(
-                        volume(e, path + ".channelVolumes[" + std::to_string(i) + "]"));
+                    spec.channelVolumes.push_back(volume(e, element(path + ".channelVolumes", i)));
             }
         }
         if (const json* x = member(v, "virtualMainVolume"))
@@ -220,7 +158,7 @@ class Reader {
         if (const json* x = member(v, "related")) {
             requireArray(*x, path + ".related");
             for (std::size_t i = 0; i < x->size(); ++i)
-                spec.relatedUIDs.push_back(string((*x)[i], path + ".related[" + std::to_string(i) + "]"));
+                spec.relatedUIDs.push_back(string((*x)[i], element(path + ".related", i)));
         }
         if (const json* x = member(v, "output")) spec.output = scope(*x, path + ".output");
         if (const json* x = member(v, "input")) spec.input = scope(*x, path + ".input");
@@ -284,7 +222,7 @@ class Reader {
         for (std::size_t i = 0; i < s.devices.size(); ++i)
             for (std::size_t r = 0; r < s.devices[i].relatedUIDs.size(); ++r)
                 if (!uids.count(s.devices[i].relatedUIDs[r]))
-                    fail("devices[" + std::to_string(i) + "].related[" + std::to_string(r) + "]",
+                    fail(element(element("devices", i) + ".related", r),
                          "没有 UID 为 “" + s.devices[i].relatedUIDs[r] + "” 的设备");
         auto check = [&](const std::optional<std::string>& uid, bool input, const char* path) {
             if (!uid) return;
@@ -301,7 +239,6 @@ class Reader {
         check(s.defaultInput, true, "defaultInput");
     }
 
-    const std::string& source_;
     std::set<AudioObjectID> ids_;
 };
 

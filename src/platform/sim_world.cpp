@@ -2,6 +2,7 @@
 
 #include "platform/applications.h"
 #include "platform/bluetooth.h"
+#include "platform/world_io.h"
 
 #include <algorithm>
 #include <atomic>
@@ -42,19 +43,8 @@ constexpr AudioObjectPropertyScope kIn = kAudioObjectPropertyScopeInput;
 std::mutex installedMutex;
 std::shared_ptr<World> installed;
 
-const AudioObjectPropertyAddress noAddress{0, 0, 0};
-
-template <class T>
-std::optional<T> stored(const SimObject* object, const AudioObjectPropertyAddress& address) {
-    if (!object) return std::nullopt;
-    const Property* p = object->find(address);
-    if (!p) return std::nullopt;
-    if (const T* v = std::get_if<T>(&p->value)) return *v;
-    return std::nullopt;
-}
-
 UInt32 streamChannels(const SimObject& stream) {
-    auto format = stored<AudioStreamBasicDescription>(&stream, at(kFormat));
+    auto format = storedValue<AudioStreamBasicDescription>(&stream, at(kFormat));
     return format ? format->mChannelsPerFrame : 0;
 }
 
@@ -111,7 +101,7 @@ OSStatus SimDevice::write(WorldEdit& edit, const AudioObjectPropertyAddress& add
         // The streams run at the device's rate.
         for (AudioObjectID id : streams) {
             SimObject* stream = edit.object(id);
-            auto format = stored<AudioStreamBasicDescription>(stream, at(kFormat));
+            auto format = storedValue<AudioStreamBasicDescription>(stream, at(kFormat));
             if (!format) continue;
             format->mSampleRate = rate;
             edit.assign(*stream, at(kFormat), *format);
@@ -290,7 +280,7 @@ AudioObjectID World::addProcessLocked(const ProcessSpec& spec) {
 bool World::canBeDefault(AudioObjectID id, bool input) const {
     const auto* device = dynamic_cast<const SimDevice*>(object(id));
     if (!device || !device->canBeDefault) return false;
-    auto alive = stored<UInt32>(device, at(kAlive));
+    auto alive = storedValue<UInt32>(device, at(kAlive));
     if (!alive || *alive == 0) return false;
     for (AudioObjectID sid : device->streams) {
         const auto* stream = dynamic_cast<const SimStream*>(object(sid));
@@ -319,7 +309,7 @@ void World::settle() {
             all.ids.push_back(sid);
             (stream->input ? ins : outs).ids.push_back(sid);
             StreamLayout& layout = stream->input ? inLayout : outLayout;
-            auto format = stored<AudioStreamBasicDescription>(stream, at(kFormat));
+            auto format = storedValue<AudioStreamBasicDescription>(stream, at(kFormat));
             UInt32 channels = format ? format->mChannelsPerFrame : 0;
             // A non-interleaved stream brings one single-channel buffer per channel.
             if (format && (format->mFormatFlags & kAudioFormatFlagIsNonInterleaved))
@@ -335,7 +325,7 @@ void World::settle() {
         ObjectList related{{id}};
         for (AudioObjectID other : devices.ids) {
             if (other == id) continue;
-            auto uid = cfStringText(stored<CFRef>(object(other), at(kUID)).value_or(CFRef()).get());
+            auto uid = cfStringText(storedValue<CFRef>(object(other), at(kUID)).value_or(CFRef()).get());
             if (uid && std::find(device.relatedUIDs.begin(), device.relatedUIDs.end(), *uid) !=
                            device.relatedUIDs.end())
                 related.ids.push_back(other);
@@ -349,11 +339,11 @@ void World::settle() {
     // first usable one.
     for (bool input : {false, true}) {
         auto address = at(input ? kDefaultInput : kDefaultOutput);
-        if (canBeDefault(stored<UInt32>(&system, address).value_or(0), input)) continue;
+        if (canBeDefault(storedValue<UInt32>(&system, address).value_or(0), input)) continue;
         AudioObjectID pick = kAudioObjectUnknown;
         for (AudioObjectID id : devices.ids) {
             if (!canBeDefault(id, input)) continue;
-            if (stored<UInt32>(object(id), at(kTransport)) == kBuiltIn) {
+            if (storedValue<UInt32>(object(id), at(kTransport)) == kBuiltIn) {
                 pick = id;
                 break;
             }
@@ -400,7 +390,7 @@ OSStatus World::takeFault(Call call, AudioObjectID id, const AudioObjectProperty
 }
 
 void World::log(Call call, AudioObjectID id, const AudioObjectPropertyAddress* address, OSStatus status) {
-    if (recording_) calls_.push_back({call, id, address ? *address : noAddress, status});
+    if (recording_) calls_.push_back({call, id, address ? *address : kNoAddress, status});
 }
 
 // ---- Construction and installation ----
@@ -437,7 +427,7 @@ std::shared_ptr<World> World::fromScenario(const Scenario& scenario) {
         AudioObjectID id = kAudioObjectUnknown;
         for (const auto& [oid, o] : world->objects_)
             if (o->kind() == ObjectKind::device &&
-                cfStringText(stored<CFRef>(o.get(), at(kUID)).value_or(CFRef()).get()) == *uid) {
+                cfStringText(storedValue<CFRef>(o.get(), at(kUID)).value_or(CFRef()).get()) == *uid) {
                 id = oid;
                 break;
             }
@@ -617,20 +607,20 @@ std::optional<PropertyValue> World::value(AudioObjectID id, const AudioObjectPro
     return p->value;
 }
 
-std::vector<AudioObjectID> World::devices() const {
+std::vector<AudioObjectID> World::objectsOfKind(ObjectKind kind) const {
     std::lock_guard lock(mutex_);
     std::vector<AudioObjectID> ids;
     for (const auto& [id, o] : objects_)
-        if (o->kind() == ObjectKind::device) ids.push_back(id);
+        if (o->kind() == kind) ids.push_back(id);
     return ids;
 }
 
+std::vector<AudioObjectID> World::devices() const {
+    return objectsOfKind(ObjectKind::device);
+}
+
 std::vector<AudioObjectID> World::processes() const {
-    std::lock_guard lock(mutex_);
-    std::vector<AudioObjectID> ids;
-    for (const auto& [id, o] : objects_)
-        if (o->kind() == ObjectKind::process) ids.push_back(id);
-    return ids;
+    return objectsOfKind(ObjectKind::process);
 }
 
 std::vector<AudioObjectID> World::streams(AudioObjectID device, bool input) const {
@@ -647,7 +637,7 @@ AudioObjectID World::deviceWithUID(std::string_view uid) const {
     std::lock_guard lock(mutex_);
     for (const auto& [id, o] : objects_)
         if (o->kind() == ObjectKind::device &&
-            cfStringText(stored<CFRef>(o.get(), at(kUID)).value_or(CFRef()).get()) == uid)
+            cfStringText(storedValue<CFRef>(o.get(), at(kUID)).value_or(CFRef()).get()) == uid)
             return id;
     return kAudioObjectUnknown;
 }
@@ -655,13 +645,14 @@ AudioObjectID World::deviceWithUID(std::string_view uid) const {
 AudioObjectID World::processWithPID(SInt32 pid) const {
     std::lock_guard lock(mutex_);
     for (const auto& [id, o] : objects_)
-        if (o->kind() == ObjectKind::process && stored<SInt32>(o.get(), at(fourcc("ppid"))) == pid) return id;
+        if (o->kind() == ObjectKind::process && storedValue<SInt32>(o.get(), at(fourcc("ppid"))) == pid)
+            return id;
     return kAudioObjectUnknown;
 }
 
 AudioObjectID World::defaultDevice(bool input) const {
     std::lock_guard lock(mutex_);
-    return stored<UInt32>(object(kAudioObjectSystemObject), at(input ? kDefaultInput : kDefaultOutput))
+    return storedValue<UInt32>(object(kAudioObjectSystemObject), at(input ? kDefaultInput : kDefaultOutput))
         .value_or(0);
 }
 
@@ -674,7 +665,7 @@ std::size_t World::listenerCount(AudioObjectID id) const {
 std::optional<std::string> World::executableOf(SInt32 pid) const {
     std::lock_guard lock(mutex_);
     for (const auto& [id, o] : objects_)
-        if (o->kind() == ObjectKind::process && stored<SInt32>(o.get(), at(fourcc("ppid"))) == pid)
+        if (o->kind() == ObjectKind::process && storedValue<SInt32>(o.get(), at(fourcc("ppid"))) == pid)
             return static_cast<const SimProcess&>(*o).executable;
     return std::nullopt;
 }
@@ -685,7 +676,7 @@ std::optional<ProcessSignal> World::processSignal(AudioObjectID id) const {
     std::lock_guard lock(mutex_);
     const auto* p = dynamic_cast<const SimProcess*>(object(id));
     if (!p) return std::nullopt;
-    return ProcessSignal{p->signal, stored<UInt32>(p, at(fourcc("piro"))).value_or(0) != 0};
+    return ProcessSignal{p->signal, storedValue<UInt32>(p, at(fourcc("piro"))).value_or(0) != 0};
 }
 
 void World::renderProcess(AudioObjectID id, std::uint64_t startFrame, std::uint32_t frames, double sampleRate,

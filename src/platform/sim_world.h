@@ -336,6 +336,8 @@ class World {
     template <class F> auto mutate(F&& change);
     AudioObjectID allocateID(std::optional<AudioObjectID> wanted);
     SimObject* object(AudioObjectID id) const;
+    // Ids of the objects of one kind, in id order. Takes the world's lock.
+    std::vector<AudioObjectID> objectsOfKind(ObjectKind kind) const;
     AudioObjectID addDeviceLocked(const DeviceSpec& spec);
     AudioObjectID addProcessLocked(const ProcessSpec& spec);
     void assign(SimObject& object, const AudioObjectPropertyAddress& address, PropertyValue value);

@@ -1,5 +1,6 @@
 // Inside the simulated world: process taps, aggregate devices and the I/O that runs them. Shared by
-// process_tap.cpp, aggregate_device.cpp and io_proc.cpp; not for code outside the platform library.
+// sim_world.cpp, process_tap.cpp, aggregate_device.cpp and io_proc.cpp; not for code outside the platform
+// library.
 //
 // Locks, always taken in this order: a device's cycle lock (held for one I/O cycle), the playback lock (one
 // playback cycle), the world's lock, a DeviceOutput's lock. The world's lock is never held while waiting for
@@ -21,6 +22,9 @@
 #include <vector>
 
 namespace platform {
+
+// The address logged and matched for calls that name no property (creating a tap, starting a device, ...).
+inline constexpr AudioObjectPropertyAddress kNoAddress{0, 0, 0};
 
 inline constexpr AudioObjectPropertyAddress
 globalAddress(AudioObjectPropertySelector selector,
@@ -211,6 +215,10 @@ struct World::IO {
     }
 
     // ---- Under the world's lock ----
+    // Marks procedure `id` of `device` started or stopped for AudioDeviceStart/Stop (`call`); returns their
+    // status and, when a record changed, sets `io` to the device's I/O. A null id changes nothing.
+    static OSStatus setStartedLocked(World& world, Call call, AudioObjectID device, AudioDeviceIOProcID id,
+                                     bool started, std::shared_ptr<DeviceIO>& io);
     static std::shared_ptr<DeviceOutput> outputLocked(World& world, AudioObjectID device);
     static void publishLocked(World& world, SimAggregate& aggregate, double now);
     static AudioStreamBasicDescription tapFormatLocked(const SimTap& tap);

@@ -105,31 +105,13 @@ void writeValue(JsonWriter& w, const Json& value) {
     switch (value.type()) {
     case Json::value_t::object:
         w.beginObject();
-        for (const auto& [key, member] : value.get_ref<const Json::object_t&>()) { // std::map: sorted
-            try {
-                w.key(key);
-                writeValue(w, member);
-            } catch (JsonFormError& error) {
-                error.prependMember(key);
-                throw;
-            }
-        }
+        for (const auto& [key, member] : value.get_ref<const Json::object_t&>()) // std::map: sorted
+            json_form::put(w, key, member, writeValue);
         w.endObject();
         return;
-    case Json::value_t::array: {
-        const auto& array = value.get_ref<const Json::array_t&>();
-        w.beginArray();
-        for (std::size_t i = 0; i < array.size(); ++i) {
-            try {
-                writeValue(w, array[i]);
-            } catch (JsonFormError& error) {
-                error.prependIndex(i);
-                throw;
-            }
-        }
-        w.endArray();
+    case Json::value_t::array:
+        json_form::writeArray(w, value.get_ref<const Json::array_t&>(), writeValue);
         return;
-    }
     case Json::value_t::string:
         w.text(value.get_ref<const std::string&>());
         return;

@@ -210,23 +210,8 @@ template <class T, class Write> void writeArray(JsonWriter& w, const std::vector
     w.endArray();
 }
 
-template <class T, class Write>
-void writeMap(JsonWriter& w, const std::map<std::string, T>& values, Write write) {
-    w.beginObject();
-    for (const auto& [key, value] : values) {
-        try {
-            w.key(key);
-            write(w, value);
-        } catch (JsonFormError& error) {
-            error.prependMember(key);
-            throw;
-        }
-    }
-    w.endObject();
-}
-
 // Writes one member of the object being written; errors of the value get the member's name.
-template <class T, class Write> void put(JsonWriter& w, const char* key, const T& value, Write write) {
+template <class T, class Write> void put(JsonWriter& w, std::string_view key, const T& value, Write write) {
     try {
         w.key(key);
         write(w, value);
@@ -234,6 +219,14 @@ template <class T, class Write> void put(JsonWriter& w, const char* key, const T
         error.prependMember(key);
         throw;
     }
+}
+
+template <class T, class Write>
+void writeMap(JsonWriter& w, const std::map<std::string, T>& values, Write write) {
+    w.beginObject();
+    for (const auto& [key, value] : values)
+        put(w, key, value, write);
+    w.endObject();
 }
 
 // Writes a member only when the value is present.

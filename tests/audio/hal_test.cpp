@@ -3,6 +3,8 @@
 #include "audio/hal.h"
 #include "platform/core_foundation.h"
 #include "platform/sim_world.h"
+#include "support/installed_world.h"
+#include "support/property_address.h"
 
 #include <cmath>
 #include <cstddef>
@@ -13,28 +15,15 @@
 #include <vector>
 
 using namespace platform;
+using namespace support::address;
 
 namespace {
 
-constexpr AudioObjectPropertyScope kGlob = kAudioObjectPropertyScopeGlobal;
-constexpr AudioObjectPropertyScope kOut = kAudioObjectPropertyScopeOutput;
-constexpr AudioObjectPropertyScope kIn = kAudioObjectPropertyScopeInput;
 constexpr UInt32 kVolm = fourcc("volm");
 constexpr UInt32 kVmvc = fourcc("vmvc");
 
-AudioObjectPropertyAddress at(UInt32 selector, AudioObjectPropertyScope scope = kGlob,
-                              AudioObjectPropertyElement element = 0) {
-    return {selector, scope, element};
-}
-
 class HALTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        world = World::fromFile(BREVALY_FIXTURES "/hal_volumes.json");
-        World::install(world);
-    }
-    void TearDown() override { World::install(nullptr); }
-
     AudioObjectID device(const char* uid) const {
         AudioObjectID id = world->deviceWithUID(uid);
         EXPECT_NE(id, 0u) << uid;
@@ -51,7 +40,7 @@ class HALTest : public ::testing::Test {
         return n;
     }
 
-    std::shared_ptr<World> world;
+    support::InstalledWorld world = support::InstalledWorld::fixture("hal_volumes.json");
 };
 
 } // namespace

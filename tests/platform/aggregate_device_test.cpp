@@ -6,23 +6,17 @@
 #include "platform/core_audio.h"
 #include "platform/process_tap.h"
 #include "platform/sim_world.h"
+#include "support/property_address.h"
 #include "support/sim_audio.h"
 #include "support/virtual_time.h"
 
 #include <gtest/gtest.h>
 
 using namespace platform;
+using namespace support::address;
 using support::InstalledWorld;
 
 namespace {
-
-constexpr AudioObjectPropertyScope kGlob = kAudioObjectPropertyScopeGlobal;
-constexpr AudioObjectPropertyScope kOut = kAudioObjectPropertyScopeOutput;
-constexpr AudioObjectPropertyScope kIn = kAudioObjectPropertyScopeInput;
-
-AudioObjectPropertyAddress at(AudioObjectPropertySelector selector, AudioObjectPropertyScope scope = kGlob) {
-    return {selector, scope, kAudioObjectPropertyElementMain};
-}
 
 CFRef text(const char* s) {
     return makeCFString(s);

@@ -9,6 +9,7 @@
 #include "platform/io_proc.h"
 #include "platform/process_tap.h"
 #include "platform/sim_world.h"
+#include "support/property_address.h"
 #include "support/sim_audio.h"
 
 #include <cmath>
@@ -19,20 +20,13 @@
 #include <stdexcept>
 
 using namespace platform;
+using namespace support::address;
 using iotest::Probe;
 using support::InstalledWorld;
 
 namespace {
 
-constexpr AudioObjectPropertyScope kOut = kAudioObjectPropertyScopeOutput;
-constexpr AudioObjectPropertyScope kIn = kAudioObjectPropertyScopeInput;
 constexpr UInt32 kFrames = 480; // 10 ms at 48 kHz: a 1 kHz tone fits exactly ten cycles
-
-AudioObjectPropertyAddress at(AudioObjectPropertySelector selector,
-                              AudioObjectPropertyScope scope = kAudioObjectPropertyScopeGlobal,
-                              AudioObjectPropertyElement element = 0) {
-    return {selector, scope, element};
-}
 
 const AudioObjectPropertyAddress* ptr(const AudioObjectPropertyAddress& a) {
     return &a;

@@ -1,6 +1,7 @@
 // The bundle's information properties: read from the file beside the executable, an environment
 // variable's file, or a test override; a missing or broken file means no properties.
 #include "platform/bundle_info.h"
+#include "support/temporary_folder.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -12,22 +13,17 @@ namespace {
 
 class BundleInfoFile : public testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "brevaly-info-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-    }
+    void SetUp() override { ASSERT_FALSE(root.empty()); }
     void TearDown() override {
         platform::BundleInfo::setOverride(std::nullopt);
         ::unsetenv("BREVALY_INFO_PLIST");
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
     }
     fs::path write(const std::string& name, const std::string& text) {
         std::ofstream(root / name, std::ios::binary) << text;
         return root / name;
     }
-    fs::path root;
+    support::TemporaryFolder tempFolder{"brevaly-info"};
+    const fs::path root = tempFolder.path();
 };
 
 TEST_F(BundleInfoFile, TypedValuesOfTheOverrideFile) {

@@ -2,59 +2,16 @@
 // removal; and the default devices moving when their device vanishes.
 #include "platform/core_audio.h"
 #include "platform/sim_world.h"
+#include "support/installed_world.h"
+#include "support/manual_queue.h"
+#include "support/property_address.h"
 
-#include <deque>
 #include <gtest/gtest.h>
-#include <mutex>
 
 using namespace platform;
+using namespace support::address;
 
 namespace {
-
-// Records tasks and runs them when the test pumps it; the rest of the queue interface is unused here.
-class FakeQueue : public DispatchQueue {
-  public:
-    explicit FakeQueue(std::string name) : label_(std::move(name)) {}
-    const std::string& label() const override { return label_; }
-    void async(Task task) override {
-        std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
-    }
-    void sync(Task task) override { task(); }
-    CancelHandle asyncAfter(double, Task) override { return nullptr; }
-    CancelHandle repeating(double, Task) override { return nullptr; }
-    bool isCurrent() const override { return false; }
-    std::size_t pending() const {
-        std::lock_guard lock(mutex_);
-        return tasks_.size();
-    }
-    // Runs what is queued now and what those tasks queue; returns how many ran.
-    std::size_t pump() {
-        std::size_t ran = 0;
-        for (;;) {
-            Task task;
-            {
-                std::lock_guard lock(mutex_);
-                if (tasks_.empty()) return ran;
-                task = std::move(tasks_.front());
-                tasks_.pop_front();
-            }
-            task();
-            ++ran;
-        }
-    }
-
-  private:
-    std::string label_;
-    mutable std::mutex mutex_;
-    std::deque<Task> tasks_;
-};
-
-AudioObjectPropertyAddress at(const char (&selector)[5],
-                              AudioObjectPropertyScope scope = kAudioObjectPropertyScopeGlobal,
-                              AudioObjectPropertyElement element = 0) {
-    return {fourcc(selector), scope, element};
-}
 
 // Counts calls and remembers the addresses heard.
 struct Ear {
@@ -68,20 +25,14 @@ struct Ear {
 
 class Listeners : public ::testing::Test {
   protected:
-    void SetUp() override {
-        world = World::fromFile(BREVALY_FIXTURES "/default_moves.json");
-        World::install(world);
-    }
-    void TearDown() override { World::install(nullptr); }
-
     OSStatus setVolume(AudioObjectID device, Float32 value) {
         auto address = at("volm", kAudioObjectPropertyScopeOutput, 0);
         return AudioObjectSetPropertyData(device, &address, 0, nullptr, sizeof(value), &value);
     }
 
-    std::shared_ptr<World> world;
-    FakeQueue main{"main"};
-    FakeQueue other{"other"};
+    support::InstalledWorld world = support::InstalledWorld::fixture("default_moves.json");
+    support::ManualQueue main{"main"};
+    support::ManualQueue other{"other"};
     const AudioObjectID usb = 40, speakers = 41, headphones = 42, microphone = 43;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/core_audio.h"
 #include "platform/core_foundation.h"
 #include "platform/sim_world.h"
+#include "support/property_address.h"
 
 #include <cstddef>
 #include <cstring>
@@ -11,17 +12,9 @@
 #include <vector>
 
 using namespace platform;
+using namespace support::address;
 
 namespace {
-
-constexpr AudioObjectPropertyScope kGlob = kAudioObjectPropertyScopeGlobal;
-constexpr AudioObjectPropertyScope kOut = kAudioObjectPropertyScopeOutput;
-constexpr AudioObjectPropertyScope kIn = kAudioObjectPropertyScopeInput;
-
-AudioObjectPropertyAddress at(const char (&selector)[5], AudioObjectPropertyScope scope = kGlob,
-                              AudioObjectPropertyElement element = 0) {
-    return {fourcc(selector), scope, element};
-}
 
 UInt32 readU32(AudioObjectID object, AudioObjectPropertyAddress address, OSStatus* status = nullptr) {
     UInt32 value = 0xDEADBEEF, size = sizeof(value);

@@ -1,6 +1,7 @@
 // Whole-file access: atomic writes that never leave half a file or a stray temporary, read errors with
 // their descriptions, folder creation, UUIDs and the data folder.
 #include "platform/files.h"
+#include "support/temporary_folder.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -16,15 +17,7 @@ namespace {
 
 class Files : public testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "brevaly-files-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
+    void SetUp() override { ASSERT_FALSE(root.empty()); }
     std::vector<std::string> temporaries() const {
         std::vector<std::string> found;
         for (const auto& entry : fs::directory_iterator(root))
@@ -32,7 +25,8 @@ class Files : public testing::Test {
                 found.push_back(entry.path().filename().string());
         return found;
     }
-    fs::path root;
+    support::TemporaryFolder tempFolder{"brevaly-files"};
+    const fs::path root = tempFolder.path();
 };
 
 TEST_F(Files, AtomicWriteReplacesTheWholeContent) {

@@ -3,6 +3,7 @@
 #include "platform/core_audio.h"
 #include "platform/process_tap.h"
 #include "platform/sim_world.h"
+#include "support/property_address.h"
 #include "support/sim_audio.h"
 
 #include <cctype>
@@ -10,13 +11,10 @@
 #include <set>
 
 using namespace platform;
+using namespace support::address;
 using support::InstalledWorld;
 
 namespace {
-
-AudioObjectPropertyAddress at(AudioObjectPropertySelector selector) {
-    return {selector, kAudioObjectPropertyScopeGlobal, kAudioObjectPropertyElementMain};
-}
 
 class Taps : public ::testing::Test {
   protected:

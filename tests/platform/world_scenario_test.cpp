@@ -2,6 +2,7 @@
 // fault, the environment variable that picks a world, and the built-in default world.
 #include "platform/core_foundation.h"
 #include "platform/sim_world.h"
+#include "support/property_address.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -11,17 +12,9 @@
 #include <vector>
 
 using namespace platform;
+using namespace support::address;
 
 namespace {
-
-constexpr AudioObjectPropertyScope kGlob = kAudioObjectPropertyScopeGlobal;
-constexpr AudioObjectPropertyScope kOut = kAudioObjectPropertyScopeOutput;
-constexpr AudioObjectPropertyScope kIn = kAudioObjectPropertyScopeInput;
-
-AudioObjectPropertyAddress at(const char (&selector)[5], AudioObjectPropertyScope scope = kGlob,
-                              AudioObjectPropertyElement element = 0) {
-    return {fourcc(selector), scope, element};
-}
 
 std::string fixture(const std::string& name) {
     return std::string(BREVALY_FIXTURES) + "/" + name;

@@ -2,60 +2,22 @@
 // while listeners come and go and devices vanish. Run under ThreadSanitizer.
 #include "platform/core_audio.h"
 #include "platform/sim_world.h"
+#include "support/installed_world.h"
+#include "support/manual_queue.h"
+#include "support/property_address.h"
 
 #include <atomic>
-#include <deque>
 #include <gtest/gtest.h>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 using namespace platform;
-
-namespace {
-
-// A queue that only counts what is posted to it (from any thread).
-class CountingQueue : public DispatchQueue {
-  public:
-    const std::string& label() const override { return label_; }
-    void async(Task task) override {
-        std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
-    }
-    void sync(Task task) override { task(); }
-    CancelHandle asyncAfter(double, Task) override { return nullptr; }
-    CancelHandle repeating(double, Task) override { return nullptr; }
-    bool isCurrent() const override { return false; }
-    std::size_t drain() {
-        std::deque<Task> tasks;
-        {
-            std::lock_guard lock(mutex_);
-            tasks.swap(tasks_);
-        }
-        for (Task& t : tasks)
-            t();
-        return tasks.size();
-    }
-
-  private:
-    std::string label_ = "counting";
-    std::mutex mutex_;
-    std::deque<Task> tasks_;
-};
-
-AudioObjectPropertyAddress at(const char (&selector)[5],
-                              AudioObjectPropertyScope scope = kAudioObjectPropertyScopeGlobal,
-                              AudioObjectPropertyElement element = 0) {
-    return {fourcc(selector), scope, element};
-}
-
-} // namespace
+using namespace support::address;
 
 TEST(WorldThreads, ConcurrentCallsListenersAndChanges) {
-    auto world = World::fromFile(BREVALY_FIXTURES "/default_moves.json");
-    World::install(world);
+    auto world = support::InstalledWorld::fixture("default_moves.json");
     const AudioObjectID headphones = 42, usb = 40;
-    CountingQueue queue;
+    support::ManualQueue queue{"counting"};
     std::atomic<int> heard{0};
     std::atomic<bool> stop{false};
 
@@ -79,7 +41,7 @@ TEST(WorldThreads, ConcurrentCallsListenersAndChanges) {
         auto dev = at("dev#");
         while (!stop.load()) {
             AudioObjectAddPropertyListenerBlock(kAudioObjectSystemObject, &dev, &queue, block);
-            queue.drain();
+            queue.pump();
             AudioObjectRemovePropertyListenerBlock(kAudioObjectSystemObject, &dev, &queue, block);
         }
     });
@@ -99,7 +61,6 @@ TEST(WorldThreads, ConcurrentCallsListenersAndChanges) {
     stop = true;
     reader.join();
     listenerChurn.join();
-    queue.drain();
+    queue.pump();
     EXPECT_GE(heard.load(), 270) << "the inline listener heard the volume changes";
-    World::install(nullptr);
 }

@@ -2,12 +2,15 @@
 // manager's rows with their rename and move, and the derived values of one bookmark.
 #include "audio/audio_device.h"
 #include "settings/device_catalog.h"
+#include "settings/settings_samples.h"
 
 #include <gtest/gtest.h>
 #include <limits>
 #include <map>
 #include <string>
 #include <vector>
+
+using samples::repeat;
 
 namespace {
 
@@ -460,13 +463,6 @@ DeviceListPreferences builtInPair() {
          plain("BuiltInMicrophoneDevice", "MacBook Pro麦克风", true, false),
          plain("USB", "USB DAC", false, true)},
         std::map<std::string, std::string>{{"BuiltInSpeakerDevice", "BuiltInMicrophoneDevice"}}};
-}
-
-std::string repeat(const std::string& unit, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i)
-        s += unit;
-    return s;
 }
 
 } // namespace

@@ -24,6 +24,17 @@ Json fullJson() {
     return Json::parse(settings::encodeDocument(samples::fullDocument()));
 }
 
+// The full document with the member at `pointer` set to `replacement` (JSON text), or removed when nullptr.
+Json changedDocument(const char* pointer, const char* replacement) {
+    Json document = fullJson();
+    Json::json_pointer at(pointer);
+    if (replacement)
+        document[at] = Json::parse(replacement);
+    else
+        document[at.parent_pointer()].erase(at.back());
+    return document;
+}
+
 // Every object's member names, in the order they appear in the text.
 void expectSortedMembers(const nlohmann::ordered_json& value, const std::string& where) {
     if (value.is_object()) {
@@ -76,18 +87,15 @@ struct Unreadable {
     DecodeError::Kind kind;
 };
 
-void PrintTo(const Unreadable& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Unreadable& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class UnreadableDocument : public testing::TestWithParam<Unreadable> {};
 
 TEST_P(UnreadableDocument, IsRefusedWithThePathOfTheMember) {
     const auto& c = GetParam();
-    Json document = fullJson();
-    Json::json_pointer pointer(c.pointer);
-    if (c.replacement)
-        document[pointer] = Json::parse(c.replacement);
-    else
-        document[pointer.parent_pointer()].erase(pointer.back());
+    Json document = changedDocument(c.pointer, c.replacement);
     try {
         settings::decodeDocument(document.dump());
         FAIL() << "decoded";
@@ -158,7 +166,9 @@ struct Readable {
     const char* replacement; // nullptr removes the member
 };
 
-void PrintTo(const Readable& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Readable& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ReadableChange : public testing::TestWithParam<Readable> {};
 
@@ -166,12 +176,8 @@ class ReadableChange : public testing::TestWithParam<Readable> {};
 // gives the full document with the change applied the way the records hold it.
 TEST_P(ReadableChange, IsReadAndWrittenBackAsHeld) {
     const auto& c = GetParam();
-    Json document = fullJson();
+    Json document = changedDocument(c.pointer, c.replacement);
     Json::json_pointer pointer(c.pointer);
-    if (c.replacement)
-        document[pointer] = Json::parse(c.replacement);
-    else
-        document[pointer.parent_pointer()].erase(pointer.back());
     Preferences read = settings::decodeDocument(document.dump());
     Json written = Json::parse(settings::encodeDocument(read));
     if (c.replacement && !Json::parse(c.replacement).is_null() &&

@@ -1,5 +1,6 @@
 // Scene list operations and the comparison of a scene with the live configuration.
 #include "settings/advanced_preferences.h"
+#include "settings/settings_samples.h"
 #include "settings/text_limits.h"
 
 #include <cmath>
@@ -7,6 +8,8 @@
 #include <limits>
 #include <regex>
 #include <set>
+
+using samples::repeat;
 
 namespace {
 
@@ -30,13 +33,6 @@ std::vector<std::string> sceneIDs(const AdvancedPreferences& a) {
     for (const auto& s : a.scenes)
         out.push_back(s.id);
     return out;
-}
-
-std::string repeat(const std::string& unit, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i)
-        s += unit;
-    return s;
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// Settings documents for the settings tests: one with every member present, and large ones.
+// Settings documents for the settings tests: one with every member present, and large ones; and long names.
 #pragma once
 
 #include "settings/preferences.h"
@@ -183,6 +183,14 @@ inline Preferences largeDocument(int apps, int devices, int scenes) {
     }
     p.advanced = a;
     return p;
+}
+
+// `n` copies of `unit`: names at and past the length limits.
+inline std::string repeat(const std::string& unit, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += unit;
+    return s;
 }
 
 } // namespace samples

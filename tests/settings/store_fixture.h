@@ -4,6 +4,7 @@
 
 #include "platform/bundle_info.h"
 #include "platform/files.h"
+#include "support/temporary_folder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,9 +16,7 @@
 class StoreFolder : public testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "brevaly-settings-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        ASSERT_FALSE(root.empty());
         dataHome = root / "data";
         if (const char* old = std::getenv("XDG_DATA_HOME")) savedDataHome = old;
         ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
@@ -30,8 +29,6 @@ class StoreFolder : public testing::Test {
             ::setenv("XDG_DATA_HOME", savedDataHome->c_str(), 1);
         else
             ::unsetenv("XDG_DATA_HOME");
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
     }
 
     // Replaces the bundle's information properties with this JSON text.
@@ -66,7 +63,8 @@ class StoreFolder : public testing::Test {
         return found;
     }
 
-    std::filesystem::path root;
+    support::TemporaryFolder tempFolder{"brevaly-settings"};
+    const std::filesystem::path root = tempFolder.path();
     std::filesystem::path dataHome;
     std::optional<std::string> savedDataHome;
 };
