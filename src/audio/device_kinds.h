@@ -17,21 +17,30 @@ enum class AudioDirection { input, output };
 
 constexpr std::string_view rawValue(AudioOutputKind kind) {
     switch (kind) {
-    case AudioOutputKind::headphones: return "headphones";
-    case AudioOutputKind::speaker: return "speaker";
-    case AudioOutputKind::display: return "display";
-    case AudioOutputKind::virtual_: return "virtual";
-    case AudioOutputKind::unknown: return "unknown";
+    case AudioOutputKind::headphones:
+        return "headphones";
+    case AudioOutputKind::speaker:
+        return "speaker";
+    case AudioOutputKind::display:
+        return "display";
+    case AudioOutputKind::virtual_:
+        return "virtual";
+    case AudioOutputKind::unknown:
+        return "unknown";
     }
     return "unknown";
 }
 
 constexpr std::string_view rawValue(DeviceConnection connection) {
     switch (connection) {
-    case DeviceConnection::bluetooth: return "bluetooth";
-    case DeviceConnection::usb: return "usb";
-    case DeviceConnection::wired: return "wired";
-    case DeviceConnection::airplay: return "airplay";
+    case DeviceConnection::bluetooth:
+        return "bluetooth";
+    case DeviceConnection::usb:
+        return "usb";
+    case DeviceConnection::wired:
+        return "wired";
+    case DeviceConnection::airplay:
+        return "airplay";
     }
     return "wired";
 }

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/core_audio_types.h"
-#include "platform/desktop_spec.h"
+#include "platform/desktop_scenario.h"
 #include "platform/image.h"
 
 #include <cstddef>

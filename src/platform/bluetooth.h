@@ -8,7 +8,7 @@
 #pragma once
 
 #include "platform/core_audio_types.h"
-#include "platform/desktop_spec.h"
+#include "platform/desktop_scenario.h"
 
 #include <cstdint>
 #include <memory>

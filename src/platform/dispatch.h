@@ -15,7 +15,7 @@ using Task = std::function<void()>;
 
 // Cancels a scheduled task or a repeating timer. Dropping the handle does not cancel.
 class Cancellable {
-public:
+  public:
     virtual ~Cancellable() = default;
     // No run starts after this returns (a run already started finishes) and the task is released. Any
     // thread, also from inside the task itself; cancelling twice or after the last run does nothing.
@@ -24,7 +24,7 @@ public:
 using CancelHandle = std::shared_ptr<Cancellable>;
 
 class DispatchQueue {
-public:
+  public:
     virtual ~DispatchQueue() = default;
     virtual const std::string& label() const = 0;
     // Runs the task later on this queue, in submission order.
@@ -43,11 +43,11 @@ public:
 enum class QueueQuality { userInitiated, utility };
 
 class Dispatcher {
-public:
+  public:
     virtual ~Dispatcher() = default;
     virtual DispatchQueue& main() = 0;
-    virtual std::shared_ptr<DispatchQueue> makeSerialQueue(const std::string& label,
-                                                           QueueQuality quality = QueueQuality::userInitiated) = 0;
+    virtual std::shared_ptr<DispatchQueue>
+    makeSerialQueue(const std::string& label, QueueQuality quality = QueueQuality::userInitiated) = 0;
     virtual DispatchQueue& utility() = 0;
     // Seconds since boot; never goes back.
     virtual double uptime() const = 0;

@@ -2,12 +2,12 @@
 // All functions are pure and may run on any thread (not on the render thread: some allocate).
 #pragma once
 
+#include "engine/peaking_filter.h"
+
 #include <array>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "engine/peaking_filter.h"
 
 struct DeviceEQ {
     static constexpr std::array<double, 5> fiveBandCentres = ov::kFiveBandCentresHz;

@@ -1,5 +1,5 @@
-#include "settings/device_eq.h"
 #include "engine/peaking_filter.h"
+#include "settings/device_eq.h"
 
 #include <algorithm>
 #include <cmath>

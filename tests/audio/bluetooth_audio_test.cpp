@@ -166,8 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "bluetooth:F4-5C-89-AA-01-02", "speaker.wave.2", "F4-5C-89-AA-01-02", "speaker",
                      C::bluetooth},
         // No address in the UID: the one paired device of that name lends its address.
-        BookmarkCase{"solo", device(5, "solo-uid", "Solo Earbuds", 0, 2, "blea"), "bluetooth:00-11-22-33-44-77",
-                     "headphones", "00-11-22-33-44-77", "headphones", C::bluetooth},
+        BookmarkCase{"solo", device(5, "solo-uid", "Solo Earbuds", 0, 2, "blea"),
+                     "bluetooth:00-11-22-33-44-77", "headphones", "00-11-22-33-44-77", "headphones",
+                     C::bluetooth},
         // Two paired devices share the name: no address, an "audio:" id, the name decides the kind.
         BookmarkCase{"twin", device(5, "twin-uid", "Twin", 0, 2, "blue"), "audio:twin-uid", "hifispeaker",
                      std::nullopt, "unknown", C::bluetooth},

@@ -179,7 +179,9 @@ struct LayoutCase {
     std::function<void(BufferList& in, BufferList& out)> tweak = {};
 };
 // Names the case in test output instead of dumping its bytes.
-void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Layouts : public testing::TestWithParam<LayoutCase> {};
 
@@ -312,7 +314,9 @@ struct RampCase {
     std::size_t tolerance; // samples
 };
 // Names the case in test output instead of dumping its bytes.
-void PrintTo(const RampCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RampCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Ramps : public testing::TestWithParam<RampCase> {};
 
@@ -484,7 +488,9 @@ struct EarCase {
     float left, right; // expected output for a tap of left 0.2, right 0.6
 };
 // Names the case in test output instead of dumping its bytes.
-void PrintTo(const EarCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EarCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EarModes : public testing::TestWithParam<EarCase> {};
 
@@ -524,7 +530,9 @@ struct GlideCase {
     std::size_t settleCallbacks;
 };
 // Names the case in test output instead of dumping its bytes.
-void PrintTo(const GlideCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GlideCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EqualizerGlide : public testing::TestWithParam<GlideCase> {};
 
@@ -635,7 +643,9 @@ struct ResponseCase {
     double frequency;
 };
 // Names the case in test output instead of dumping its bytes.
-void PrintTo(const ResponseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ResponseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EqualizerResponse : public testing::TestWithParam<ResponseCase> {};
 

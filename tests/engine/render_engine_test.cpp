@@ -26,7 +26,9 @@ struct CreateCase {
     double expectedRate;
 };
 // Names the case in test output instead of dumping its bytes.
-void PrintTo(const CreateCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CreateCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CreateState : public testing::TestWithParam<CreateCase> {};
 
@@ -250,7 +252,9 @@ struct ConfigureCase {
     std::uint32_t routeCount;
 };
 // Names the case in test output instead of dumping its bytes.
-void PrintTo(const ConfigureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ConfigureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ConfigureRoute : public testing::TestWithParam<ConfigureCase> {};
 

@@ -1,7 +1,7 @@
 // Equaliser maths: the bands in effect, the response curve, automatic headroom, whether a setting is heard,
 // the five-to-ten-band conversion and the built-in presets.
-#include "settings/device_eq.h"
 #include "engine/peaking_filter.h"
+#include "settings/device_eq.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -29,7 +29,9 @@ struct NumberCase {
     bool fits;
 };
 
-void PrintTo(const NumberCase& c, std::ostream* out) { *out << c.text; }
+void PrintTo(const NumberCase& c, std::ostream* out) {
+    *out << c.text;
+}
 
 class UInt32Field : public testing::TestWithParam<NumberCase> {};
 

@@ -1,4 +1,4 @@
-#include "platform/desktop_spec.h"
+#include "platform/desktop_scenario.h"
 
 #include "platform/scenario.h"
 #include "platform/scenario_reader.h"
