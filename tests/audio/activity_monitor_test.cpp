@@ -59,6 +59,10 @@ struct SignatureCase {
     bool enabled;
     std::string signature;
 };
+// Shows the expected signature in test output instead of the case's bytes.
+void PrintTo(const SignatureCase& c, std::ostream* os) {
+    *os << '"' << c.signature << '"';
+}
 
 class ActivitySignature : public testing::TestWithParam<SignatureCase> {};
 

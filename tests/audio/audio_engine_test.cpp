@@ -127,6 +127,10 @@ struct NeedsTapCase {
     std::function<void(Desired&)> setup;
     bool session;
 };
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const NeedsTapCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class NeedsTap : public EngineTest, public ::testing::WithParamInterface<NeedsTapCase> {};
 
@@ -291,6 +295,10 @@ struct LabelCase {
     std::string message;
     std::optional<std::string> warning;
 };
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const LabelCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Labels : public EngineTest, public ::testing::WithParamInterface<LabelCase> {};
 
@@ -516,6 +524,10 @@ struct RebuildCase {
     std::function<void(Desired&)> change;
     bool rebuilds;
 };
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const RebuildCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Rebuilds : public EngineTest, public ::testing::WithParamInterface<RebuildCase> {};
 

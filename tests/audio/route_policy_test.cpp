@@ -40,6 +40,10 @@ struct PlanCase {
     MultiOutputSettings multi;
     AudioRoutePlan expected;
 };
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const PlanCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RoutePlanTable : public ::testing::TestWithParam<PlanCase> {};
 
@@ -196,6 +200,10 @@ struct DirectionCase {
     std::optional<bool> onlyInput;
     std::vector<bool> expected;
 };
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const DirectionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DirectionTable : public ::testing::TestWithParam<DirectionCase> {};
 

@@ -43,6 +43,10 @@ struct FailureRow {
     bool retryable;
     bool touchesCoreAudio = true;
 };
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const FailureRow& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BuildFailure : public TapSessionTest, public ::testing::WithParamInterface<FailureRow> {
   public:
@@ -292,6 +296,10 @@ struct RateRow {
     std::optional<Float64> reported; // none: the read fails
     double used = 48000;
 };
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const RateRow& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class NominalRate : public TapSessionTest, public ::testing::WithParamInterface<RateRow> {};
 
