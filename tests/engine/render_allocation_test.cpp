@@ -1,90 +1,11 @@
-// The render path allocates nothing: the global allocator of this test program counts every allocation
-// (and can be told to fail one), and the count must not move across OVRender calls.
+// The render path allocates nothing: the counting allocator of this test program must not move across
+// OVRender calls.
 #include "engine/ov_state.h"
 #include "engine/render_engine.h"
 #include "render_harness.h"
+#include "support/counting_allocator.h"
 
-#include <atomic>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <new>
-
-namespace {
-
-std::atomic<long> allocations{0};
-std::atomic<bool> failNext{false};
-
-void* allocate(std::size_t size, std::size_t alignment = 0) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (failNext.exchange(false)) return nullptr;
-    if (size == 0) size = 1;
-    if (alignment > alignof(std::max_align_t))
-        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-    return std::malloc(size);
-}
-
-void* allocateOrThrow(std::size_t size, std::size_t alignment = 0) {
-    void* p = allocate(size, alignment);
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
-}
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    return allocateOrThrow(size);
-}
-void* operator new[](std::size_t size) {
-    return allocateOrThrow(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return allocate(size);
-}
-void* operator new(std::size_t size, std::align_val_t a) {
-    return allocateOrThrow(size, std::size_t(a));
-}
-void* operator new[](std::size_t size, std::align_val_t a) {
-    return allocateOrThrow(size, std::size_t(a));
-}
-void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
-    return allocate(size, std::size_t(a));
-}
-void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
-    return allocate(size, std::size_t(a));
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -111,7 +32,7 @@ TEST(RenderAllocation, NoCallbackAllocates) {
     const float down[10] = {-12, 12, -12, 12, -12, 12, -12, 12, -12, 12};
     const float five[5] = {6, -6, 6, -6, 6};
 
-    const long before = allocations.load();
+    const long before = support::allocationCount();
     for (int k = 0; k < 60; ++k) {
         for (std::uint32_t r = 0; r < 4; ++r) {
             if (r == 3) {
@@ -131,14 +52,15 @@ TEST(RenderAllocation, NoCallbackAllocates) {
         OVRender(state.get(), faulty.get(), output.get()); // another fault
         EXPECT_GE(OVCallbackCount(state.get()), OVFaultCount(state.get()));
     }
-    EXPECT_EQ(allocations.load(), before);
+    EXPECT_EQ(support::allocationCount(), before);
     EXPECT_EQ(OVFaultCount(state.get()), 120u);
 }
 
 TEST(RenderAllocation, CreateStateReportsAFailedAllocationAsNull) {
-    failNext = true;
+    support::refuseNextNothrowAllocation();
     OVState* state = OVCreateState(1, 1, 48000);
-    failNext = false;
+    EXPECT_FALSE(support::refusalPending()) << "no allocation was asked for";
+    support::cancelRefusal();
     EXPECT_EQ(state, nullptr);
 }
 
