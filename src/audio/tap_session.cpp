@@ -212,12 +212,8 @@ void TapSession::setRoutingParameters(const std::vector<OutputRouteSpec>& routes
         const std::vector<float> bands = route->eq.normalizedBands();
         const std::uint32_t enabled = route->eq.enabled ? 1 : 0;
         if (route->eq.isTenBand()) {
-            const std::optional<float> stored = route->eq.preamp;
-            const float preampDb = stored && std::isfinite(*stored)
-                                       ? std::clamp(*stored, DeviceEQ::preampMinDB, DeviceEQ::preampMaxDB)
-                                       : 0.0f;
             OVSetRouteEQ10(state_, index, enabled, bands.data(),
-                           preampDb - route->eq.compensationDB(renderSampleRate_));
+                           route->eq.normalizedPreamp() - route->eq.compensationDB(renderSampleRate_));
         } else {
             OVSetRouteEQ(state_, index, enabled, bands.data());
         }
