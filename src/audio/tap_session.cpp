@@ -113,8 +113,7 @@ void TapSession::build(const AudioApp& app, const std::vector<OutputRouteSpec>& 
     tap_ = tap;
 
     std::optional<AudioStreamBasicDescription> tapFormat = readFormat(tap_, kAudioTapPropertyFormat);
-    if (!tapFormat || tapFormat->mFormatID != kAudioFormatLinearPCM || tapFormat->mBitsPerChannel != 32 ||
-        (tapFormat->mFormatFlags & 3u) != kAudioFormatFlagIsFloat ||
+    if (!tapFormat || !isFloat32(*tapFormat) ||
         (tapFormat->mChannelsPerFrame != 1 && tapFormat->mChannelsPerFrame != 2))
         fail("此应用的音频格式暂不支持，未启用音频处理。", false);
     const UInt32 tapBufferCount =
