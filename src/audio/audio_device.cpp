@@ -19,8 +19,7 @@ std::optional<AudioOutputKind> outputKindHint(AudioObjectID device, UInt32 trans
         speaker = speaker || terminal == fourcc("spkr");
     }
     if (headphones) return AudioOutputKind::headphones;
-    bool bluetooth = transport == fourcc("blue") || transport == fourcc("blea");
-    if (speaker && !bluetooth) return AudioOutputKind::speaker;
+    if (speaker && !AudioDevice::isBluetoothTransport(transport)) return AudioOutputKind::speaker;
     return std::nullopt;
 }
 

@@ -14,10 +14,6 @@ constexpr std::uint16_t kHeadset = 0x1108;
 constexpr std::uint32_t kMajorAudioVideo = 4;
 constexpr std::uint16_t kPageTimeoutSlots = 0x4000;
 
-bool isBluetoothTransport(std::uint32_t transport) {
-    return transport == fourcc("blue") || transport == fourcc("blea");
-}
-
 bool endsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
@@ -89,7 +85,7 @@ std::optional<AudioDevice> BluetoothAudio::resolve(const DeviceBookmark& bookmar
     if (bookmark.bluetoothAddress) {
         std::string wanted = normalizedAddress(*bookmark.bluetoothAddress);
         for (const AudioDevice* d : candidates)
-            if (isBluetoothTransport(d->transport) && addressInUID(d->uid) == wanted) return *d;
+            if (AudioDevice::isBluetoothTransport(d->transport) && addressInUID(d->uid) == wanted) return *d;
     }
     return std::nullopt;
 }
@@ -101,7 +97,7 @@ DeviceBookmark BluetoothAudio::bookmark(const AudioDevice& device,
     std::optional<std::string> uidAddress = addressInUID(device.uid);
     bool bluetooth = false;
     std::optional<std::string> address;
-    if (isBluetoothTransport(transport)) {
+    if (AudioDevice::isBluetoothTransport(transport)) {
         bluetooth = true;
         address = uidAddress;
         if (!address) {
