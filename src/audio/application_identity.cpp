@@ -159,14 +159,11 @@ bool ApplicationIdentity::isSystemService(std::string_view executable,
                                           const std::optional<std::string>& application,
                                           std::string_view identifier) {
     if (identifier == "com.apple.PowerChime") return true;
-    auto startsWith = [](std::string_view text, std::string_view prefix) {
-        return text.rfind(prefix, 0) == 0;
-    };
     if (auto bundle = application ? platform::Bundle::at(*application) : std::nullopt) {
         const std::string& path = bundle->bundlePath();
-        if (!startsWith(path, "/System/Library/") && !startsWith(path, "/System/Applications/")) return false;
+        if (!path.starts_with("/System/Library/") && !path.starts_with("/System/Applications/")) return false;
         return infoFlag(*bundle, "LSUIElement") || infoFlag(*bundle, "LSBackgroundOnly");
     }
-    return startsWith(executable, "/System/Library/") || startsWith(executable, "/usr/libexec/") ||
-           startsWith(executable, "/usr/sbin/");
+    return executable.starts_with("/System/Library/") || executable.starts_with("/usr/libexec/") ||
+           executable.starts_with("/usr/sbin/");
 }

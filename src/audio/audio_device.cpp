@@ -29,7 +29,7 @@ std::vector<AudioDevice> AudioDevice::all() {
     std::vector<AudioDevice> devices;
     for (AudioObjectID id : HAL::objects(kAudioObjectSystemObject, fourcc("dev#"))) {
         std::string uid = HAL::string(id, fourcc("uid "));
-        if (uid.rfind(TapSession::kAggregateUIDPrefix, 0) == 0) continue;
+        if (uid.starts_with(TapSession::kAggregateUIDPrefix)) continue;
         auto alive = discovery::read32<UInt32>(id, fourcc("livn"));
         if (!alive || *alive == 0) continue;
         AudioDevice device;

@@ -14,10 +14,6 @@ constexpr std::uint16_t kHeadset = 0x1108;
 constexpr std::uint32_t kMajorAudioVideo = 4;
 constexpr std::uint16_t kPageTimeoutSlots = 0x4000;
 
-bool endsWith(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 std::string_view symbolOf(AudioOutputKind kind) {
     switch (kind) {
     case AudioOutputKind::headphones:
@@ -110,7 +106,7 @@ DeviceBookmark BluetoothAudio::bookmark(const AudioDevice& device,
                 }
             if (count == 1) address = only->address;
         }
-    } else if (uidAddress && (endsWith(device.uid, ":input") || endsWith(device.uid, ":output"))) {
+    } else if (uidAddress && (device.uid.ends_with(":input") || device.uid.ends_with(":output"))) {
         bluetooth = true;
         address = uidAddress;
     }
