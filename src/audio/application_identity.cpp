@@ -18,13 +18,6 @@ bool hasAppExtension(const std::string& path) {
     return lowerASCII(std::filesystem::path(path).extension().string()) == ".app";
 }
 
-std::optional<std::string> infoText(const platform::Bundle& bundle, std::string_view key) {
-    auto value = bundle.infoValue(key);
-    if (!value) return std::nullopt;
-    if (const auto* text = std::get_if<std::string>(&*value)) return *text;
-    return std::nullopt;
-}
-
 // A property-list flag: a number (a Boolean is one) that is not zero, or the text 1, yes or true in any case.
 bool infoFlag(const platform::Bundle& bundle, std::string_view key) {
     auto value = bundle.infoValue(key);
@@ -151,12 +144,12 @@ std::map<std::string, std::string> ApplicationIdentity::installedApplications() 
 
 std::optional<platform::Image> ApplicationIdentity::icon(std::string_view bundleURL) {
     if (auto bundle = platform::Bundle::at(bundleURL)) {
-        if (auto file = infoText(*bundle, "CFBundleIconFile")) {
+        if (auto file = bundle->infoString("CFBundleIconFile")) {
             std::string path = bundle->resourcePath() + "/" + *file;
             if (std::filesystem::path(*file).extension().empty()) path += ".icns";
             if (auto image = platform::loadImage(path)) return image;
         }
-        if (auto name = infoText(*bundle, "CFBundleIconName"))
+        if (auto name = bundle->infoString("CFBundleIconName"))
             if (auto image = bundle->image(*name)) return image;
     }
     return platform::workspace::icon(platform::standardizedPath(bundleURL));
@@ -166,14 +159,11 @@ bool ApplicationIdentity::isSystemService(std::string_view executable,
                                           const std::optional<std::string>& application,
                                           std::string_view identifier) {
     if (identifier == "com.apple.PowerChime") return true;
-    auto startsWith = [](std::string_view text, std::string_view prefix) {
-        return text.rfind(prefix, 0) == 0;
-    };
     if (auto bundle = application ? platform::Bundle::at(*application) : std::nullopt) {
         const std::string& path = bundle->bundlePath();
-        if (!startsWith(path, "/System/Library/") && !startsWith(path, "/System/Applications/")) return false;
+        if (!path.starts_with("/System/Library/") && !path.starts_with("/System/Applications/")) return false;
         return infoFlag(*bundle, "LSUIElement") || infoFlag(*bundle, "LSBackgroundOnly");
     }
-    return startsWith(executable, "/System/Library/") || startsWith(executable, "/usr/libexec/") ||
-           startsWith(executable, "/usr/sbin/");
+    return executable.starts_with("/System/Library/") || executable.starts_with("/usr/libexec/") ||
+           executable.starts_with("/usr/sbin/");
 }

@@ -42,13 +42,6 @@ std::string lastPathComponent(std::string path) {
     return slash == std::string::npos || path.size() == 1 ? path : path.substr(slash + 1);
 }
 
-std::optional<std::string> infoText(const platform::Bundle& bundle, std::string_view key) {
-    auto value = bundle.infoValue(key);
-    if (!value) return std::nullopt;
-    if (const auto* text = std::get_if<std::string>(&*value)) return *text;
-    return std::nullopt;
-}
-
 } // namespace
 
 std::vector<AudioApp> AudioApp::all(PresentationCache& presentationCache) {
@@ -87,8 +80,8 @@ std::vector<AudioApp> AudioApp::all(PresentationCache& presentationCache) {
             } else {
                 BundlePresentation built;
                 if (bundle) {
-                    built.name = infoText(*bundle, "CFBundleDisplayName");
-                    if (!built.name) built.name = infoText(*bundle, "CFBundleName");
+                    built.name = bundle->infoString("CFBundleDisplayName");
+                    if (!built.name) built.name = bundle->infoString("CFBundleName");
                 }
                 built.icon = ApplicationIdentity::icon(*bundleURL);
                 presentation = built;

@@ -3,12 +3,11 @@
 #include "audio/hal.h"
 #include "audio/localized_compare.h"
 #include "audio/property_reads.h"
+#include "audio/tap_session.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr std::string_view kOwnAggregatePrefix = "com.local.Olvent.aggregate.";
 
 // The hint the output streams' terminal types give. A Bluetooth device's terminal says nothing reliable
 // about a speaker, so only headphones count there.
@@ -20,8 +19,7 @@ std::optional<AudioOutputKind> outputKindHint(AudioObjectID device, UInt32 trans
         speaker = speaker || terminal == fourcc("spkr");
     }
     if (headphones) return AudioOutputKind::headphones;
-    bool bluetooth = transport == fourcc("blue") || transport == fourcc("blea");
-    if (speaker && !bluetooth) return AudioOutputKind::speaker;
+    if (speaker && !AudioDevice::isBluetoothTransport(transport)) return AudioOutputKind::speaker;
     return std::nullopt;
 }
 
@@ -31,7 +29,7 @@ std::vector<AudioDevice> AudioDevice::all() {
     std::vector<AudioDevice> devices;
     for (AudioObjectID id : HAL::objects(kAudioObjectSystemObject, fourcc("dev#"))) {
         std::string uid = HAL::string(id, fourcc("uid "));
-        if (uid.rfind(kOwnAggregatePrefix, 0) == 0) continue;
+        if (uid.starts_with(TapSession::kAggregateUIDPrefix)) continue;
         auto alive = discovery::read32<UInt32>(id, fourcc("livn"));
         if (!alive || *alive == 0) continue;
         AudioDevice device;

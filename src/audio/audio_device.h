@@ -24,4 +24,10 @@ struct AudioDevice {
     // that are not alive, sorted by name (localized standard order; stable). Never fails: an unreadable list
     // is empty. Main thread (or any thread but an I/O thread).
     static std::vector<AudioDevice> all();
+
+    // True for the Bluetooth transports ('blue' classic, 'blea' low energy). Any thread; header-only, so the
+    // settings code may use it too.
+    static bool isBluetoothTransport(std::uint32_t transport) {
+        return transport == fourcc("blue") || transport == fourcc("blea");
+    }
 };

@@ -14,14 +14,6 @@ constexpr std::uint16_t kHeadset = 0x1108;
 constexpr std::uint32_t kMajorAudioVideo = 4;
 constexpr std::uint16_t kPageTimeoutSlots = 0x4000;
 
-bool isBluetoothTransport(std::uint32_t transport) {
-    return transport == fourcc("blue") || transport == fourcc("blea");
-}
-
-bool endsWith(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 std::string_view symbolOf(AudioOutputKind kind) {
     switch (kind) {
     case AudioOutputKind::headphones:
@@ -89,7 +81,7 @@ std::optional<AudioDevice> BluetoothAudio::resolve(const DeviceBookmark& bookmar
     if (bookmark.bluetoothAddress) {
         std::string wanted = normalizedAddress(*bookmark.bluetoothAddress);
         for (const AudioDevice* d : candidates)
-            if (isBluetoothTransport(d->transport) && addressInUID(d->uid) == wanted) return *d;
+            if (AudioDevice::isBluetoothTransport(d->transport) && addressInUID(d->uid) == wanted) return *d;
     }
     return std::nullopt;
 }
@@ -101,7 +93,7 @@ DeviceBookmark BluetoothAudio::bookmark(const AudioDevice& device,
     std::optional<std::string> uidAddress = addressInUID(device.uid);
     bool bluetooth = false;
     std::optional<std::string> address;
-    if (isBluetoothTransport(transport)) {
+    if (AudioDevice::isBluetoothTransport(transport)) {
         bluetooth = true;
         address = uidAddress;
         if (!address) {
@@ -114,7 +106,7 @@ DeviceBookmark BluetoothAudio::bookmark(const AudioDevice& device,
                 }
             if (count == 1) address = only->address;
         }
-    } else if (uidAddress && (endsWith(device.uid, ":input") || endsWith(device.uid, ":output"))) {
+    } else if (uidAddress && (device.uid.ends_with(":input") || device.uid.ends_with(":output"))) {
         bluetooth = true;
         address = uidAddress;
     }

@@ -1,5 +1,6 @@
 #include "audio/hal.h"
 
+#include "audio/property_reads.h"
 #include "platform/core_audio.h"
 #include "platform/core_foundation.h"
 
@@ -31,17 +32,6 @@ platform::CFRef readReference(AudioObjectID object, AudioObjectPropertySelector 
     OSStatus status = AudioObjectGetPropertyData(object, &address, 0, nullptr, &size, &value);
     if (status != kAudioHardwareNoError || size != sizeof(value)) return {};
     return platform::CFRef::adopt(value);
-}
-
-std::optional<Float32> readFloat(AudioObjectID device, AudioObjectPropertySelector selector,
-                                 AudioObjectPropertyScope scope, AudioObjectPropertyElement element) {
-    AudioObjectPropertyAddress address{selector, scope, element};
-    Float32 value = 0;
-    UInt32 size = sizeof(value);
-    if (AudioObjectGetPropertyData(device, &address, 0, nullptr, &size, &value) != kAudioHardwareNoError ||
-        size != sizeof(value))
-        return std::nullopt;
-    return value;
 }
 
 } // namespace
@@ -138,7 +128,8 @@ std::optional<Float32> volume(AudioObjectID device, bool input) {
     if (control.elements.empty()) return std::nullopt;
     double sum = 0;
     for (AudioObjectPropertyElement element : control.elements) {
-        std::optional<Float32> v = readFloat(device, control.selector, scopeOf(input), element);
+        std::optional<Float32> v =
+            discovery::read32<Float32>(device, control.selector, scopeOf(input), element);
         if (!v || !std::isfinite(*v) || *v < 0 || *v > 1) return std::nullopt;
         sum += *v;
     }

@@ -2,6 +2,7 @@
 
 #include "audio/audio_failure.h"
 #include "audio/hal.h"
+#include "audio/property_reads.h"
 #include "engine/render_engine.h"
 #include "platform/aggregate_device.h"
 #include "platform/core_audio.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr AudioObjectPropertyScope kGlobal = kAudioObjectPropertyScopeGlobal;
 constexpr AudioObjectPropertyScope kOutput = kAudioObjectPropertyScopeOutput;
 constexpr AudioObjectPropertyScope kInput = kAudioObjectPropertyScopeInput;
 constexpr int kStreamPolls = 25;
@@ -25,21 +25,10 @@ constexpr double kStreamPollSeconds = 0.02;
 constexpr double kFallbackSampleRate = 48000;
 const char* const kNamePrefix = "Brevaly · ";
 
-AudioObjectPropertyAddress address(AudioObjectPropertySelector selector,
-                                   AudioObjectPropertyScope scope = kGlobal) {
-    return {selector, scope, kAudioObjectPropertyElementMain};
-}
-
 // A whole 40-byte stream description, or none when the read fails or comes short.
 std::optional<AudioStreamBasicDescription> readFormat(AudioObjectID object,
                                                       AudioObjectPropertySelector selector) {
-    AudioStreamBasicDescription format{};
-    UInt32 size = sizeof format;
-    auto a = address(selector);
-    if (AudioObjectGetPropertyData(object, &a, 0, nullptr, &size, &format) != kAudioHardwareNoError ||
-        size != sizeof format)
-        return std::nullopt;
-    return format;
+    return discovery::readFixed<AudioStreamBasicDescription>(object, selector);
 }
 
 // Linear PCM, 32 bits per channel, float and little-endian.
@@ -52,13 +41,8 @@ bool isFloat32(const AudioStreamBasicDescription& f) {
 // The aggregate's nominal rate. A read that succeeds with 0, a negative or a non-finite rate counts as a
 // failed read: the ramps and the ten-band headroom need a real rate.
 double nominalRate(AudioObjectID device) {
-    Float64 rate = 0;
-    UInt32 size = sizeof rate;
-    auto a = address(fourcc("nsrt"));
-    if (AudioObjectGetPropertyData(device, &a, 0, nullptr, &size, &rate) != kAudioHardwareNoError ||
-        size != sizeof rate || !std::isfinite(rate) || rate <= 0)
-        return kFallbackSampleRate;
-    return rate;
+    std::optional<Float64> rate = discovery::readFixed<Float64>(device, fourcc("nsrt"));
+    return rate && std::isfinite(*rate) && *rate > 0 ? *rate : kFallbackSampleRate;
 }
 
 platform::CFRef text(const std::string& s) {
@@ -113,8 +97,7 @@ void TapSession::build(const AudioApp& app, const std::vector<OutputRouteSpec>& 
     tap_ = tap;
 
     std::optional<AudioStreamBasicDescription> tapFormat = readFormat(tap_, kAudioTapPropertyFormat);
-    if (!tapFormat || tapFormat->mFormatID != kAudioFormatLinearPCM || tapFormat->mBitsPerChannel != 32 ||
-        (tapFormat->mFormatFlags & 3u) != kAudioFormatFlagIsFloat ||
+    if (!tapFormat || !isFloat32(*tapFormat) ||
         (tapFormat->mChannelsPerFrame != 1 && tapFormat->mChannelsPerFrame != 2))
         fail("此应用的音频格式暂不支持，未启用音频处理。", false);
     const UInt32 tapBufferCount =
@@ -212,12 +195,8 @@ void TapSession::setRoutingParameters(const std::vector<OutputRouteSpec>& routes
         const std::vector<float> bands = route->eq.normalizedBands();
         const std::uint32_t enabled = route->eq.enabled ? 1 : 0;
         if (route->eq.isTenBand()) {
-            const std::optional<float> stored = route->eq.preamp;
-            const float preampDb = stored && std::isfinite(*stored)
-                                       ? std::clamp(*stored, DeviceEQ::preampMinDB, DeviceEQ::preampMaxDB)
-                                       : 0.0f;
             OVSetRouteEQ10(state_, index, enabled, bands.data(),
-                           preampDb - route->eq.compensationDB(renderSampleRate_));
+                           route->eq.normalizedPreamp() - route->eq.compensationDB(renderSampleRate_));
         } else {
             OVSetRouteEQ(state_, index, enabled, bands.data());
         }

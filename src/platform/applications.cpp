@@ -250,16 +250,20 @@ std::optional<Bundle> Bundle::at(std::string_view path) {
 }
 
 std::optional<std::string> Bundle::bundleIdentifier() const {
-    auto it = spec_.info.find("CFBundleIdentifier");
-    if (it == spec_.info.end()) return std::nullopt;
-    if (const auto* text = std::get_if<std::string>(&it->second)) return *text;
-    return std::nullopt;
+    return infoString("CFBundleIdentifier");
 }
 
 std::optional<InfoValue> Bundle::infoValue(std::string_view key) const {
     auto it = spec_.info.find(std::string(key));
     if (it == spec_.info.end()) return std::nullopt;
     return it->second;
+}
+
+std::optional<std::string> Bundle::infoString(std::string_view key) const {
+    auto it = spec_.info.find(std::string(key));
+    if (it == spec_.info.end()) return std::nullopt;
+    if (const auto* text = std::get_if<std::string>(&it->second)) return *text;
+    return std::nullopt;
 }
 
 std::optional<Image> Bundle::image(std::string_view name) const {

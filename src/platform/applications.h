@@ -47,6 +47,8 @@ class Bundle {
     std::optional<std::string> bundleIdentifier() const;
     // One information value; none when the key is absent.
     std::optional<InfoValue> infoValue(std::string_view key) const;
+    // One information value when it is text; none when the key is absent or holds something else.
+    std::optional<std::string> infoString(std::string_view key) const;
     // The resource folder: <bundle>/Contents/Resources.
     std::string resourcePath() const { return spec_.path + "/Contents/Resources"; }
     // The named image resource when it exists and loads.

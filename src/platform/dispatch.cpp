@@ -2,7 +2,9 @@
 
 #include "platform/real_dispatcher.h"
 
+#include <cmath>
 #include <mutex>
+#include <stdexcept>
 #include <utility>
 
 namespace platform {
@@ -14,6 +16,20 @@ std::shared_ptr<Dispatcher> gInstalled;
 std::shared_ptr<Dispatcher> gDefault;
 
 } // namespace
+
+void requireFinite(double seconds, const char* what) {
+    if (!std::isfinite(seconds))
+        throw std::invalid_argument(std::string(what) + " must be a finite number of seconds");
+}
+
+void requireTask(const Task& task) {
+    if (!task) throw std::invalid_argument("dispatch: empty task");
+}
+
+void requireRepeatingInterval(double interval) {
+    requireFinite(interval, "repeating interval");
+    if (interval <= 0) throw std::invalid_argument("repeating interval must be above 0 seconds");
+}
 
 Dispatcher& dispatcher() {
     std::lock_guard lock(gMutex);

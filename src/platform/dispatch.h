@@ -57,6 +57,13 @@ class Dispatcher {
     virtual void sleepFor(double seconds) = 0;
 };
 
+// Argument checks every dispatcher applies; each throws std::invalid_argument. `what` names the value in
+// the message ("asyncAfter delay must be a finite number of seconds").
+void requireFinite(double seconds, const char* what);
+void requireTask(const Task& task);
+// A repeating interval: finite and above 0.
+void requireRepeatingInterval(double interval);
+
 // The process-wide dispatcher. The program installs the real one, a test a virtual one; with none installed
 // it is a real dispatcher made on first use (its main thread is the thread of that first call). Install
 // before any other thread uses it: the reference stays valid only while that dispatcher is installed.

@@ -644,9 +644,7 @@ void World::IO::refreshPlaybackLocked(World& world) {
             (t.muteBehavior == CATapMutedWhenTapped && tapIsReadLocked(world, t.UUID)))
             muted.insert(t.processes.begin(), t.processes.end());
     }
-    const AudioObjectID defaultOutput =
-        storedValue<UInt32>(world.object(kAudioObjectSystemObject), globalAddress(fourcc("dOut")))
-            .value_or(0);
+    const AudioObjectID defaultOutput = world.defaultDeviceLocked(false);
 
     for (const auto& [id, o] : world.objects_) {
         const auto* device = dynamic_cast<const SimDevice*>(o.get());

@@ -66,10 +66,8 @@ OSStatus World::createProcessTap(const CATapDescription* description, AudioObjec
             AudioObjectID id = allocateID(std::nullopt);
             auto tap = std::make_unique<SimTap>(id, *description);
             // The mixdown follows the output it replaces: the default output device's rate.
-            double rate = usableRate(storedValue<Float64>(
-                object(storedValue<UInt32>(object(kAudioObjectSystemObject), globalAddress(fourcc("dOut")))
-                           .value_or(0)),
-                globalAddress(fourcc("nsrt"))));
+            double rate = usableRate(
+                storedValue<Float64>(object(defaultDeviceLocked(false)), globalAddress(fourcc("nsrt"))));
             AudioStreamBasicDescription format =
                 io_->tapFormat.value_or(floatFormat(rate, description->isMono ? 1 : 2));
             tap->properties[globalAddress(kAudioTapPropertyUID)] = {makeCFString(description->UUID), false};

@@ -35,15 +35,6 @@ double toSeconds(Clock::duration duration) {
     return std::chrono::duration<double>(duration).count();
 }
 
-void requireFinite(double value, const char* what) {
-    if (!std::isfinite(value))
-        throw std::invalid_argument(std::string(what) + " must be a finite number of seconds");
-}
-
-void requireTask(const Task& task) {
-    if (!task) throw std::invalid_argument("dispatch: empty task");
-}
-
 // A task that throws ends the process here, where the fault happened.
 void runTask(Task& task) noexcept {
     task();
@@ -415,8 +406,7 @@ class RealQueue final : public DispatchQueue {
     }
 
     CancelHandle repeating(double interval, Task task) override {
-        requireFinite(interval, "repeating interval");
-        if (interval <= 0) throw std::invalid_argument("repeating interval must be above 0 seconds");
+        requireRepeatingInterval(interval);
         requireTask(task);
         return schedule(interval, std::move(task), interval);
     }

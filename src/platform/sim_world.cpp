@@ -652,6 +652,10 @@ AudioObjectID World::processWithPID(SInt32 pid) const {
 
 AudioObjectID World::defaultDevice(bool input) const {
     std::lock_guard lock(mutex_);
+    return defaultDeviceLocked(input);
+}
+
+AudioObjectID World::defaultDeviceLocked(bool input) const {
     return storedValue<UInt32>(object(kAudioObjectSystemObject), at(input ? kDefaultInput : kDefaultOutput))
         .value_or(0);
 }

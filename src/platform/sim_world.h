@@ -345,6 +345,8 @@ class World {
     void changed(AudioObjectID object, const AudioObjectPropertyAddress& address);
     void settle();
     bool canBeDefault(AudioObjectID device, bool input) const;
+    // The default input or output device's id, 0 when none; the caller holds the world's lock.
+    AudioObjectID defaultDeviceLocked(bool input) const;
     std::vector<Delivery> takeDeliveries();
     static void deliver(std::vector<Delivery>& deliveries);
     OSStatus takeFault(Call call, AudioObjectID object, const AudioObjectPropertyAddress& address);

@@ -37,15 +37,6 @@ struct Frame {
 
 using Key = std::pair<double, std::uint64_t>; // (due uptime, submission order)
 
-void requireFinite(double value, const char* what) {
-    if (!std::isfinite(value))
-        throw std::invalid_argument(std::string(what) + " must be a finite number of seconds");
-}
-
-void requireTask(const Task& task) {
-    if (!task) throw std::invalid_argument("dispatch: empty task");
-}
-
 } // namespace
 
 struct VirtualDispatcher::State {
@@ -253,8 +244,7 @@ class VirtualQueue final : public DispatchQueue {
     }
 
     CancelHandle repeating(double interval, Task task) override {
-        requireFinite(interval, "repeating interval");
-        if (interval <= 0) throw std::invalid_argument("repeating interval must be above 0 seconds");
+        requireRepeatingInterval(interval);
         requireTask(task);
         return schedule(interval, std::move(task), interval);
     }

@@ -33,6 +33,9 @@ struct DeviceEQ {
     // stored values count as 0, extra ones are ignored.
     std::vector<float> normalizedBands() const;
 
+    // The stored preamp (dB) limited to -24...12; 0 when absent or not finite.
+    float normalizedPreamp() const;
+
     // Summed response of the band filters (dB) at `frequency` Hz for `sampleRate` Hz. The frequency is
     // limited to 0.499 x sampleRate; a sample rate that is not a positive finite number gives 0.
     double responseDB(double frequency, double sampleRate) const;

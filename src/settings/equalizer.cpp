@@ -11,10 +11,6 @@ bool validRate(double sampleRate) {
     return std::isfinite(sampleRate) && sampleRate > 0;
 }
 
-float limitedPreamp(float preamp) {
-    return std::clamp(preamp, DeviceEQ::preampMinDB, DeviceEQ::preampMaxDB);
-}
-
 } // namespace
 
 std::vector<double> DeviceEQ::centres() const {
@@ -28,6 +24,10 @@ std::vector<float> DeviceEQ::normalizedBands() const {
     for (std::size_t i = 0; i < count && i < bands.size(); ++i)
         if (std::isfinite(bands[i])) result[i] = std::clamp(bands[i], -bandLimitDB, bandLimitDB);
     return result;
+}
+
+float DeviceEQ::normalizedPreamp() const {
+    return preamp && std::isfinite(*preamp) ? std::clamp(*preamp, preampMinDB, preampMaxDB) : 0.0f;
 }
 
 double DeviceEQ::responseDB(double frequency, double sampleRate) const {
@@ -53,17 +53,14 @@ float DeviceEQ::compensationDB(double sampleRate) const {
         const double f = i == 256 ? top : 20 * std::pow(top / 20, i / 256.0);
         loudest = std::max(loudest, responseDB(f, sampleRate));
     }
-    const double p = preamp && std::isfinite(*preamp) ? limitedPreamp(*preamp) : 0.0f;
-    return static_cast<float>(std::max(loudest + p, 0.0));
+    return static_cast<float>(std::max(loudest + double(normalizedPreamp()), 0.0));
 }
 
 bool DeviceEQ::effective() const {
     if (!enabled) return false;
     for (float gain : normalizedBands())
         if (std::fabs(gain) > noChangeDB) return true;
-    if (isTenBand() && preamp && std::isfinite(*preamp))
-        return std::fabs(limitedPreamp(*preamp)) > noChangeDB;
-    return false;
+    return isTenBand() && std::fabs(normalizedPreamp()) > noChangeDB;
 }
 
 void DeviceEQ::convertToTenBand() {

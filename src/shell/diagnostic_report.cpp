@@ -3,36 +3,22 @@
 #include "audio/audio_app.h"
 #include "audio/audio_device.h"
 #include "audio/hal.h"
-#include "platform/core_audio.h"
 #include "platform/scenario.h"
 #include "platform/sim_world.h"
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
-#include <limits>
+#include <optional>
 #include <ostream>
 
 namespace shell {
 
 std::string diagnosticVolumeText(AudioObjectID device) {
     const std::string unsupported = "unsupported";
-    HAL::VolumeControl control = HAL::volumeControl(device, false);
-    if (control.elements.empty()) return unsupported;
-    Float32 sum = 0;
-    for (AudioObjectPropertyElement element : control.elements) {
-        AudioObjectPropertyAddress address{control.selector, kAudioObjectPropertyScopeOutput, element};
-        Float32 value = std::numeric_limits<Float32>::quiet_NaN();
-        UInt32 size = sizeof(value);
-        if (AudioObjectGetPropertyData(device, &address, 0, nullptr, &size, &value) !=
-                kAudioHardwareNoError ||
-            size != sizeof(value) || !std::isfinite(value) || value < 0 || value > 1)
-            return unsupported;
-        sum += value;
-    }
-    Float32 mean = sum / Float32(control.elements.size());
+    std::optional<Float32> mean = HAL::volume(device, false);
+    if (!mean) return unsupported;
     char buffer[64];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), mean, std::chars_format::fixed);
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), *mean, std::chars_format::fixed);
     if (error != std::errc()) return unsupported;
     std::string text(buffer, end);
     if (text.find('.') == std::string::npos) text += ".0";
