@@ -126,14 +126,15 @@ VolumeControl volumeControl(AudioObjectID device, bool input) {
 std::optional<Float32> volume(AudioObjectID device, bool input) {
     VolumeControl control = volumeControl(device, input);
     if (control.elements.empty()) return std::nullopt;
-    double sum = 0;
+    // Summed and divided in 32-bit floating point, as the volume is read and reported.
+    Float32 sum = 0;
     for (AudioObjectPropertyElement element : control.elements) {
         std::optional<Float32> v =
             discovery::read32<Float32>(device, control.selector, scopeOf(input), element);
         if (!v || !std::isfinite(*v) || *v < 0 || *v > 1) return std::nullopt;
         sum += *v;
     }
-    return Float32(sum / double(control.elements.size()));
+    return sum / Float32(control.elements.size());
 }
 
 void setVolume(AudioObjectID device, Float32 value, bool input) {

@@ -206,14 +206,15 @@ TEST_F(HALTest, VolumeIsTheMeanOverTheElements) {
         {"out-of-range", false, std::nullopt}, // 1.2 on the right channel
         {"read-only", false, std::nullopt},
         {"no-streams", false, std::nullopt},
+        // Summed and divided in 32-bit floating point; a 64-bit sum gives 0.33599942922592163f.
+        {"three-channel-mean", false, 0.33599939942359924f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.uid) + (c.input ? " input" : " output"));
         auto v = HAL::volume(device(c.uid), c.input);
         ASSERT_EQ(v.has_value(), c.volume.has_value());
-        // 0.2f + 0.4f summed in double and halved differs from 0.3f by less than one float step.
         if (v) {
-            EXPECT_NEAR(*v, *c.volume, 1e-7);
+            EXPECT_EQ(*v, *c.volume);
         }
     }
 }
