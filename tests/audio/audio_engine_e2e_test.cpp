@@ -90,11 +90,7 @@ class EngineSound : public support::VirtualTimeTest {
     AudioDevice device(AudioObjectID id, std::string name) const {
         AudioDevice d;
         d.id = id;
-        d.uid = platform::cfStringText(
-                    world->valueAs<platform::CFRef>(id, {fourcc("uid "), kAudioObjectPropertyScopeGlobal, 0})
-                        .value_or(platform::CFRef())
-                        .get())
-                    .value_or("");
+        d.uid = support::deviceUID(*world, id);
         d.name = std::move(name);
         d.outputs = id == monitor ? 1 : 2;
         d.inputs = id == headset ? 1 : 0;

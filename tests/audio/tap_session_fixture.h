@@ -35,11 +35,7 @@ class TapSessionTest : public support::VirtualTimeTest {
     AudioDevice device(AudioObjectID id) const {
         AudioDevice d;
         d.id = id;
-        d.uid = platform::cfStringText(
-                    world->valueAs<platform::CFRef>(id, {fourcc("uid "), kAudioObjectPropertyScopeGlobal, 0})
-                        .value_or(platform::CFRef())
-                        .get())
-                    .value_or("");
+        d.uid = support::deviceUID(*world, id);
         d.name = d.uid;
         d.outputs = int(world->streams(id, false).empty() ? 0 : channels(id, false));
         d.inputs = int(world->streams(id, true).empty() ? 0 : channels(id, true));

@@ -53,4 +53,9 @@ double rmsDB(const platform::World& world, AudioObjectID device, std::size_t cha
     return toDB(l.rms[channel]);
 }
 
+std::string deviceUID(const platform::World& world, AudioObjectID device) {
+    auto ref = world.valueAs<platform::CFRef>(device, {fourcc("uid "), kAudioObjectPropertyScopeGlobal, 0});
+    return platform::cfStringText(ref.value_or(platform::CFRef()).get()).value_or("");
+}
+
 } // namespace support

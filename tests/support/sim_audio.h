@@ -39,6 +39,9 @@ inline platform::Scenario emptyWorld() {
 // No process tap, no aggregate device, no I/O procedure left in the world.
 ::testing::AssertionResult nothingLeft(const platform::World& world);
 
+// The device's UID as the world holds it ("" when it has none).
+std::string deviceUID(const platform::World& world, AudioObjectID device);
+
 // RMS of one channel of the device's levels, in dBFS (−inf for silence).
 double rmsDB(const platform::World& world, AudioObjectID device, std::size_t channel);
 
