@@ -4,7 +4,7 @@
 // "refresh_pct" is the share (percent) of that interval one update takes on the engine queue.
 #include "audio/audio_engine.h"
 #include "engine/render_engine.h"
-#include "platform/sim_world.h"
+#include "platform/sim/sim_world.h"
 #include "platform/virtual_dispatcher.h"
 
 #include <benchmark/benchmark.h>

@@ -7,7 +7,7 @@
 #include "audio/tap_session.h"
 #include "engine/render_engine.h"
 #include "platform/dispatch.h"
-#include "platform/sim_world.h"
+#include "platform/sim/sim_world.h"
 #include "platform/virtual_dispatcher.h"
 
 #include <benchmark/benchmark.h>

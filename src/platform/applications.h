@@ -7,21 +7,23 @@
 #pragma once
 
 #include "platform/core_audio_types.h"
-#include "platform/desktop_scenario.h"
 #include "platform/image.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace platform {
+
+struct BundleSpec;
+
+// One information value of a bundle: text, number or Boolean, as a property list holds them.
+using InfoValue = std::variant<std::string, double, bool>;
 
 // One application the platform reports as running.
 struct RunningApplication {
@@ -42,7 +44,7 @@ class Bundle {
     // tree has no bundle there.
     static std::optional<Bundle> at(std::string_view path);
 
-    const std::string& bundlePath() const { return spec_.path; }
+    const std::string& bundlePath() const;
     // "CFBundleIdentifier" when it is text.
     std::optional<std::string> bundleIdentifier() const;
     // One information value; none when the key is absent.
@@ -50,14 +52,14 @@ class Bundle {
     // One information value when it is text; none when the key is absent or holds something else.
     std::optional<std::string> infoString(std::string_view key) const;
     // The resource folder: <bundle>/Contents/Resources.
-    std::string resourcePath() const { return spec_.path + "/Contents/Resources"; }
+    std::string resourcePath() const;
     // The named image resource when it exists and loads.
     std::optional<Image> image(std::string_view name) const;
 
   private:
-    Bundle(BundleSpec spec, std::string assetFolder)
+    Bundle(std::shared_ptr<const BundleSpec> spec, std::string assetFolder)
         : spec_(std::move(spec)), assets_(std::move(assetFolder)) {}
-    BundleSpec spec_;
+    std::shared_ptr<const BundleSpec> spec_; // never null
     std::string assets_;
 };
 
@@ -89,55 +91,5 @@ std::uint64_t fileTreeGeneration();
 std::string standardizedPath(std::string_view path);
 // True when the host file is a PNG image.
 bool isPNGFile(const std::string& hostPath);
-
-// The world's side: the file tree with its bundles, the running applications and this process. Built from
-// a scenario's desktop part; tests change it through the levers.
-class SimApplications {
-  public:
-    SimApplications() = default;
-    SimApplications(const DesktopSpec& spec, std::string assetFolder);
-
-    // ---- Levers (any thread) ----
-    void addBundle(BundleSpec bundle);
-    bool removeBundle(std::string_view path);
-    void addRunningApplication(RunningApplicationSpec application);
-    bool removeRunningApplication(SInt32 pid);
-    void setOwnPID(std::optional<SInt32> pid);
-    // How many folder listings were asked so far.
-    std::size_t directoryListings() const;
-
-    // ---- What the platform calls above read ----
-    std::optional<RunningApplicationSpec> runningApplication(SInt32 pid) const;
-    std::optional<BundleSpec> bundle(const std::string& standardPath) const;
-    std::optional<std::string> registeredBundle(std::string_view identifier) const;
-    std::optional<std::string> workspaceIcon(const std::string& standardPath) const;
-    std::optional<std::vector<std::string>> list(const std::string& standardPath, bool skipHidden);
-    bool isFolder(const std::string& standardPath) const;
-    // The host file behind a file of the tree; none when there is none.
-    std::optional<std::string> hostFile(const std::string& standardPath) const;
-    std::string home() const;
-    std::optional<SInt32> ownPID() const;
-    const std::string& assetFolder() const { return assets_; }
-    std::uint64_t generation() const { return generation_; }
-    // The host path of an image file named in the scenario.
-    std::string assetPath(const std::string& name) const;
-
-  private:
-    void indexLocked();
-
-    mutable std::mutex mutex_;
-    std::uint64_t generation_ = nextGeneration();
-    static std::uint64_t nextGeneration();
-    std::string assets_;
-    std::string home_ = "/Users/user";
-    std::optional<SInt32> ownPID_;
-    std::vector<std::string> extraFolders_;
-    std::map<std::string, BundleSpec> bundles_; // by standardised path
-    std::map<SInt32, RunningApplicationSpec> running_;
-    std::set<std::string> folders_;                         // every folder of the tree
-    std::map<std::string, std::string> files_;              // file path -> host file
-    std::map<std::string, std::set<std::string>> children_; // folder -> entry names
-    std::size_t listings_ = 0;
-};
 
 } // namespace platform

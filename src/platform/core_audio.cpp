@@ -1,6 +1,6 @@
 #include "platform/core_audio.h"
 
-#include "platform/sim_world.h"
+#include "platform/sim/sim_world.h"
 
 using platform::World;
 

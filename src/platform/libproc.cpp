@@ -1,6 +1,6 @@
 #include "platform/libproc.h"
 
-#include "platform/sim_world.h"
+#include "platform/sim/sim_world.h"
 
 #include <algorithm>
 #include <cstring>

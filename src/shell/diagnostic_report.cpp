@@ -3,8 +3,6 @@
 #include "audio/audio_app.h"
 #include "audio/audio_device.h"
 #include "audio/hal.h"
-#include "platform/scenario.h"
-#include "platform/sim_world.h"
 
 #include <algorithm>
 #include <charconv>
@@ -46,21 +44,6 @@ void writeDiagnosticReport(std::ostream& out) {
     for (const AudioApp& app : AudioApp::all(cache))
         out << applicationLine(app) << '\n';
     out.flush();
-}
-
-int runBrevaly(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-    if (std::find(arguments.begin(), arguments.end(), "--diagnose") != arguments.end()) {
-        try {
-            platform::World::install(platform::World::loadDefault());
-        } catch (const platform::ScenarioError& e) {
-            err << e.what() << '\n';
-            return 1;
-        }
-        writeDiagnosticReport(out);
-        return 0;
-    }
-    err << "Brevaly：菜单栏界面尚未构建，目前只能使用 --diagnose 输出诊断报告。\n";
-    return 2;
 }
 
 } // namespace shell

@@ -1,5 +1,5 @@
 // The "--diagnose" report: a read-only text listing of the audio devices and of the applications that own
-// audio process objects, and the executable's entry that chooses between it and the menu-bar application.
+// audio process objects, read through the same calls as the rest of the product.
 #pragma once
 
 #include "platform/core_audio_types.h"
@@ -26,10 +26,5 @@ std::string diagnosticVolumeText(AudioObjectID device);
 std::string deviceLine(const AudioDevice& device);
 // "app=<name> id=<id> processes=[<id>, <id>] playing=<true|false>"; no processes print as "[]".
 std::string applicationLine(const AudioApp& app);
-
-// The process entry: the report when any argument is exactly "--diagnose" (on the world that
-// BREVALY_AUDIO_WORLD names, else the built-in one; status 0, or 1 when the world cannot be loaded),
-// otherwise the menu-bar application (not built yet: one line on `err`, status 2).
-int runBrevaly(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 } // namespace shell

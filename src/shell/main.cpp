@@ -1,5 +1,5 @@
 // Process entry: the "--diagnose" report, or the menu-bar application.
-#include "shell/diagnostic_report.h"
+#include "shell/startup.h"
 
 #include <iostream>
 #include <string>

@@ -1,7 +1,7 @@
 // AudioActivityMonitor on a small world and the virtual clock: the signature, what it listens to, when it
 // registers anew, and the one coalesced call 25 ms after the first notification of a burst.
 #include "audio/audio_activity_monitor.h"
-#include "platform/sim_world.h"
+#include "platform/sim/sim_world.h"
 #include "support/installed_world.h"
 #include "support/virtual_time.h"
 

@@ -3,7 +3,7 @@
 // recovery rules (retry schedule, faults, stalls, the ducking hold), all on virtual time.
 #include "audio/audio_engine.h"
 #include "engine/ov_state.h"
-#include "platform/sim_world.h"
+#include "platform/sim/sim_world.h"
 #include "support/fake_tap_sessions.h"
 #include "support/virtual_time.h"
 

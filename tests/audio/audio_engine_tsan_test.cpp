@@ -5,7 +5,7 @@
 #include "audio/audio_engine.h"
 #include "platform/io_proc.h"
 #include "platform/real_dispatcher.h"
-#include "platform/sim_world.h"
+#include "platform/sim/sim_world.h"
 #include "support/fake_tap_sessions.h"
 #include "support/sim_audio.h"
 

@@ -1,7 +1,7 @@
 // The catalog's related-devices reader against a simulated world: a USB interface published as an
 // output-only and an input-only device pairs, and a failed read pairs nothing.
 #include "audio/device_relations.h"
-#include "platform/sim_world.h"
+#include "platform/sim/sim_world.h"
 
 #include <gtest/gtest.h>
 

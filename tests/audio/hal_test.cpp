@@ -2,7 +2,7 @@
 // and writing volumes, and the status check.
 #include "audio/hal.h"
 #include "platform/core_foundation.h"
-#include "platform/sim_world.h"
+#include "platform/sim/sim_world.h"
 #include "support/installed_world.h"
 #include "support/property_address.h"
 

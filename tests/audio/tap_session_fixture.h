@@ -4,7 +4,7 @@
 #pragma once
 
 #include "audio/tap_session.h"
-#include "platform/sim_world.h"
+#include "platform/sim/sim_world.h"
 #include "support/sim_audio.h"
 #include "support/virtual_time.h"
 

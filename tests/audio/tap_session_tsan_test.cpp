@@ -3,7 +3,7 @@
 // nothing may race, and the render must never count a fault.
 #include "audio/tap_session.h"
 #include "engine/render_engine.h"
-#include "platform/sim_world.h"
+#include "platform/sim/sim_world.h"
 #include "support/sim_audio.h"
 #include "support/virtual_time.h"
 

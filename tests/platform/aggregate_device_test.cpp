@@ -5,7 +5,7 @@
 #include "platform/aggregate_device.h"
 #include "platform/core_audio.h"
 #include "platform/process_tap.h"
-#include "platform/sim_world.h"
+#include "platform/sim/sim_world.h"
 #include "support/property_address.h"
 #include "support/sim_audio.h"
 #include "support/virtual_time.h"

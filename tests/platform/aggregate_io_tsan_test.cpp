@@ -6,7 +6,7 @@
 #include "platform/core_audio.h"
 #include "platform/io_proc.h"
 #include "platform/process_tap.h"
-#include "platform/sim_world.h"
+#include "platform/sim/sim_world.h"
 #include "support/sim_audio.h"
 
 #include <atomic>

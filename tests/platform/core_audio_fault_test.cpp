@@ -1,6 +1,6 @@
 // Faults on demand reach every property call, once or until cleared, and only the calls they name.
 #include "platform/core_audio.h"
-#include "platform/sim_world.h"
+#include "platform/sim/sim_world.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Property listeners: delivered on the queue they were registered for, once per change, never after their
 // removal; and the default devices moving when their device vanishes.
 #include "platform/core_audio.h"
-#include "platform/sim_world.h"
+#include "platform/sim/sim_world.h"
 #include "support/installed_world.h"
 #include "support/manual_queue.h"
 #include "support/property_address.h"

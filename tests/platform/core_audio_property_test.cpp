@@ -2,7 +2,7 @@
 // and the refusals.
 #include "platform/core_audio.h"
 #include "platform/core_foundation.h"
-#include "platform/sim_world.h"
+#include "platform/sim/sim_world.h"
 #include "support/property_address.h"
 
 #include <cstddef>

@@ -3,8 +3,8 @@
 #include "platform/applications.h"
 #include "platform/bluetooth.h"
 #include "platform/libproc.h"
-#include "platform/scenario.h"
-#include "platform/sim_world.h"
+#include "platform/sim/scenario.h"
+#include "platform/sim/sim_world.h"
 #include "support/installed_world.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 // properties and format, the tap list, destruction, and faults on the two calls.
 #include "platform/core_audio.h"
 #include "platform/process_tap.h"
-#include "platform/sim_world.h"
+#include "platform/sim/sim_world.h"
 #include "support/property_address.h"
 #include "support/sim_audio.h"
 

@@ -1,7 +1,7 @@
 // Scenario files: what a file builds, the malformed files refused with an error naming the file and the
 // fault, the environment variable that picks a world, and the built-in default world.
 #include "platform/core_foundation.h"
-#include "platform/sim_world.h"
+#include "platform/sim/sim_world.h"
 #include "support/property_address.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 // The test signals processes play: levels, frequency, seamless chunks, determinism.
-#include "platform/sim_world.h"
-#include "platform/test_signal.h"
+#include "platform/sim/sim_world.h"
+#include "platform/sim/test_signal.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The world under concurrent use: the model's thread and the engine's queue read and write properties
 // while listeners come and go and devices vanish. Run under ThreadSanitizer.
 #include "platform/core_audio.h"
-#include "platform/sim_world.h"
+#include "platform/sim/sim_world.h"
 #include "support/installed_world.h"
 #include "support/manual_queue.h"
 #include "support/property_address.h"

@@ -2,8 +2,9 @@
 // volume text, and the executable's modes.
 #include "audio/audio_app.h"
 #include "audio/audio_device.h"
-#include "platform/sim_world.h"
+#include "platform/sim/sim_world.h"
 #include "shell/diagnostic_report.h"
+#include "shell/startup.h"
 #include "support/installed_world.h"
 
 #include <cstdio>

@@ -2,8 +2,8 @@
 // relative to tests/fixtures; the previous world (usually none) is put back afterwards.
 #pragma once
 
-#include "platform/scenario.h"
-#include "platform/sim_world.h"
+#include "platform/sim/scenario.h"
+#include "platform/sim/sim_world.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 // (InstalledWorld{emptyWorld()}), decibel helpers and the check that nothing of Core Audio was left behind.
 #pragma once
 
-#include "platform/sim_world.h"
+#include "platform/sim/sim_world.h"
 #include "support/installed_world.h"
 
 #include <cmath>

@@ -1,8 +1,6 @@
-#include "platform/sim_world.h"
+#include "platform/sim/sim_world.h"
 
-#include "platform/applications.h"
-#include "platform/bluetooth.h"
-#include "platform/world_io.h"
+#include "platform/sim/world_io.h"
 
 #include <algorithm>
 #include <atomic>

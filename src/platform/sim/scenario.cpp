@@ -1,6 +1,6 @@
-#include "platform/scenario.h"
+#include "platform/sim/scenario.h"
 
-#include "platform/scenario_reader.h"
+#include "platform/sim/scenario_reader.h"
 
 #include <cerrno>
 #include <cmath>

@@ -7,7 +7,7 @@
 // a cycle, so AudioDeviceStop can wait for a callback in progress.
 #pragma once
 
-#include "platform/sim_world.h"
+#include "platform/sim/sim_world.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -3,6 +3,7 @@
 // "home", "self", "folders", "bundles", "applications" and "bluetooth".
 #pragma once
 
+#include "platform/applications.h"
 #include "platform/core_audio_types.h"
 
 #include <cstdint>
@@ -17,9 +18,6 @@
 namespace platform {
 
 struct DeviceSpec;
-
-// One information value of a bundle: text, number or Boolean, as a property list holds them.
-using InfoValue = std::variant<std::string, double, bool>;
 
 // An application (or other) bundle at a path of the file tree. Image files are host PNG files, named
 // relative to the scenario's asset folder.

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "platform/core_audio_types.h"
-#include "platform/desktop_scenario.h"
-#include "platform/test_signal.h"
+#include "platform/sim/desktop_scenario.h"
+#include "platform/sim/test_signal.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "platform/device_meter.h"
+#include "platform/sim/device_meter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "platform/scenario_reader.h"
+#include "platform/sim/scenario_reader.h"
 
-#include "platform/scenario.h"
+#include "platform/sim/scenario.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "platform/test_signal.h"
+#include "platform/sim/test_signal.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,5 +1,5 @@
 // The built-in default world: what a newcomer sees without a scenario file.
-#include "platform/scenario.h"
+#include "platform/sim/scenario.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/core_audio_types.h"
-#include "platform/test_signal.h"
+#include "platform/sim/test_signal.h"
 
 #include <cstdint>
 #include <mutex>

@@ -1,7 +1,7 @@
-#include "platform/desktop_scenario.h"
+#include "platform/sim/desktop_scenario.h"
 
-#include "platform/scenario.h"
-#include "platform/scenario_reader.h"
+#include "platform/sim/scenario.h"
+#include "platform/sim/scenario_reader.h"
 
 #include <initializer_list>
 #include <limits>

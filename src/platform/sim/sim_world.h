@@ -9,12 +9,14 @@
 
 #include "platform/aggregate_device.h"
 #include "platform/core_audio.h"
-#include "platform/device_meter.h"
 #include "platform/io_proc.h"
 #include "platform/process_tap.h"
-#include "platform/property_value.h"
-#include "platform/scenario.h"
-#include "platform/test_signal.h"
+#include "platform/sim/device_meter.h"
+#include "platform/sim/property_value.h"
+#include "platform/sim/scenario.h"
+#include "platform/sim/sim_applications.h"
+#include "platform/sim/sim_bluetooth.h"
+#include "platform/sim/test_signal.h"
 
 #include <cstdint>
 #include <functional>
@@ -31,8 +33,6 @@ namespace platform {
 
 class World;
 class WorldEdit;
-class SimApplications;
-class SimBluetooth;
 
 // Kinds of object. Aggregate devices are devices (SimAggregate, aggregate_device.h).
 enum class ObjectKind { system, device, stream, process, tap };

@@ -1,0 +1,69 @@
+// The world's side of the application services: the file tree with its bundles, the running applications
+// and this process, built from a scenario's desktop part. The calls in platform/applications.h read it;
+// tests change it through the levers.
+#pragma once
+
+#include "platform/applications.h"
+#include "platform/sim/desktop_scenario.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class SimApplications {
+  public:
+    SimApplications() = default;
+    SimApplications(const DesktopSpec& spec, std::string assetFolder);
+
+    // ---- Levers (any thread) ----
+    void addBundle(BundleSpec bundle);
+    bool removeBundle(std::string_view path);
+    void addRunningApplication(RunningApplicationSpec application);
+    bool removeRunningApplication(SInt32 pid);
+    void setOwnPID(std::optional<SInt32> pid);
+    // How many folder listings were asked so far.
+    std::size_t directoryListings() const;
+
+    // ---- What the platform calls above read ----
+    std::optional<RunningApplicationSpec> runningApplication(SInt32 pid) const;
+    std::optional<BundleSpec> bundle(const std::string& standardPath) const;
+    std::optional<std::string> registeredBundle(std::string_view identifier) const;
+    std::optional<std::string> workspaceIcon(const std::string& standardPath) const;
+    std::optional<std::vector<std::string>> list(const std::string& standardPath, bool skipHidden);
+    bool isFolder(const std::string& standardPath) const;
+    // The host file behind a file of the tree; none when there is none.
+    std::optional<std::string> hostFile(const std::string& standardPath) const;
+    std::string home() const;
+    std::optional<SInt32> ownPID() const;
+    const std::string& assetFolder() const { return assets_; }
+    std::uint64_t generation() const { return generation_; }
+    // The host path of an image file named in the scenario.
+    std::string assetPath(const std::string& name) const;
+
+  private:
+    void indexLocked();
+
+    mutable std::mutex mutex_;
+    std::uint64_t generation_ = nextGeneration();
+    static std::uint64_t nextGeneration();
+    std::string assets_;
+    std::string home_ = "/Users/user";
+    std::optional<SInt32> ownPID_;
+    std::vector<std::string> extraFolders_;
+    std::map<std::string, BundleSpec> bundles_; // by standardised path
+    std::map<SInt32, RunningApplicationSpec> running_;
+    std::set<std::string> folders_;                         // every folder of the tree
+    std::map<std::string, std::string> files_;              // file path -> host file
+    std::map<std::string, std::set<std::string>> children_; // folder -> entry names
+    std::size_t listings_ = 0;
+};
+
+} // namespace platform
