@@ -1,8 +1,8 @@
 // One live Core Audio device as last enumerated.
 #pragma once
 
-#include "audio/device_kinds.h"
 #include "platform/core_audio_types.h"
+#include "settings/device_kinds.h"
 
 #include <cstdint>
 #include <optional>

@@ -11,11 +11,11 @@
 #include "audio/audio_device.h"
 #include "audio/audio_recovery_state.h"
 #include "audio/audio_route_policy.h"
-#include "audio/device_kinds.h"
 #include "audio/tap_session.h"
 #include "platform/dispatch.h"
 #include "settings/advanced_preferences.h"
 #include "settings/app_level.h"
+#include "settings/device_kinds.h"
 
 #include <functional>
 #include <map>

@@ -1,8 +1,8 @@
 #include "audio/bluetooth_audio.h"
 
 #include "audio/audio_failure.h"
-#include "audio/audio_output_kind.h"
 #include "platform/bluetooth.h"
+#include "settings/audio_output_kind.h"
 
 #include <regex>
 

@@ -6,9 +6,9 @@
 
 #include "audio/audio_app.h"
 #include "audio/audio_device.h"
-#include "audio/device_kinds.h"
 #include "platform/core_audio_types.h"
 #include "settings/device_eq.h"
+#include "settings/device_kinds.h"
 
 #include <map>
 #include <string>

@@ -1,7 +1,7 @@
 // One application's stored level.
 #pragma once
 
-#include "audio/device_kinds.h"
+#include "settings/device_kinds.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
 // Remembered devices: one bookmark per device, and the catalog in the user's order.
 #pragma once
 
-#include "audio/device_kinds.h"
 #include "platform/core_audio_types.h"
+#include "settings/device_kinds.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,8 +11,19 @@
 #include <string>
 #include <vector>
 
-struct AudioDevice;
 struct DeviceDisplayGroup; // settings/device_catalog.h
+
+// A live Core Audio device as the catalog's pairing reads it; audio/device_relations.h fills it from the
+// enumerated devices.
+struct LiveDevice {
+    AudioObjectID id = 0;
+    std::string uid;
+    int inputs = 0;
+    int outputs = 0;
+    std::uint32_t transport = 0; // 'bltn', 'usb ', ...; 0 when unreadable
+
+    bool operator==(const LiveDevice&) const = default;
+};
 
 struct DeviceBookmark {
     std::string id;     // "bluetooth:" + address, else "audio:" + device UID; unique in the catalog
@@ -60,8 +71,8 @@ struct DeviceListPreferences {
     void merge(const DeviceBookmark& seen);
     // Recomputes relatedInputs from the live devices; `relatedIDs` gives a device's related-device ids
     // (audio/device_relations.h reads them from Core Audio).
-    void updateDevicePairs(const std::vector<AudioDevice>& devices,
-                           const std::function<std::vector<AudioObjectID>(const AudioDevice&)>& relatedIDs);
+    void updateDevicePairs(const std::vector<LiveDevice>& devices,
+                           const std::function<std::vector<AudioObjectID>(const LiveDevice&)>& relatedIDs);
     // The device manager's rows, in catalog order; built afresh on every call.
     std::vector<DeviceDisplayGroup> displayGroups() const;
     // Sets (or, for blanks or the row's own name, clears) the alias of a row's members. False when the

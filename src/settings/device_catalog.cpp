@@ -1,6 +1,5 @@
 #include "settings/device_catalog.h"
 
-#include "audio/audio_device.h"
 #include "settings/text_limits.h"
 
 #include <algorithm>
@@ -158,8 +157,8 @@ void DeviceListPreferences::merge(const DeviceBookmark& seen) {
 }
 
 void DeviceListPreferences::updateDevicePairs(
-    const std::vector<AudioDevice>& live,
-    const std::function<std::vector<AudioObjectID>(const AudioDevice&)>& relatedIDs) {
+    const std::vector<LiveDevice>& live,
+    const std::function<std::vector<AudioObjectID>(const LiveDevice&)>& relatedIDs) {
     std::map<AudioObjectID, std::size_t> idCount;
     std::map<std::string, std::size_t> uidCount;
     for (const auto& d : live) {
@@ -168,7 +167,7 @@ void DeviceListPreferences::updateDevicePairs(
     }
 
     struct Candidate {
-        const AudioDevice* device;
+        const LiveDevice* device;
         std::set<AudioObjectID> related;
     };
     std::vector<Candidate> candidates;
@@ -218,12 +217,12 @@ void DeviceListPreferences::updateDevicePairs(
             ++occurrences[k];
             ++occurrences[v];
         }
-        auto liveWithUID = [&](const std::string& uid) -> const AudioDevice* {
+        auto liveWithUID = [&](const std::string& uid) -> const LiveDevice* {
             for (const auto& d : live)
                 if (d.uid == uid) return &d;
             return nullptr;
         };
-        auto isCandidate = [&](const AudioDevice* d) {
+        auto isCandidate = [&](const LiveDevice* d) {
             return std::any_of(candidates.begin(), candidates.end(),
                                [&](const Candidate& c) { return c.device == d; });
         };
@@ -231,8 +230,8 @@ void DeviceListPreferences::updateDevicePairs(
             if (occurrences[k] != 1 || occurrences[v] != 1) continue;
             if (TextLimits::trimmed(k).empty() || TextLimits::trimmed(v).empty()) continue;
             if (used.count(k) || used.count(v)) continue;
-            const AudioDevice* out = liveWithUID(k);
-            const AudioDevice* in = liveWithUID(v);
+            const LiveDevice* out = liveWithUID(k);
+            const LiveDevice* in = liveWithUID(v);
             // Both halves present: the related-devices rule alone decides.
             if (out && in) continue;
             if (out && (!isCandidate(out) || out->outputs <= 0)) continue;

@@ -1,6 +1,5 @@
 // The remembered-device catalog: merging sightings, pairing input-only and output-only halves, the device
 // manager's rows with their rename and move, and the derived values of one bookmark.
-#include "audio/audio_device.h"
 #include "settings/device_catalog.h"
 #include "settings/settings_samples.h"
 
@@ -227,11 +226,10 @@ namespace {
 constexpr std::uint32_t builtIn = fourcc("bltn");
 constexpr std::uint32_t usb = fourcc("usb ");
 
-AudioDevice live(AudioObjectID id, std::string uid, int inputs, int outputs, std::uint32_t transport) {
-    AudioDevice d;
+LiveDevice live(AudioObjectID id, std::string uid, int inputs, int outputs, std::uint32_t transport) {
+    LiveDevice d;
     d.id = id;
     d.uid = std::move(uid);
-    d.name = d.uid;
     d.inputs = inputs;
     d.outputs = outputs;
     d.transport = transport;
@@ -240,7 +238,7 @@ AudioDevice live(AudioObjectID id, std::string uid, int inputs, int outputs, std
 
 struct Related {
     std::map<AudioObjectID, std::vector<AudioObjectID>> akin;
-    std::vector<AudioObjectID> operator()(const AudioDevice& d) const {
+    std::vector<AudioObjectID> operator()(const LiveDevice& d) const {
         auto it = akin.find(d.id);
         return it == akin.end() ? std::vector<AudioObjectID>{} : it->second;
     }
@@ -253,7 +251,7 @@ using Pairs = std::optional<std::map<std::string, std::string>>;
 TEST(DeviceCatalogPairingTest, PairsOnlyAnExclusiveMutualRelationOnOneTransport) {
     struct Case {
         const char* label;
-        std::vector<AudioDevice> devices;
+        std::vector<LiveDevice> devices;
         Related related;
         Pairs expected;
     } cases[] = {
@@ -318,11 +316,11 @@ TEST(DeviceCatalogPairingTest, PairsOnlyAnExclusiveMutualRelationOnOneTransport)
 }
 
 TEST(DeviceCatalogPairingTest, RememberedPairsSurviveWhileOneHalfIsAway) {
-    const std::vector<AudioDevice> micOnly = {live(11, "Mic", 1, 0, usb), live(20, "Other", 0, 2, usb)};
+    const std::vector<LiveDevice> micOnly = {live(11, "Mic", 1, 0, usb), live(20, "Other", 0, 2, usb)};
     struct Case {
         const char* label;
         std::map<std::string, std::string> remembered;
-        std::vector<AudioDevice> devices;
+        std::vector<LiveDevice> devices;
         Related related;
         Pairs expected;
     } cases[] = {

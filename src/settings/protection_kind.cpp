@@ -1,7 +1,6 @@
-// The members of DisconnectProtection that depend on a device's output kind. They live in the audio
-// library because the kind inference does; the settings library cannot link it.
-#include "audio/audio_output_kind.h"
+// The members of DisconnectProtection that depend on a device's output kind.
 #include "settings/advanced_preferences.h"
+#include "settings/audio_output_kind.h"
 
 #include <algorithm>
 #include <set>

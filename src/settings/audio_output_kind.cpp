@@ -1,4 +1,4 @@
-#include "audio/audio_output_kind.h"
+#include "settings/audio_output_kind.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -1,7 +1,7 @@
 // Guessing what kind of output a device is from its symbol, name and Bluetooth minor class.
 #pragma once
 
-#include "audio/device_kinds.h"
+#include "settings/device_kinds.h"
 
 #include <optional>
 #include <string_view>
