@@ -1,9 +1,9 @@
 #include "audio/audio_app.h"
 
 #include "audio/application_identity.h"
+#include "audio/fixed_property_read.h"
 #include "audio/hal.h"
 #include "audio/localized_compare.h"
-#include "audio/property_reads.h"
 #include "engine/render_engine.h"
 #include "platform/applications.h"
 #include "platform/bundle_info.h"
@@ -51,7 +51,7 @@ std::vector<AudioApp> AudioApp::all(PresentationCache& presentationCache) {
     const std::optional<std::string> ownIdentifier = platform::BundleInfo::string("CFBundleIdentifier");
 
     for (AudioObjectID object : HAL::objects(kAudioObjectSystemObject, fourcc("prs#"))) {
-        SInt32 pid = discovery::read32<SInt32>(object, fourcc("ppid")).value_or(0);
+        SInt32 pid = HAL::read32<SInt32>(object, fourcc("ppid")).value_or(0);
         if (pid <= 0 || pid == ownPID) continue;
         std::string coreAudioID = HAL::string(object, fourcc("pbid"));
         std::string executable = executablePath(pid);
@@ -101,7 +101,7 @@ std::vector<AudioApp> AudioApp::all(PresentationCache& presentationCache) {
         else
             name = id; // nothing else names it; never the current folder's name
 
-        bool outputRunning = discovery::read32<UInt32>(object, fourcc("piro")).value_or(0) != 0;
+        bool outputRunning = HAL::read32<UInt32>(object, fourcc("piro")).value_or(0) != 0;
         std::optional<platform::Image> icon = presentation && presentation->icon ? presentation->icon
                                               : running                          ? running->icon
                                                                                  : std::nullopt;

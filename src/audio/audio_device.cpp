@@ -1,8 +1,8 @@
 #include "audio/audio_device.h"
 
+#include "audio/fixed_property_read.h"
 #include "audio/hal.h"
 #include "audio/localized_compare.h"
-#include "audio/property_reads.h"
 #include "audio/tap_session.h"
 
 #include <algorithm>
@@ -14,7 +14,7 @@ namespace {
 std::optional<AudioOutputKind> outputKindHint(AudioObjectID device, UInt32 transport) {
     bool headphones = false, speaker = false;
     for (AudioObjectID stream : HAL::objects(device, fourcc("stm#"), kAudioObjectPropertyScopeOutput)) {
-        UInt32 terminal = discovery::read32<UInt32>(stream, fourcc("term")).value_or(0);
+        UInt32 terminal = HAL::read32<UInt32>(stream, fourcc("term")).value_or(0);
         headphones = headphones || terminal == fourcc("hdph");
         speaker = speaker || terminal == fourcc("spkr");
     }
@@ -30,12 +30,12 @@ std::vector<AudioDevice> AudioDevice::all() {
     for (AudioObjectID id : HAL::objects(kAudioObjectSystemObject, fourcc("dev#"))) {
         std::string uid = HAL::string(id, fourcc("uid "));
         if (uid.starts_with(TapSession::kAggregateUIDPrefix)) continue;
-        auto alive = discovery::read32<UInt32>(id, fourcc("livn"));
+        auto alive = HAL::read32<UInt32>(id, fourcc("livn"));
         if (!alive || *alive == 0) continue;
         AudioDevice device;
         device.id = id;
         device.uid = std::move(uid);
-        device.transport = discovery::read32<UInt32>(id, fourcc("tran")).value_or(0);
+        device.transport = HAL::read32<UInt32>(id, fourcc("tran")).value_or(0);
         device.outputKind = outputKindHint(id, device.transport);
         device.name = HAL::string(id, fourcc("lnam"));
         device.inputs = HAL::channels(id, kAudioObjectPropertyScopeInput);

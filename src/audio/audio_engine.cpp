@@ -1,7 +1,7 @@
 #include "audio/audio_engine.h"
 
 #include "audio/audio_failure.h"
-#include "audio/property_reads.h"
+#include "audio/fixed_property_read.h"
 #include "audio/tap_session.h"
 #include "engine/render_engine.h"
 #include "platform/core_audio.h"
@@ -25,7 +25,7 @@ constexpr float kFullVolume = 0.9999f;
 
 // The device's nominal sample rate; 0 when the read fails.
 double nominalRate(AudioObjectID device) {
-    return discovery::readFixed<Float64>(device, fourcc("nsrt")).value_or(0);
+    return HAL::readFixed<Float64>(device, fourcc("nsrt")).value_or(0);
 }
 
 // A rate as a decimal number that always shows a fraction: 48000.0, 44100.5.

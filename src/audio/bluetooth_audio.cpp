@@ -33,12 +33,7 @@ std::string_view symbolOf(AudioOutputKind kind) {
 } // namespace
 
 std::string BluetoothAudio::normalizedAddress(std::string_view address) {
-    std::string out(address);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-        if (c == ':') c = '-';
-    }
-    return out;
+    return platform::normalizedBluetoothAddress(address);
 }
 
 std::optional<std::string> BluetoothAudio::addressInUID(std::string_view uid) {

@@ -48,6 +48,7 @@ struct BluetoothAudio {
 
     // The first Bluetooth address in the text (a device UID), in normal form; none when it holds none.
     static std::optional<std::string> addressInUID(std::string_view uid);
-    // An address in normal form: upper case, every ":" replaced by "-".
+    // An address in normal form: upper case, every ":" replaced by "-"
+    // (platform::normalizedBluetoothAddress).
     static std::string normalizedAddress(std::string_view address);
 };

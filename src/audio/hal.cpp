@@ -1,6 +1,6 @@
 #include "audio/hal.h"
 
-#include "audio/property_reads.h"
+#include "audio/fixed_property_read.h"
 #include "platform/core_audio.h"
 #include "platform/core_foundation.h"
 
@@ -129,8 +129,7 @@ std::optional<Float32> volume(AudioObjectID device, bool input) {
     // Summed and divided in 32-bit floating point, as the volume is read and reported.
     Float32 sum = 0;
     for (AudioObjectPropertyElement element : control.elements) {
-        std::optional<Float32> v =
-            discovery::read32<Float32>(device, control.selector, scopeOf(input), element);
+        std::optional<Float32> v = HAL::read32<Float32>(device, control.selector, scopeOf(input), element);
         if (!v || !std::isfinite(*v) || *v < 0 || *v > 1) return std::nullopt;
         sum += *v;
     }

@@ -1,8 +1,8 @@
 #include "audio/tap_session.h"
 
 #include "audio/audio_failure.h"
+#include "audio/fixed_property_read.h"
 #include "audio/hal.h"
-#include "audio/property_reads.h"
 #include "engine/render_engine.h"
 #include "platform/aggregate_device.h"
 #include "platform/core_audio.h"
@@ -28,7 +28,7 @@ const char* const kNamePrefix = "Brevaly · ";
 // A whole 40-byte stream description, or none when the read fails or comes short.
 std::optional<AudioStreamBasicDescription> readFormat(AudioObjectID object,
                                                       AudioObjectPropertySelector selector) {
-    return discovery::readFixed<AudioStreamBasicDescription>(object, selector);
+    return HAL::readFixed<AudioStreamBasicDescription>(object, selector);
 }
 
 // Linear PCM, 32 bits per channel, float and little-endian.
@@ -41,7 +41,7 @@ bool isFloat32(const AudioStreamBasicDescription& f) {
 // The aggregate's nominal rate. A read that succeeds with 0, a negative or a non-finite rate counts as a
 // failed read: the ramps and the ten-band headroom need a real rate.
 double nominalRate(AudioObjectID device) {
-    std::optional<Float64> rate = discovery::readFixed<Float64>(device, fourcc("nsrt"));
+    std::optional<Float64> rate = HAL::readFixed<Float64>(device, fourcc("nsrt"));
     return rate && std::isfinite(*rate) && *rate > 0 ? *rate : kFallbackSampleRate;
 }
 

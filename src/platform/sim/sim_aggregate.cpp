@@ -80,10 +80,6 @@ bool readDescription(CFDictionaryRef dictionary, Description& d) {
            readFlag(member(dictionary, kAudioAggregateDeviceTapAutoStartKey), autoStart);
 }
 
-std::string uidOf(const SimObject& o) {
-    return cfStringText(storedValue<CFRef>(&o, globalAddress(kUID)).value_or(CFRef()).get()).value_or("");
-}
-
 } // namespace
 
 std::vector<AudioObjectID> World::IO::streamsOf(const World& world, const SimDevice& device, bool input) {
@@ -123,20 +119,14 @@ void World::IO::publishLocked(World& world, SimAggregate& aggregate, double now)
     auto addStream = [&](bool input, AudioStreamBasicDescription format, UInt32 terminal,
                          StreamSource source) {
         AudioObjectID sid = world.allocateID(std::nullopt);
-        auto stream = std::make_unique<SimAggregateStream>(sid, aggregate.id(), input, source);
+        auto stream = std::make_unique<SimAggregateStream>(sid, input, source);
         stream->properties[globalAddress(kFormat)] = {format, false};
         stream->properties[globalAddress(fourcc("term"))] = {terminal, false};
         stream->properties[globalAddress(fourcc("sdir"))] = {UInt32(input ? 1 : 0), false};
         aggregate.streams.push_back(sid);
         world.objects_[sid] = std::move(stream);
     };
-    auto subDevice = [&](const std::string& uid) -> const SimDevice* {
-        for (const auto& [id, o] : world.objects_) {
-            const auto* d = dynamic_cast<const SimDevice*>(o.get());
-            if (d && !dynamic_cast<const SimAggregate*>(d) && uidOf(*d) == uid) return d;
-        }
-        return nullptr;
-    };
+    auto subDevice = [&](const std::string& uid) { return deviceWithUIDLocked(world, uid, false); };
     auto mirror = [&](bool input) {
         for (const SimAggregate::Member& m : aggregate.subDevices) {
             const SimDevice* device = subDevice(m.uid);
@@ -203,40 +193,6 @@ void World::publishDueStreams() {
 
 // After every change: aggregate streams of a sub-device that went away go with it, the active sub-device
 // lists and the tap list follow, and the I/O picks the change up.
-void World::settleIO() {
-    io_->version.fetch_add(1, std::memory_order_acq_rel);
-    std::vector<AudioObjectID> gone;
-    ObjectList taps;
-    int pending = 0;
-    for (const auto& [id, o] : objects_) {
-        if (o->kind() == ObjectKind::tap) taps.ids.push_back(id);
-        auto* aggregate = dynamic_cast<SimAggregate*>(o.get());
-        if (!aggregate) continue;
-        if (!aggregate->outputPublished || !aggregate->inputPublished) ++pending;
-        std::erase_if(aggregate->streams, [&](AudioObjectID sid) {
-            const auto* s = dynamic_cast<const SimAggregateStream*>(object(sid));
-            bool lost = s && s->source.kind == StreamSource::device && !object(s->source.object);
-            if (lost) gone.push_back(sid);
-            return lost;
-        });
-        ObjectList active;
-        for (const SimAggregate::Member& m : aggregate->subDevices)
-            for (const auto& [did, d] : objects_)
-                if (d->kind() == ObjectKind::device && !dynamic_cast<const SimAggregate*>(d.get()) &&
-                    uidOf(*d) == m.uid) {
-                    active.ids.push_back(did);
-                    break;
-                }
-        derive(*aggregate, globalAddress(kAudioAggregateDevicePropertyActiveSubDeviceList), active);
-    }
-    for (AudioObjectID sid : gone) {
-        objects_.erase(sid);
-        retired_.insert(sid);
-    }
-    derive(*objects_.at(kAudioObjectSystemObject), globalAddress(kAudioHardwarePropertyTapList), taps);
-    io_->pendingPublications.store(pending, std::memory_order_release);
-}
-
 OSStatus World::createAggregateDevice(CFDictionaryRef description, AudioObjectID* outDevice) {
     Description d;
     bool readable = readDescription(description, d);
@@ -247,9 +203,7 @@ OSStatus World::createAggregateDevice(CFDictionaryRef description, AudioObjectID
             if (OSStatus fault = takeFault(Call::createAggregateDevice, kAudioObjectSystemObject, kNoAddress))
                 return fault;
             if (!outDevice || !readable) return kAudioHardwareIllegalOperationError;
-            for (const auto& [id, o] : objects_)
-                if (o->kind() == ObjectKind::device && uidOf(*o) == d.uid)
-                    return kAudioHardwareIllegalOperationError;
+            if (IO::deviceWithUIDLocked(*this, d.uid, true)) return kAudioHardwareIllegalOperationError;
             AudioObjectID id = allocateID(std::nullopt);
             auto aggregate = std::make_unique<SimAggregate>(id);
             aggregate->uid = d.uid;
@@ -268,11 +222,8 @@ OSStatus World::createAggregateDevice(CFDictionaryRef description, AudioObjectID
             for (const auto& m : d.subDevices)
                 order.push_back(m.uid);
             for (const std::string& uid : order) {
-                for (const auto& [oid, o] : objects_)
-                    if (o->kind() == ObjectKind::device && uidOf(*o) == uid) {
-                        rate = storedValue<Float64>(o.get(), globalAddress(kRate));
-                        break;
-                    }
+                if (const SimDevice* device = IO::deviceWithUIDLocked(*this, uid, true))
+                    rate = storedValue<Float64>(device, globalAddress(kRate));
                 if (rate) break;
             }
             std::vector<std::string> subUIDs, tapUIDs;

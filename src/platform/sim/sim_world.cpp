@@ -245,7 +245,7 @@ AudioObjectID World::addDeviceLocked(const DeviceSpec& spec) {
         if (s.jack) props[at(fourcc("jack"), scope, 0)] = {UInt32(*s.jack ? 1 : 0), false};
         if (s.dataSource) props[at(fourcc("ssrc"), scope, 0)] = {*s.dataSource, true};
         for (const StreamSpec& st : s.streams) {
-            auto stream = std::make_unique<SimStream>(allocateID(std::nullopt), id, input);
+            auto stream = std::make_unique<SimStream>(allocateID(std::nullopt), input);
             stream->properties[at(kTerminal)] = {st.terminal, false};
             stream->properties[at(kDirection)] = {UInt32(input ? 1 : 0), false};
             stream->properties[at(kFormat)] = {st.format.value_or(floatFormat(spec.sampleRate, st.channels)),
@@ -287,6 +287,38 @@ bool World::canBeDefault(AudioObjectID id, bool input) const {
     return false;
 }
 
+// The I/O side of a change: a new world version for the cycles, aggregate streams whose sub-device left
+// removed, active sub-devices and the tap list recomputed, and the count of publications still due.
+void World::settleIO() {
+    io_->version.fetch_add(1, std::memory_order_acq_rel);
+    std::vector<AudioObjectID> gone;
+    ObjectList taps;
+    int pending = 0;
+    for (const auto& [id, o] : objects_) {
+        if (o->kind() == ObjectKind::tap) taps.ids.push_back(id);
+        auto* aggregate = dynamic_cast<SimAggregate*>(o.get());
+        if (!aggregate) continue;
+        if (!aggregate->outputPublished || !aggregate->inputPublished) ++pending;
+        std::erase_if(aggregate->streams, [&](AudioObjectID sid) {
+            const auto* s = dynamic_cast<const SimAggregateStream*>(object(sid));
+            bool lost = s && s->source.kind == StreamSource::device && !object(s->source.object);
+            if (lost) gone.push_back(sid);
+            return lost;
+        });
+        ObjectList active;
+        for (const SimAggregate::Member& m : aggregate->subDevices)
+            if (const SimDevice* d = IO::deviceWithUIDLocked(*this, m.uid, false))
+                active.ids.push_back(d->id());
+        derive(*aggregate, globalAddress(kAudioAggregateDevicePropertyActiveSubDeviceList), active);
+    }
+    for (AudioObjectID sid : gone) {
+        objects_.erase(sid);
+        retired_.insert(sid);
+    }
+    derive(*objects_.at(kAudioObjectSystemObject), globalAddress(kAudioHardwarePropertyTapList), taps);
+    io_->pendingPublications.store(pending, std::memory_order_release);
+}
+
 // Brings the derived properties (lists, stream layouts, related devices) and the default devices in line
 // with the objects, noting every value that changes.
 void World::settle() {
@@ -323,7 +355,7 @@ void World::settle() {
         ObjectList related{{id}};
         for (AudioObjectID other : devices.ids) {
             if (other == id) continue;
-            auto uid = cfStringText(storedValue<CFRef>(object(other), at(kUID)).value_or(CFRef()).get());
+            auto uid = uidOf(*object(other));
             if (uid && std::find(device.relatedUIDs.begin(), device.relatedUIDs.end(), *uid) !=
                            device.relatedUIDs.end())
                 related.ids.push_back(other);
@@ -422,13 +454,8 @@ std::shared_ptr<World> World::fromScenario(const Scenario& scenario) {
     for (bool input : {false, true}) {
         const auto& uid = input ? scenario.defaultInput : scenario.defaultOutput;
         if (!uid) continue;
-        AudioObjectID id = kAudioObjectUnknown;
-        for (const auto& [oid, o] : world->objects_)
-            if (o->kind() == ObjectKind::device &&
-                cfStringText(storedValue<CFRef>(o.get(), at(kUID)).value_or(CFRef()).get()) == *uid) {
-                id = oid;
-                break;
-            }
+        const SimDevice* device = IO::deviceWithUIDLocked(*world, *uid, true);
+        AudioObjectID id = device ? device->id() : kAudioObjectUnknown;
         if (!world->canBeDefault(id, input))
             throw ScenarioError(std::string(input ? "默认输入" : "默认输出") + "设备 “" + *uid +
                                 "” 不存在或没有" + (input ? "输入" : "输出") + "声道");
@@ -522,7 +549,6 @@ AudioObjectID World::restoreDevice(AudioObjectID id, bool freshID) {
             device.streams.clear();
             for (auto& stream : removed->streams) {
                 stream->id_ = allocateID(std::nullopt);
-                static_cast<SimStream&>(*stream).device = device.id_;
                 device.streams.push_back(stream->id_);
             }
         } else {
@@ -558,21 +584,6 @@ bool World::setValue(AudioObjectID id, const AudioObjectPropertyAddress& address
         assign(*o, address, std::move(value));
         return true;
     });
-}
-
-bool World::setSettable(AudioObjectID id, const AudioObjectPropertyAddress& address, bool settable) {
-    std::lock_guard lock(mutex_);
-    SimObject* o = object(id);
-    Property* p = o ? o->find(address) : nullptr;
-    if (!p) return false;
-    p->settable = settable;
-    return true;
-}
-
-bool World::removeProperty(AudioObjectID id, const AudioObjectPropertyAddress& address) {
-    std::lock_guard lock(mutex_);
-    SimObject* o = object(id);
-    return o && o->properties.erase(address) > 0;
 }
 
 void World::setProcessSignal(AudioObjectID id, const Signal& signal) {
@@ -633,11 +644,17 @@ std::vector<AudioObjectID> World::streams(AudioObjectID device, bool input) cons
 
 AudioObjectID World::deviceWithUID(std::string_view uid) const {
     std::lock_guard lock(mutex_);
-    for (const auto& [id, o] : objects_)
-        if (o->kind() == ObjectKind::device &&
-            cfStringText(storedValue<CFRef>(o.get(), at(kUID)).value_or(CFRef()).get()) == uid)
-            return id;
-    return kAudioObjectUnknown;
+    const SimDevice* device = IO::deviceWithUIDLocked(*this, uid, true);
+    return device ? device->id() : kAudioObjectUnknown;
+}
+
+const SimDevice* World::IO::deviceWithUIDLocked(const World& world, std::string_view uid, bool aggregates) {
+    for (const auto& [id, o] : world.objects_) {
+        const auto* device = dynamic_cast<const SimDevice*>(o.get());
+        if (device && (aggregates || !dynamic_cast<const SimAggregate*>(device)) && uidOf(*device) == uid)
+            return device;
+    }
+    return nullptr;
 }
 
 AudioObjectID World::processWithPID(SInt32 pid) const {

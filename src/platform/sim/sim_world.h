@@ -86,9 +86,7 @@ class SimDevice : public SimObject {
 
 class SimStream : public SimObject {
   public:
-    SimStream(AudioObjectID id, AudioObjectID owner, bool isInput)
-        : SimObject(id, ObjectKind::stream), device(owner), input(isInput) {}
-    AudioObjectID device;
+    SimStream(AudioObjectID id, bool isInput) : SimObject(id, ObjectKind::stream), input(isInput) {}
     bool input;
 };
 
@@ -187,8 +185,6 @@ class World {
                      bool settable);
     // Changes the value of an existing property (settable flag kept); false when there is none.
     bool setValue(AudioObjectID object, const AudioObjectPropertyAddress& address, PropertyValue value);
-    bool setSettable(AudioObjectID object, const AudioObjectPropertyAddress& address, bool settable);
-    bool removeProperty(AudioObjectID object, const AudioObjectPropertyAddress& address);
     void setProcessSignal(AudioObjectID process, const Signal& signal);
     void setProcessRunning(AudioObjectID process, bool output, bool input);
 
@@ -239,7 +235,7 @@ class World {
     void failAlways(AudioObjectID object, AudioObjectPropertySelector selector, OSStatus status);
     void clearFaults();
 
-    // ---- Process taps, aggregate devices and I/O (process_tap.cpp, aggregate_device.cpp, io_proc.cpp) ----
+    // ---- Process taps, aggregate devices and I/O (sim_tap.cpp, sim_aggregate.cpp, io_cycle.cpp) ----
 
     // The format of taps created from now on; none: 32-bit float, interleaved, stereo (mono for a mono
     // mixdown), at the default output device's rate. For the format faults (six channels, non-interleaved,
@@ -353,7 +349,7 @@ class World {
     void log(Call call, AudioObjectID object, const AudioObjectPropertyAddress* address, OSStatus status);
     // Runs a change under the lock, settles and notifies (mutate for the other source files).
     void mutateWith(const std::function<void()>& change);
-    // I/O hooks (io_proc.cpp, aggregate_device.cpp).
+    // I/O hooks (io_cycle.cpp, sim_aggregate.cpp).
     static IO* newIO();
     void settleIO();
     void soundChanged();

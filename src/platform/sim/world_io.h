@@ -1,6 +1,6 @@
 // Inside the simulated world: process taps, aggregate devices and the I/O that runs them. Shared by
-// sim_world.cpp, process_tap.cpp, aggregate_device.cpp and io_proc.cpp; not for code outside the platform
-// library.
+// sim_world.cpp, sim_tap.cpp, sim_aggregate.cpp and io_cycle.cpp; not for code outside the world (tests
+// aside).
 //
 // Locks, always taken in this order: a device's cycle lock (held for one I/O cycle), the playback lock (one
 // playback cycle), the world's lock, a DeviceOutput's lock. The world's lock is never held while waiting for
@@ -41,6 +41,11 @@ std::optional<T> storedValue(const SimObject* object, const AudioObjectPropertyA
     return std::nullopt;
 }
 
+// A device's UID, as its 'uid ' property holds it; none when it holds no text.
+inline std::optional<std::string> uidOf(const SimObject& object) {
+    return cfStringText(storedValue<CFRef>(&object, globalAddress(fourcc("uid "))).value_or(CFRef()).get());
+}
+
 // A rate the simulated hardware can run at; anything else runs at 48 kHz (a driver may report nonsense).
 inline double usableRate(std::optional<Float64> rate) {
     return rate && *rate >= 1000 && *rate <= 1e6 ? *rate : 48000.0;
@@ -64,8 +69,8 @@ struct StreamSource {
 
 class SimAggregateStream : public SimStream {
   public:
-    SimAggregateStream(AudioObjectID id, AudioObjectID owner, bool isInput, StreamSource from)
-        : SimStream(id, owner, isInput), source(from) {}
+    SimAggregateStream(AudioObjectID id, bool isInput, StreamSource from)
+        : SimStream(id, isInput), source(from) {}
     StreamSource source;
 };
 
@@ -225,6 +230,9 @@ struct World::IO {
     static bool tapIsReadLocked(const World& world, const std::string& tapUID);
     static std::vector<AudioObjectID> streamsOf(const World& world, const SimDevice& device, bool input);
     static UInt32 outputChannelsLocked(const World& world, const SimDevice& device);
+    // The device with that UID, the lowest id first; aggregate devices only when `aggregates`. Null when
+    // none.
+    static const SimDevice* deviceWithUIDLocked(const World& world, std::string_view uid, bool aggregates);
 
     // ---- Cycles ----
     static void runCycle(World& world, DeviceIO& device, UInt32 frames, UInt32 safetyFrames);

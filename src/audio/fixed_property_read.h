@@ -1,4 +1,5 @@
-// Reads of one fixed-size Core Audio property value, for the discovery, HAL and engine code.
+// Reads of one fixed-size Core Audio property value (an id, a flag, a rate, a stream format): Core Audio
+// helpers beside hal.h, used by HAL, discovery, the tap session and the audio engine.
 #pragma once
 
 #include "platform/core_audio.h"
@@ -6,7 +7,7 @@
 #include <optional>
 #include <type_traits>
 
-namespace discovery {
+namespace HAL {
 
 // The value of a fixed-size property at (selector, scope, element); none when the read fails or gives
 // another size. Any thread but an I/O thread.
@@ -33,4 +34,4 @@ std::optional<T> read32(AudioObjectID object, AudioObjectPropertySelector select
     return readFixed<T>(object, selector, scope, element);
 }
 
-} // namespace discovery
+} // namespace HAL
