@@ -31,7 +31,7 @@ struct DisconnectProtection {
     std::optional<std::map<std::string, bool>> headphoneOverrides; // true: treat as headphones
 
     // Record operations; pure, main thread. kind and applyHeadphoneDefaults use the output-kind inference
-    // and are defined in the audio library (audio/protection_kind.cpp): callers link brevaly_audio.
+    // (settings/audio_output_kind.h) and are defined in settings/protection_kind.cpp.
     // The device's output kind as protection sees it: the stored or inferred kind with the user's
     // correction applied.
     AudioOutputKind kind(const DeviceBookmark& bookmark) const;

@@ -1,6 +1,5 @@
-// The user's explicit protection choice for one device. The kind-dependent operations (kind(for:) and the
-// headphone defaults) need the output-kind inference of the audio library and are defined in
-// audio/protection_kind.cpp.
+// The user's explicit protection choice for one device. The kind-dependent operations (kind and the
+// headphone defaults) are in protection_kind.cpp, beside the output-kind inference they use.
 #include "settings/advanced_preferences.h"
 
 #include <algorithm>
