@@ -81,7 +81,7 @@ class Setup {
 
     // One update as the model hands it over, run to the end (engine queue, then the status delivery).
     void update(AudioEngine& engine) {
-        engine.update(apps_, "device0", routeDevices_, true, levels_, advanced_, std::nullopt, {}, false);
+        engine.update({apps_, "device0", routeDevices_, true, levels_, advanced_, std::nullopt, {}, false});
         dispatcher_->runUntilIdle();
     }
     platform::World& world() { return *world_; }

@@ -78,22 +78,6 @@ bool channelIsSingleEar(const std::optional<PlaybackChannel>& ear) {
     return ear == PlaybackChannel::left || ear == PlaybackChannel::right;
 }
 
-} // namespace
-
-struct AudioEngine::Pass {
-    std::vector<AudioApp> apps;
-    std::optional<std::string> defaultKey;
-    std::map<std::string, AudioDevice> routeDevices;
-    bool enabled = false;
-    std::map<std::string, AppLevel> levels;
-    AdvancedPreferences advanced;
-    std::optional<std::string> solo;
-    std::map<std::string, float> ducking;
-    bool protectionActive = false;
-};
-
-namespace {
-
 // The status label of a running session, and whether the plan's warning goes with it.
 std::pair<std::string, bool> label(const std::string& id, const AppLevel& level, const AudioRoutePlan& plan,
                                    const std::vector<OutputRouteSpec>& routes,
@@ -164,15 +148,8 @@ AudioEngine::~AudioEngine() {
     }
 }
 
-void AudioEngine::update(std::vector<AudioApp> apps, std::optional<std::string> defaultKey,
-                         std::map<std::string, AudioDevice> routeDevices, bool enabled,
-                         std::map<std::string, AppLevel> levels, AdvancedPreferences advanced,
-                         std::optional<std::string> solo, std::map<std::string, float> ducking,
-                         bool protectionActive) {
-    Pass pass{std::move(apps), std::move(defaultKey), std::move(routeDevices),
-              enabled,         std::move(levels),     std::move(advanced),
-              std::move(solo), std::move(ducking),    protectionActive};
-    queue_->async([this, pass = std::move(pass)]() mutable { run(std::move(pass)); });
+void AudioEngine::update(Request request) {
+    queue_->async([this, request = std::move(request)]() mutable { run(std::move(request)); });
 }
 
 void AudioEngine::retry() {
@@ -212,7 +189,7 @@ void AudioEngine::publish(AppAudioStatusTable statuses) {
     });
 }
 
-void AudioEngine::run(Pass pass) {
+void AudioEngine::run(Request pass) {
     const double now = platform::dispatcher().uptime();
 
     std::set<std::string> appIDs;

@@ -60,13 +60,23 @@ class AudioEngine {
     AudioEngine(const AudioEngine&) = delete;
     AudioEngine& operator=(const AudioEngine&) = delete;
 
-    // Hands the whole desired state to the engine queue and returns at once. `apps` in display order;
-    // `defaultKey` the route key of the default output; `routeDevices` the live output devices by route
-    // key; `levels` by application id; `ducking` application id -> ducking factor 0...1. Any thread.
-    void update(std::vector<AudioApp> apps, std::optional<std::string> defaultKey,
-                std::map<std::string, AudioDevice> routeDevices, bool enabled,
-                std::map<std::string, AppLevel> levels, AdvancedPreferences advanced,
-                std::optional<std::string> solo, std::map<std::string, float> ducking, bool protectionActive);
+    // The whole desired state of one update.
+    struct Request {
+        std::vector<AudioApp> apps;                      // in display order
+        std::optional<std::string> defaultKey;           // route key of the default output
+        std::map<std::string, AudioDevice> routeDevices; // live output devices by route key
+        bool enabled = false;                            // the processing switch
+        std::map<std::string, AppLevel> levels;          // by application id
+        AdvancedPreferences advanced;                    // multi-output, equalisers and boosts are read
+        std::optional<std::string> solo;                 // the soloed application id
+        std::map<std::string, float> ducking;            // application id -> ducking factor 0...1
+        bool protectionActive = false;                   // disconnect protection holds its latch
+
+        bool operator==(const Request&) const = default;
+    };
+
+    // Hands the whole desired state to the engine queue and returns at once. Any thread.
+    void update(Request request);
 
     // Clears every recovery state's failure, retry schedule and progress on the engine queue (signatures
     // kept); the next update rebuilds failed applications at once. Starts no update. Any thread.
@@ -84,9 +94,7 @@ class AudioEngine {
     StatusCallback onStatus;
 
   private:
-    struct Pass;
-
-    void run(Pass pass);
+    void run(Request request);
     void stopAllNow();
     void dropSession(const std::string& id);
     void publish(AppAudioStatusTable statuses);

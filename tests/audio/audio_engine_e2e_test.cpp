@@ -98,8 +98,8 @@ class EngineSound : public support::VirtualTimeTest {
     }
 
     void update() {
-        engine->update(apps, defaultKey, routeDevices, enabled, levels, advanced, solo, ducking,
-                       protectionActive);
+        engine->update(
+            {apps, defaultKey, routeDevices, enabled, levels, advanced, solo, ducking, protectionActive});
         pump();
     }
     // Updates every `step` seconds for `seconds`, starting after the first step.

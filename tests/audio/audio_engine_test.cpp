@@ -67,6 +67,9 @@ struct Desired {
     bool protectionActive = false;
 
     AppLevel& level(const std::string& id) { return levels[id]; }
+    AudioEngine::Request request() const {
+        return {apps, defaultKey, routeDevices, enabled, levels, advanced, solo, ducking, protectionActive};
+    }
 };
 
 class EngineTest : public support::VirtualTimeTest {
@@ -77,8 +80,7 @@ class EngineTest : public support::VirtualTimeTest {
 
     // One update with `want`, run to the end (engine queue, then the status delivery on the main queue).
     void update() {
-        engine->update(want.apps, want.defaultKey, want.routeDevices, want.enabled, want.levels,
-                       want.advanced, want.solo, want.ducking, want.protectionActive);
+        engine->update(want.request());
         pump();
     }
     // Updates every `step` seconds for `seconds`, starting after the first step.
@@ -922,8 +924,7 @@ TEST_F(EngineTest, StopAllStopsEverySessionForgetsRecoveryAndPublishesEmpty) {
 
 TEST_F(EngineTest, StopAllRunsAfterQueuedUpdates) {
     want.level("music").volume = 0.5f;
-    engine->update(want.apps, want.defaultKey, want.routeDevices, want.enabled, want.levels, want.advanced,
-                   want.solo, want.ducking, want.protectionActive);
+    engine->update(want.request());
     engine->stopAll(true);
     EXPECT_EQ(fakes.builds("music").size(), 1u);
     EXPECT_EQ(fakes.liveCount(), 0u);
@@ -963,8 +964,7 @@ TEST_F(EngineTest, StopAllKeepsTheReleaseHold) {
 
 TEST_F(EngineTest, StatusesArriveOnTheMainQueueOnlyWhenItRuns) {
     want.level("music").volume = 0.5f;
-    engine->update(want.apps, want.defaultKey, want.routeDevices, want.enabled, want.levels, want.advanced,
-                   want.solo, want.ducking, want.protectionActive);
+    engine->update(want.request());
     EXPECT_TRUE(published.empty());
     bool onMain = false;
     engine->onStatus = [&](const AppAudioStatusTable& t) {
@@ -978,8 +978,7 @@ TEST_F(EngineTest, StatusesArriveOnTheMainQueueOnlyWhenItRuns) {
 
 TEST_F(EngineTest, StatusesForAGoneEngineAreDropped) {
     want.level("music").volume = 0.5f;
-    engine->update(want.apps, want.defaultKey, want.routeDevices, want.enabled, want.levels, want.advanced,
-                   want.solo, want.ducking, want.protectionActive);
+    engine->update(want.request());
     engine.reset(); // runs the queued update, stops its session
     EXPECT_EQ(fakes.liveCount(), 0u);
     pump();

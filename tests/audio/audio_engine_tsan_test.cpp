@@ -57,8 +57,8 @@ class EngineThreads : public ::testing::Test {
     }
 
     void update() {
-        engine->update(apps, "speakers", devices, true, levels, AdvancedPreferences{}, std::nullopt, {},
-                       false);
+        engine->update(
+            {apps, "speakers", devices, true, levels, AdvancedPreferences{}, std::nullopt, {}, false});
     }
     std::size_t tableCount() {
         std::lock_guard lock(mutex);
@@ -173,8 +173,8 @@ class EngineLive : public ::testing::Test {
     }
 
     void update() {
-        engine->update(apps, "speakers", devices, true, levels, AdvancedPreferences{}, std::nullopt, {},
-                       false);
+        engine->update(
+            {apps, "speakers", devices, true, levels, AdvancedPreferences{}, std::nullopt, {}, false});
     }
     bool allActive() {
         std::lock_guard lock(mutex);
