@@ -125,20 +125,29 @@ Verdict readOutputs(const AudioBufferList& output, Layout& layout) {
     return layout.outCount == 0 ? Verdict::silent : Verdict::render;
 }
 
+// Where the routes sit in the flattened output channels, read once per callback: the routes are checked and
+// rendered with this one copy, so a placement changed meanwhile can never be half used.
+struct Placement {
+    std::uint32_t routeCount = 0;
+    std::uint32_t first[kOVMaxRoutes] = {};
+    std::uint32_t count[kOVMaxRoutes] = {};
+};
+
 // The routes must tile the flattened channels exactly, from channel 0.
-Verdict checkRoutes(OVState& state, std::uint32_t channels) {
-    OVRoute& first = state.routes[0];
-    if (first.channelCount.load(relaxed) == 0) {
+Verdict placeRoutes(OVState& state, std::uint32_t channels, Placement& placement) {
+    OVRoute& route0 = state.routes[0];
+    if (route0.channelCount.load(relaxed) == 0) {
         if (channels > 2) return Verdict::fault;
-        first.channelCount.store(channels, relaxed);
+        route0.channelCount.store(channels, relaxed);
     }
-    const std::uint32_t routeCount = state.routeCount.load(relaxed);
-    if (routeCount == 0 || routeCount > kOVMaxRoutes) return Verdict::fault;
+    placement.routeCount = state.routeCount.load(relaxed);
+    if (placement.routeCount == 0 || placement.routeCount > kOVMaxRoutes) return Verdict::fault;
     std::uint32_t next = 0;
-    for (std::uint32_t r = 0; r < routeCount; ++r) {
-        const std::uint32_t count = state.routes[r].channelCount.load(relaxed);
-        if (state.routes[r].firstChannel.load(relaxed) != next || count == 0) return Verdict::fault;
-        next += count;
+    for (std::uint32_t r = 0; r < placement.routeCount; ++r) {
+        placement.first[r] = state.routes[r].firstChannel.load(relaxed);
+        placement.count[r] = state.routes[r].channelCount.load(relaxed);
+        if (placement.first[r] != next || placement.count[r] == 0) return Verdict::fault;
+        next += placement.count[r];
     }
     return next == channels ? Verdict::render : Verdict::fault;
 }
@@ -312,8 +321,8 @@ Write writeFor(std::uint32_t channelCount, std::uint32_t playbackChannel) {
     return Write::stereo;
 }
 
-void loadRun(const OVRoute& route, const Layout& layout, std::uint32_t playbackChannel, float* sink,
-             RouteRun& run) {
+void loadRun(const OVRoute& route, std::uint32_t first, std::uint32_t count, const Layout& layout,
+             std::uint32_t playbackChannel, float* sink, RouteRun& run) {
     run.gainTarget = route.targetGain.load(relaxed);
     run.boostTarget = route.targetBoost.load(relaxed);
     run.preampTarget = route.preamp.load(relaxed);
@@ -330,8 +339,6 @@ void loadRun(const OVRoute& route, const Layout& layout, std::uint32_t playbackC
                            Pair{f.a2, f.a2}, Pair{f.z1[0], f.z1[1]}, Pair{f.z2[0], f.z2[1]}};
         }
     }
-    const std::uint32_t first = route.firstChannel.load(relaxed);
-    const std::uint32_t count = route.channelCount.load(relaxed);
     // A channel without data still runs; its samples go to a scratch sink that is never read.
     auto channel = [&](std::uint32_t index) {
         const OutChannel& c = layout.out[index];
@@ -373,13 +380,14 @@ extern "C" void OVRender(OVState* state, const AudioBufferList* input, AudioBuff
     [[maybe_unused]] const DenormalGuard denormals; // a no-op without SSE
 
     Layout layout;
+    Placement placement;
     Verdict verdict = readTap(*state, input, layout);
     if (verdict == Verdict::render) verdict = readOutputs(*output, layout);
-    if (verdict == Verdict::render) verdict = checkRoutes(*state, layout.outCount);
+    if (verdict == Verdict::render) verdict = placeRoutes(*state, layout.outCount, placement);
     if (verdict == Verdict::fault) state->faultCount.fetch_add(1, relaxed);
     if (verdict != Verdict::render) return;
 
-    const std::uint32_t routeCount = state->routeCount.load(relaxed);
+    const std::uint32_t routeCount = placement.routeCount;
     const float masterTarget = state->targetGain.load(relaxed);
     const float duckingTarget = state->targetDucking.load(relaxed);
     const std::uint32_t playbackChannel = state->playbackChannel.load(relaxed);
@@ -392,7 +400,8 @@ extern "C" void OVRender(OVState* state, const AudioBufferList* input, AudioBuff
     RouteRun runs[kOVMaxRoutes];
     for (std::uint32_t r = 0; r < routeCount; ++r) {
         prepareEqualizer(state->routes[r], state->sampleRate);
-        loadRun(state->routes[r], layout, playbackChannel, &sink, runs[r]);
+        loadRun(state->routes[r], placement.first[r], placement.count[r], layout, playbackChannel, &sink,
+                runs[r]);
     }
 
     // A mono tap feeds the same channel to both sides.

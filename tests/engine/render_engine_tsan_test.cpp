@@ -64,4 +64,39 @@ TEST(RenderThreads, SettersWhileRendering) {
     EXPECT_EQ(OVFaultCount(state.get()), 0u);
 }
 
+// Route placement is fixed while the I/O procedure runs, but a render must never check one placement and use
+// another: every callback either renders the placement it checked or refuses it. Here route 1 flips between
+// a stereo placement that tiles the output and a mono one that does not; a callback that renders must play
+// both routes in stereo.
+TEST(RenderThreads, PlacementChangedDuringACallbackIsNeverHalfUsed) {
+    auto state = enginetest::makeState(1);
+    ASSERT_EQ(OVConfigureRoute(state.get(), 0, 0, 2), 1);
+    ASSERT_EQ(OVConfigureRoute(state.get(), 1, 2, 2), 1);
+    std::atomic<bool> stop{false};
+    std::thread flipper([&] {
+        for (std::uint32_t k = 0; !stop.load(std::memory_order_relaxed); ++k)
+            OVConfigureRoute(state.get(), 1, 2, k % 2 ? 1 : 2);
+    });
+
+    BufferList input({{2, 4}});
+    for (std::size_t i = 0; i < 4; ++i) {
+        input.at(0, i, 0) = 0.25f;
+        input.at(0, i, 1) = 0.5f;
+    }
+    BufferList output({{2, 4}, {2, 4}});
+    int halfUsed = 0, rendered = 0;
+    for (int k = 0; k < 200000 && halfUsed == 0; ++k) {
+        const std::uint64_t faults = OVFaultCount(state.get());
+        OVRender(state.get(), input.get(), output.get());
+        if (OVFaultCount(state.get()) != faults) continue;
+        ++rendered;
+        for (std::size_t i = 0; i < 4; ++i)
+            if (output.at(1, i, 0) != 0.25f || output.at(1, i, 1) != 0.5f) ++halfUsed;
+    }
+    stop = true;
+    flipper.join();
+    EXPECT_EQ(halfUsed, 0) << "after " << rendered << " rendered callbacks";
+    EXPECT_GT(rendered, 0);
+}
+
 } // namespace
