@@ -465,6 +465,16 @@ TEST(Limiter, BlendsInOverTheFirstTenthOfBoost) {
     }
 }
 
+TEST(Limiter, KneeBendsPeaksJustAboveIt) {
+    // Boost 2 lifts a sine of 0.44 to 0.88, 0.03 above the knee: it peaks at 0.85 + 0.15 e / (e + 0.15).
+    auto state = makeState(1);
+    OVSetRouteBoost(state.get(), 0, 2);
+    const auto in = sine(1000, 48000 / 5, 0.44f); // sample 12 of every period is the peak
+    const auto out = renderSignal(state.get(), in, {}, 512);
+    const double e = 0.03;
+    EXPECT_NEAR(peakOf(out[0], 2401), 0.85 + 0.15 * e / (e + 0.15), 1e-6);
+}
+
 TEST(Limiter, NeverRunsAtBoostOne) {
     auto state = makeState(1);
     OVSetRouteBoost(state.get(), 0, 2);
@@ -603,6 +613,51 @@ TEST(Equalizer, SwitchingOffTakesEffectAtTheNextCallbackAndOnRestartsTheGlide) {
     EXPECT_EQ(state->routes[0].currentBandGains[2], 0.5f);
 }
 
+// From a settled, loud five-band setting to a flat one: the first callback after the switch already plays the
+// samples unchanged, so neither the old coefficients, nor the old filter state, nor the old headroom survive.
+TEST(Equalizer, FlatSettingAfterALoudOneIsTransparentFromTheFirstCallback) {
+    const float loud[5] = {0, 0, 12, 0, 0};
+    const float flat[10] = {};
+    struct Switch {
+        const char* name;
+        std::function<void(OVState*)> apply;
+    };
+    const std::vector<Switch> switches = {
+        {"ten-band flat", [&](OVState* s) { OVSetRouteEQ10(s, 0, 1, flat, 0); }},
+        {"off, then five-band flat",
+         [&](OVState* s) {
+             OVSetRouteEQ(s, 0, 0, loud);
+             settle(s, 1);
+             OVSetRouteEQ(s, 0, 1, flat);
+         }},
+        {"off, then ten-band flat",
+         [&](OVState* s) {
+             OVSetRouteEQ(s, 0, 0, loud);
+             settle(s, 1);
+             OVSetRouteEQ10(s, 0, 1, flat, 0);
+         }},
+    };
+    for (const Switch& change : switches) {
+        auto state = makeState(1);
+        OVSetRouteEQ(state.get(), 0, 1, loud);
+        settle(state.get());
+        change.apply(state.get());
+        const auto left = sine(1000, 512, 0.4f), right = sine(1500, 512, 0.3f);
+        const auto out = renderSignal(state.get(), left, right, 512);
+        EXPECT_EQ(out[0], left) << change.name;
+        EXPECT_EQ(out[1], right) << change.name;
+    }
+}
+
+TEST(Equalizer, AllCutFiveBandSettingHasNoHeadroom) {
+    // The five-band headroom follows the loudest band above 0 dB; cuts alone need none.
+    auto state = makeState(1);
+    const float cuts[5] = {-3, -12, -6, -1, -9};
+    OVSetRouteEQ(state.get(), 0, 1, cuts);
+    settle(state.get());
+    EXPECT_EQ(state->routes[0].compensation, 1.0f);
+}
+
 TEST(Equalizer, ChangingLayoutRestartsEveryBandFromZero) {
     auto state = makeState(1);
     const float five[5] = {0, 0, 12, 0, 0};
@@ -725,6 +780,20 @@ TEST_P(BadInput, CountsAsSilenceAndLeavesNothingBehind) {
     const auto bare = renderSignal(plain.get(), left, {}, 512);
     EXPECT_EQ(bare[0][1000], 0.0f);
     EXPECT_EQ(bare[0][1001], left[1001]);
+}
+
+TEST_P(BadInput, OnTheRightChannelToo) {
+    auto reference = makeState(1), poisoned = makeState(1);
+    configureBusyRoute(reference.get(), 0);
+    configureBusyRoute(poisoned.get(), 0);
+    const auto left = sine(500, 8192, 0.5f);
+    auto right = sine(800, 8192, 0.5f);
+    right[3000] = 0;
+    const auto expected = renderSignal(reference.get(), left, right, 512);
+    right[3000] = GetParam();
+    const auto out = renderSignal(poisoned.get(), left, right, 512);
+    EXPECT_EQ(out, expected);
+    EXPECT_TRUE(allFinite(out[0]) && allFinite(out[1]));
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, BadInput, testing::Values(kNaN, kInf, -kInf));
