@@ -1,11 +1,18 @@
 // OVRender: the whole real-time path of one application's processing. It runs on the I/O thread of the
 // application's aggregate device and never allocates, locks, logs or calls anything that can block; all
 // scratch space is fixed-size and on the stack.
+//
+// One callback: check the buffer layout and the route placement, bring each route's equaliser up to date,
+// then render in blocks: the master stage (gain, ducking) once per block, then each route over the whole
+// block (preamp, band cascade, gain, boost, limiter, clip, ear mode). The per-block work is the kernel;
+// it is compiled once per instruction set (see the end of the file).
 #include "engine/ov_state.h"
 #include "engine/peaking_filter.h"
 #include "engine/render_engine.h"
+#include "engine/render_kernel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
@@ -21,14 +28,13 @@ constexpr auto relaxed = std::memory_order_relaxed;
 constexpr auto acquire = std::memory_order_acquire;
 
 constexpr std::uint32_t kMaxTapChannels = 2;
-constexpr std::uint32_t kBlockFrames = 256;
+constexpr std::size_t kBlockFrames = 256;
 constexpr float kBandGlideDB = 0.5f;
 // Filter state below this (about -360 dB) is flushed to zero at the end of a callback, long before it
 // could decay into denormals.
 constexpr double kStateFloor = 1e-18;
-
-// Channel 0 and channel 1 of a band filter side by side, so both run in one vector register.
-using Pair = double __attribute__((vector_size(16)));
+// The limiter runs only while the boost is above this.
+constexpr float kLimiterFrom = 1.00001f;
 
 struct InChannel {
     const float* data;
@@ -36,7 +42,7 @@ struct InChannel {
 };
 
 struct OutChannel {
-    float* data;
+    float* data; // null: the channel has no data, nothing is written
     std::size_t stride;
 };
 
@@ -59,13 +65,27 @@ class DenormalGuard {
 #endif
 };
 
-// x moves towards target by at most step (single precision).
-inline float ramp(float x, float target, float step) {
-    return x + std::clamp(target - x, -step, step);
+// A value moving towards its target by at most `step` per sample, in single precision.
+struct Ramp {
+    float value;
+    float target;
+    float step;
+
+    float advance() {
+        value += std::clamp(target - value, -step, step);
+        return value;
+    }
+    bool settled() const { return value == target; }
+};
+
+// The bands a layout uses: ten in the ten-band layout, else at most five.
+std::uint32_t activeBandCount(std::uint32_t layoutBands) {
+    return std::min(layoutBands, layoutBands == 10 ? 10u : 5u);
 }
 
+// Written so that they vectorise: a NaN fails every comparison.
 inline float finiteOrZero(float v) {
-    return std::isfinite(v) ? v : 0.0f;
+    return std::fabs(v) <= FLT_MAX ? v : 0.0f;
 }
 
 // Back to single precision; a result that is not finite (or would not be as a float) becomes 0.
@@ -79,12 +99,15 @@ inline float clipUnit(float v) {
     return v == v ? v : 0.0f;
 }
 
+// ---------------------------------------------------------------------------------------------------------
+// Buffer layout and route placement
+
 enum class Verdict { render, silent, fault };
 
 struct Layout {
-    InChannel in[kMaxTapChannels];
+    InChannel in[kMaxTapChannels] = {};
     std::uint32_t inCount = 0;
-    OutChannel out[kOVMaxOutputChannels];
+    OutChannel out[kOVMaxOutputChannels] = {};
     std::uint32_t outCount = 0;
     std::size_t frames = SIZE_MAX;
 };
@@ -152,6 +175,9 @@ Verdict placeRoutes(OVState& state, std::uint32_t channels, Placement& placement
     return next == channels ? Verdict::render : Verdict::fault;
 }
 
+// ---------------------------------------------------------------------------------------------------------
+// Equaliser preparation, once per callback and route
+
 // Brings the route's band filters up to date for this callback: layout changes restart every band from
 // 0 dB with cleared state, and each band glides at most 0.5 dB per callback towards its requested gain.
 void prepareEqualizer(OVRoute& route, double sampleRate) {
@@ -161,7 +187,6 @@ void prepareEqualizer(OVRoute& route, double sampleRate) {
         route.appliedBandCount = bandCount;
     }
     const double* centres = bandCount == 10 ? ov::kTenBandCentresHz.data() : ov::kFiveBandCentresHz.data();
-    const std::uint32_t centreCount = bandCount == 10 ? 10 : 5;
     if (route.eqEnabled.load(acquire) == 0) {
         route.compensation = 1;
         route.filtersReady = 0;
@@ -175,7 +200,7 @@ void prepareEqualizer(OVRoute& route, double sampleRate) {
     const bool wasReady = route.filtersReady != 0;
     bool moved = !wasReady;
     float loudest = 0;
-    const std::uint32_t bands = std::min(route.appliedBandCount, centreCount);
+    const std::uint32_t bands = activeBandCount(route.appliedBandCount);
     for (std::uint32_t b = 0; b < bands; ++b) {
         OVBandFilter& filter = route.filters[b];
         float previous = 0;
@@ -203,116 +228,39 @@ void prepareEqualizer(OVRoute& route, double sampleRate) {
     route.filtersReady = 1;
 }
 
-enum class Write { stereo, leftEar, rightEar, mono, monoSilent };
+// ---------------------------------------------------------------------------------------------------------
+// The kernel's working copies for one callback
 
-struct Band {
-    Pair b0, b1, b2, a1, a2, z1, z2;
+// A route's band filters as the kernel runs them. A peaking band has a1 = b1, so with d = x - y its update
+// is z1 = b1 d + z2 and z2 = a2 d + (b2 - a2) x, where d = (1 - b0) x - z1 needs only the state: the same
+// filter as the transposed direct form II, but a 0 dB band (b0 = 1, b2 = a2) passes every sample bit for
+// bit however the arithmetic is fused. Slots past the active bands are such identities.
+struct Cascade {
+    std::uint32_t slots; // 5 or 10
+    double b0[kOVMaxBands], e0[kOVMaxBands], b1[kOVMaxBands], a2[kOVMaxBands], c2[kOVMaxBands];
+    double z1[kOVMaxBands][2], z2[kOVMaxBands][2];
 };
 
-// One route's parameters and state for the duration of a callback.
+enum class Write { stereo, leftEar, rightEar, mono, monoSilent };
+
 struct RouteRun {
-    float preampTarget, gainTarget, boostTarget;
-    float preamp, gain, boost;
+    Ramp preamp, gain, boost;
     float compensation;
     bool filters;
-    std::uint32_t bands;
-    Band band[kOVMaxBands];
+    std::uint32_t bands; // active bands
+    Cascade cascade;
     OutChannel left, right;
     Write write;
 };
 
-// Renders `frames` samples of the master signal (x0, x1) through one route into its output channels at
-// frame `offset`. The route's values are held in locals so that output stores cannot alias them.
-template <bool kFilters, Write kWrite>
-void renderRoute(RouteRun& run, const float* x0, const float* x1, std::size_t frames, std::size_t offset,
-                 float gainStep, float slowStep) {
-    float preamp = run.preamp, gain = run.gain, boost = run.boost;
-    const float preampTarget = run.preampTarget, gainTarget = run.gainTarget, boostTarget = run.boostTarget;
-    const float compensation = run.compensation;
-    const std::uint32_t bandCount = run.bands;
-    Band band[kOVMaxBands];
-    if constexpr (kFilters) std::copy(run.band, run.band + bandCount, band);
-    float* const left = run.left.data + offset * run.left.stride;
-    float* const right = run.right.data + offset * run.right.stride;
-    const std::size_t leftStride = run.left.stride, rightStride = run.right.stride;
-
-    for (std::size_t i = 0; i < frames; ++i) {
-        preamp = ramp(preamp, preampTarget, slowStep);
-        gain = ramp(gain, gainTarget, gainStep);
-        boost = ramp(boost, boostTarget, slowStep);
-
-        float y0 = x0[i], y1 = x1[i];
-        if constexpr (kFilters) {
-            Pair x = {double(x0[i] * compensation * preamp), double(x1[i] * compensation * preamp)};
-            for (std::uint32_t b = 0; b < bandCount; ++b) {
-                Band& f = band[b];
-                const Pair y = f.b0 * x + f.z1;
-                f.z1 = f.b1 * x - f.a1 * y + f.z2;
-                f.z2 = f.b2 * x - f.a2 * y;
-                x = y;
-            }
-            y0 = narrow(x[0]);
-            y1 = narrow(x[1]);
-        }
-
-        float l = (y0 * gain) * boost;
-        float r = (y1 * gain) * boost;
-        if (boost > 1.00001f) {
-            // Soft knee above 0.85, both channels together; approaches 1.0 but never reaches it.
-            const float peak = std::max(std::fabs(l), std::fabs(r));
-            float ratio = 0;
-            if (peak > 0.85f) {
-                const float e = peak - 0.85f;
-                ratio = (0.85f + 0.15f * e / (e + 0.15f)) / peak - 1.0f;
-            }
-            const float mix = std::min((boost - 1.0f) * 10.0f, 1.0f);
-            const float factor = 1.0f + mix * ratio;
-            l *= factor;
-            r *= factor;
-        }
-        l = clipUnit(l);
-        r = clipUnit(r);
-
-        // The outputs were zeroed, so a silent side needs no store.
-        if constexpr (kWrite == Write::stereo) {
-            left[i * leftStride] = l;
-            right[i * rightStride] = r;
-        } else if constexpr (kWrite == Write::leftEar) {
-            left[i * leftStride] = (l + r) / 2.0f;
-        } else if constexpr (kWrite == Write::rightEar) {
-            right[i * rightStride] = (l + r) / 2.0f;
-        } else if constexpr (kWrite == Write::mono) {
-            left[i * leftStride] = (l + r) / 2.0f;
-        }
-    }
-
-    run.preamp = preamp;
-    run.gain = gain;
-    run.boost = boost;
-    if constexpr (kFilters) std::copy(band, band + bandCount, run.band);
-}
-
-template <bool kFilters>
-void renderRouteAs(RouteRun& run, const float* x0, const float* x1, std::size_t frames, std::size_t offset,
-                   float gainStep, float slowStep) {
-    switch (run.write) {
-    case Write::stereo:
-        renderRoute<kFilters, Write::stereo>(run, x0, x1, frames, offset, gainStep, slowStep);
-        break;
-    case Write::leftEar:
-        renderRoute<kFilters, Write::leftEar>(run, x0, x1, frames, offset, gainStep, slowStep);
-        break;
-    case Write::rightEar:
-        renderRoute<kFilters, Write::rightEar>(run, x0, x1, frames, offset, gainStep, slowStep);
-        break;
-    case Write::mono:
-        renderRoute<kFilters, Write::mono>(run, x0, x1, frames, offset, gainStep, slowStep);
-        break;
-    case Write::monoSilent:
-        renderRoute<kFilters, Write::monoSilent>(run, x0, x1, frames, offset, gainStep, slowStep);
-        break;
-    }
-}
+// Everything the kernel needs for one callback.
+struct Job {
+    InChannel in0, in1;
+    std::size_t frames;
+    Ramp gain, ducking;
+    std::uint32_t routeCount;
+    RouteRun* runs;
+};
 
 Write writeFor(std::uint32_t channelCount, std::uint32_t playbackChannel) {
     if (channelCount == 1) return playbackChannel == 0 ? Write::mono : Write::monoSilent;
@@ -322,41 +270,45 @@ Write writeFor(std::uint32_t channelCount, std::uint32_t playbackChannel) {
 }
 
 void loadRun(const OVRoute& route, std::uint32_t first, std::uint32_t count, const Layout& layout,
-             std::uint32_t playbackChannel, float* sink, RouteRun& run) {
-    run.gainTarget = route.targetGain.load(relaxed);
-    run.boostTarget = route.targetBoost.load(relaxed);
-    run.preampTarget = route.preamp.load(relaxed);
-    run.preamp = route.currentPreamp;
-    run.gain = route.currentGain;
-    run.boost = route.currentBoost;
+             std::uint32_t playbackChannel, float gainStep, RouteRun& run) {
+    const float slowStep = 0.1f * gainStep;
+    run.preamp = {route.currentPreamp, route.preamp.load(relaxed), slowStep};
+    run.gain = {route.currentGain, route.targetGain.load(relaxed), gainStep};
+    run.boost = {route.currentBoost, route.targetBoost.load(relaxed), slowStep};
     run.compensation = route.compensation;
     run.filters = route.filtersReady != 0;
-    run.bands = std::min(route.appliedBandCount, route.appliedBandCount == 10 ? 10u : 5u);
+    run.bands = activeBandCount(route.appliedBandCount);
     if (run.filters) {
-        for (std::uint32_t b = 0; b < run.bands; ++b) {
+        Cascade& c = run.cascade;
+        c.slots = run.bands > 5 ? 10 : 5;
+        for (std::uint32_t b = 0; b < c.slots; ++b) {
+            const bool active = b < run.bands;
             const OVBandFilter& f = route.filters[b];
-            run.band[b] = {Pair{f.b0, f.b0}, Pair{f.b1, f.b1},       Pair{f.b2, f.b2},      Pair{f.a1, f.a1},
-                           Pair{f.a2, f.a2}, Pair{f.z1[0], f.z1[1]}, Pair{f.z2[0], f.z2[1]}};
+            c.b0[b] = active ? f.b0 : 1.0;
+            c.e0[b] = active ? 1.0 - f.b0 : 0.0;
+            c.b1[b] = active ? f.b1 : 0.0;
+            c.a2[b] = active ? f.a2 : 0.0;
+            c.c2[b] = active ? f.b2 - f.a2 : 0.0;
+            for (int ch = 0; ch < 2; ++ch) {
+                c.z1[b][ch] = active ? f.z1[ch] : 0.0;
+                c.z2[b][ch] = active ? f.z2[ch] : 0.0;
+            }
         }
     }
-    // A channel without data still runs; its samples go to a scratch sink that is never read.
-    auto channel = [&](std::uint32_t index) {
-        const OutChannel& c = layout.out[index];
-        return c.data != nullptr ? c : OutChannel{sink, 0};
-    };
-    run.left = channel(first);
-    run.right = count == 2 ? channel(first + 1) : OutChannel{sink, 0};
+    run.left = layout.out[first];
+    run.right = count == 2 ? layout.out[first + 1] : OutChannel{nullptr, 0};
     run.write = writeFor(count, playbackChannel);
 }
 
 void storeRun(const RouteRun& run, OVRoute& route) {
-    route.currentPreamp = run.preamp;
-    route.currentGain = run.gain;
-    route.currentBoost = run.boost;
+    route.currentPreamp = run.preamp.value;
+    route.currentGain = run.gain.value;
+    route.currentBoost = run.boost.value;
     if (!run.filters) return;
     for (std::uint32_t b = 0; b < run.bands; ++b) {
         OVBandFilter& f = route.filters[b];
-        double state[4] = {run.band[b].z1[0], run.band[b].z1[1], run.band[b].z2[0], run.band[b].z2[1]};
+        double state[4] = {run.cascade.z1[b][0], run.cascade.z1[b][1], run.cascade.z2[b][0],
+                           run.cascade.z2[b][1]};
         // A state gone non-finite is reset rather than carried, so one bad callback never silences a route.
         const bool finite = std::all_of(state, state + 4, [](double z) { return std::isfinite(z); });
         for (double& z : state)
@@ -368,7 +320,343 @@ void storeRun(const RouteRun& run, OVRoute& route) {
     }
 }
 
+// ---------------------------------------------------------------------------------------------------------
+// The kernel, written once over a vector of doubles V (GCC/Clang vector extension) and its lane mask M.
+
+// The band cascade with the bands skewed in time: band j works on frame s - j at step s, so every band of
+// a step is independent of the others and all of them run side by side, each register holding both
+// channels of one band (16-byte vectors) or of two neighbouring bands (32-byte vectors). Each band takes
+// what the band before it gave one step earlier. The first and last K - 1 steps of a block hold bands with
+// no frame to work on; their state is left as it is.
+template <class V, class M, std::uint32_t K> struct SkewedCascade {
+    static constexpr std::uint32_t kPerRegister = sizeof(V) / sizeof(double) / 2; // bands
+    static constexpr std::uint32_t kRegisters = (K + kPerRegister - 1) / kPerRegister;
+    static constexpr std::uint32_t kLanes = 2 * kPerRegister;
+    static constexpr std::uint32_t kLastRegister = (K - 1) / kPerRegister;
+    static constexpr std::uint32_t kLastLane = 2 * ((K - 1) % kPerRegister);
+
+    V b0[kRegisters]{}, e0[kRegisters]{}, b1[kRegisters]{}, a2[kRegisters]{}, c2[kRegisters]{};
+    V z1[kRegisters]{}, z2[kRegisters]{}, y[kRegisters]{};
+    M band[kRegisters]{}; // the band of each lane
+
+    explicit SkewedCascade(const Cascade& c) {
+        for (std::uint32_t r = 0; r < kRegisters; ++r) {
+            // Each register is filled from its lanes' values in memory (lane by lane stores into a vector
+            // confuse GCC's uninitialised-use warning).
+            auto fill = [r](auto& dst, auto valueOf) {
+                using T = decltype(valueOf(0u, 0u));
+                T lanes[kLanes];
+                for (std::uint32_t lane = 0; lane < kLanes; ++lane)
+                    lanes[lane] = valueOf(r * kPerRegister + lane / 2, lane % 2);
+                static_assert(sizeof lanes == sizeof dst);
+                std::memcpy(&dst, lanes, sizeof lanes);
+            };
+            // Lanes past the last band are identities with no state.
+            fill(b0[r], [&](std::uint32_t j, std::uint32_t) { return j < K ? c.b0[j] : 1.0; });
+            fill(e0[r], [&](std::uint32_t j, std::uint32_t) { return j < K ? c.e0[j] : 0.0; });
+            fill(b1[r], [&](std::uint32_t j, std::uint32_t) { return j < K ? c.b1[j] : 0.0; });
+            fill(a2[r], [&](std::uint32_t j, std::uint32_t) { return j < K ? c.a2[j] : 0.0; });
+            fill(c2[r], [&](std::uint32_t j, std::uint32_t) { return j < K ? c.c2[j] : 0.0; });
+            fill(z1[r], [&](std::uint32_t j, std::uint32_t ch) { return j < K ? c.z1[j][ch] : 0.0; });
+            fill(z2[r], [&](std::uint32_t j, std::uint32_t ch) { return j < K ? c.z2[j][ch] : 0.0; });
+            fill(band[r], [](std::uint32_t j, std::uint32_t) { return static_cast<long long>(j); });
+        }
+    }
+
+    void storeTo(Cascade& c) const {
+        for (std::uint32_t j = 0; j < K; ++j) {
+            for (std::uint32_t ch = 0; ch < 2; ++ch) {
+                const std::uint32_t r = j / kPerRegister, lane = 2 * (j % kPerRegister) + ch;
+                c.z1[j][ch] = z1[r][lane];
+                c.z2[j][ch] = z2[r][lane];
+            }
+        }
+    }
+
+    // One step; `in` holds the block's frames as (channel 0, channel 1) pairs.
+    template <bool kEdge> void step(const double* in, std::size_t s, std::size_t frames) {
+        double in0 = 0, in1 = 0;
+        if (!kEdge || s < frames) {
+            in0 = in[2 * s];
+            in1 = in[2 * s + 1];
+        }
+        V x[kRegisters];
+        if constexpr (kPerRegister == 1) {
+            x[0] = V{in0, in1};
+            for (std::uint32_t r = 1; r < kRegisters; ++r)
+                x[r] = y[r - 1];
+        } else {
+            // Lanes move up by one band (two lanes) across the registers; band 0 takes the new frame.
+            const V frame = {in0, in1, in0, in1};
+            x[0] = __builtin_shufflevector(frame, y[0], 0, 1, 4, 5);
+            for (std::uint32_t r = 1; r < kRegisters; ++r)
+                x[r] = __builtin_shufflevector(y[r - 1], y[r], 2, 3, 4, 5);
+        }
+        for (std::uint32_t r = 0; r < kRegisters; ++r) {
+            const V out = b0[r] * x[r] + z1[r];
+            const V d = e0[r] * x[r] - z1[r];
+            const V n1 = b1[r] * d + z2[r];
+            const V n2 = a2[r] * d + c2[r] * x[r];
+            if constexpr (kEdge) {
+                const long long step = static_cast<long long>(s);
+                const M live = (band[r] <= step) & (band[r] > step - static_cast<long long>(frames));
+                z1[r] = (V)(((M)n1 & live) | ((M)z1[r] & ~live));
+                z2[r] = (V)(((M)n2 & live) | ((M)z2[r] & ~live));
+            } else {
+                z1[r] = n1;
+                z2[r] = n2;
+            }
+            y[r] = out;
+        }
+    }
+
+    void run(const double* in, double* out, std::size_t frames) {
+        constexpr std::size_t lag = K - 1;
+        const std::size_t steps = frames + lag, fullTo = std::max(frames, lag);
+        std::size_t s = 0;
+        for (; s < lag; ++s)
+            step<true>(in, s, frames);
+        for (; s < fullTo; ++s) {
+            step<false>(in, s, frames);
+            emit(out, s - lag);
+        }
+        for (; s < steps; ++s) {
+            step<true>(in, s, frames);
+            emit(out, s - lag);
+        }
+    }
+
+    void emit(double* out, std::size_t frame) const {
+        out[2 * frame] = y[kLastRegister][kLastLane];
+        out[2 * frame + 1] = y[kLastRegister][kLastLane + 1];
+    }
+};
+
+template <class V, class M> struct Kernel {
+    // Gain and ducking of the tap's signal, a mono tap feeding both sides.
+    static void master(Job& job, std::size_t offset, std::size_t frames, float* x0, float* x1) {
+        const float* a = job.in0.data + offset * job.in0.stride;
+        const float* b = job.in1.data + offset * job.in1.stride;
+        const std::size_t sa = job.in0.stride, sb = job.in1.stride;
+        if (job.gain.settled() && job.ducking.settled()) {
+            const float g = job.gain.value * job.ducking.value;
+            for (std::size_t i = 0; i < frames; ++i) {
+                x0[i] = finiteOrZero(a[i * sa]) * g;
+                x1[i] = finiteOrZero(b[i * sb]) * g;
+            }
+            return;
+        }
+        for (std::size_t i = 0; i < frames; ++i) {
+            const float g = job.gain.advance() * job.ducking.advance();
+            x0[i] = finiteOrZero(a[i * sa]) * g;
+            x1[i] = finiteOrZero(b[i * sb]) * g;
+        }
+    }
+
+    // Gain, boost, soft limiter (both channels together) and clip. With kRamped the gain and boost come
+    // per sample from the arrays, else they are the constants and the limiter runs when kLimit says.
+    template <bool kRamped, bool kLimit>
+    static void shape(const float* y0, const float* y1, const float* gains, const float* boosts, float gain,
+                      float boost, float* l, float* r, std::size_t frames) {
+        for (std::size_t i = 0; i < frames; ++i) {
+            const float g = kRamped ? gains[i] : gain, b = kRamped ? boosts[i] : boost;
+            float lv = (y0[i] * g) * b, rv = (y1[i] * g) * b;
+            if (kLimit) {
+                // Soft knee above 0.85; approaches 1.0 but never reaches it. Computed whole and then
+                // chosen, so that the loop vectorises.
+                const float peak = std::max(std::fabs(lv), std::fabs(rv));
+                const float e = peak - 0.85f;
+                const float knee = (0.85f + 0.15f * e / (e + 0.15f)) / peak - 1.0f;
+                const float ratio = peak > 0.85f ? knee : 0.0f;
+                const float mix = std::min((b - 1.0f) * 10.0f, 1.0f);
+                const float factor = !kRamped || b > kLimiterFrom ? 1.0f + mix * ratio : 1.0f;
+                lv *= factor;
+                rv *= factor;
+            }
+            l[i] = clipUnit(lv);
+            r[i] = clipUnit(rv);
+        }
+    }
+
+    template <std::uint32_t K>
+    static void cascade(Cascade& c, const double* in, double* out, std::size_t frames) {
+        SkewedCascade<V, M, K> skewed(c);
+        skewed.run(in, out, frames);
+        skewed.storeTo(c);
+    }
+
+    static void route(RouteRun& run, const float* x0, const float* x1, std::size_t frames,
+                      std::size_t offset) {
+        float preamps[kBlockFrames], gains[kBlockFrames], boosts[kBlockFrames];
+        const bool settled = run.preamp.settled() && run.gain.settled() && run.boost.settled();
+        if (!settled) {
+            // The three ramps advance whether or not the equaliser is on.
+            for (std::size_t i = 0; i < frames; ++i) {
+                preamps[i] = run.preamp.advance();
+                gains[i] = run.gain.advance();
+                boosts[i] = run.boost.advance();
+            }
+        }
+
+        float y0[kBlockFrames], y1[kBlockFrames];
+        const float* f0 = x0;
+        const float* f1 = x1;
+        if (run.filters) {
+            double in[2 * kBlockFrames], out[2 * kBlockFrames];
+            const float c = run.compensation;
+            for (std::size_t i = 0; i < frames; ++i) {
+                const float p = settled ? run.preamp.value : preamps[i];
+                in[2 * i] = double(x0[i] * c * p);
+                in[2 * i + 1] = double(x1[i] * c * p);
+            }
+            if (run.cascade.slots == 10) {
+                cascade<10>(run.cascade, in, out, frames);
+            } else {
+                cascade<5>(run.cascade, in, out, frames);
+            }
+            for (std::size_t i = 0; i < frames; ++i) {
+                y0[i] = narrow(out[2 * i]);
+                y1[i] = narrow(out[2 * i + 1]);
+            }
+            f0 = y0;
+            f1 = y1;
+        }
+
+        float l[kBlockFrames], r[kBlockFrames];
+        if (!settled) {
+            shape<true, true>(f0, f1, gains, boosts, 0, 0, l, r, frames);
+        } else if (run.boost.value > kLimiterFrom) {
+            shape<false, true>(f0, f1, nullptr, nullptr, run.gain.value, run.boost.value, l, r, frames);
+        } else {
+            shape<false, false>(f0, f1, nullptr, nullptr, run.gain.value, run.boost.value, l, r, frames);
+        }
+        write(run, l, r, frames, offset);
+    }
+
+    // Ear mode and store; the outputs were zeroed, so a silent side needs no store.
+    static void write(const RouteRun& run, const float* l, const float* r, std::size_t frames,
+                      std::size_t offset) {
+        float* const left = run.left.data != nullptr ? run.left.data + offset * run.left.stride : nullptr;
+        float* const right = run.right.data != nullptr ? run.right.data + offset * run.right.stride : nullptr;
+        const std::size_t ls = run.left.stride, rs = run.right.stride;
+        switch (run.write) {
+        case Write::stereo:
+            if (left != nullptr)
+                for (std::size_t i = 0; i < frames; ++i)
+                    left[i * ls] = l[i];
+            if (right != nullptr)
+                for (std::size_t i = 0; i < frames; ++i)
+                    right[i * rs] = r[i];
+            break;
+        case Write::leftEar:
+        case Write::mono:
+            if (left != nullptr)
+                for (std::size_t i = 0; i < frames; ++i)
+                    left[i * ls] = (l[i] + r[i]) / 2.0f;
+            break;
+        case Write::rightEar:
+            if (right != nullptr)
+                for (std::size_t i = 0; i < frames; ++i)
+                    right[i * rs] = (l[i] + r[i]) / 2.0f;
+            break;
+        case Write::monoSilent:
+            break;
+        }
+    }
+
+    // Routes share nothing but the master signal, so each block runs the master stage once and then each
+    // route over the whole block; the result is the same as interleaving them per frame.
+    static void render(Job& job) {
+        float x0[kBlockFrames], x1[kBlockFrames];
+        for (std::size_t offset = 0; offset < job.frames; offset += kBlockFrames) {
+            const std::size_t frames = std::min(kBlockFrames, job.frames - offset);
+            master(job, offset, frames, x0, x1);
+            for (std::uint32_t r = 0; r < job.routeCount; ++r)
+                route(job.runs[r], x0, x1, frames, offset);
+        }
+    }
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// One kernel per instruction set. `flatten` (a GCC/Clang extension) inlines the whole kernel into each
+// entry, and the `target` attribute (same) compiles the AVX2/FMA entry with those instructions while the
+// rest of the program stays at the x86-64 baseline, so the binary runs on any x86-64 processor.
+
+using Lanes2 = double __attribute__((vector_size(16)));   // vector extension: two doubles
+using Mask2 = long long __attribute__((vector_size(16))); // and their lane mask
+using Lanes4 = double __attribute__((vector_size(32)));   // four doubles
+using Mask4 = long long __attribute__((vector_size(32)));
+
+[[gnu::flatten]] void renderPortable(Job& job) noexcept {
+    Kernel<Lanes2, Mask2>::render(job);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2,fma"), gnu::flatten]] void renderAvx2(Job& job) noexcept {
+    Kernel<Lanes4, Mask4>::render(job);
+}
+
+bool hasAvx2Fma() noexcept {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
+#endif
+
+bool always() noexcept {
+    return true;
+}
+
+struct Variant {
+    const char* name;
+    bool (*runsHere)() noexcept;
+    void (*render)(Job&) noexcept;
+};
+
+constexpr Variant kVariants[] = {
+#if defined(__x86_64__)
+    {"x86-64", always, renderPortable},
+    {"avx2-fma", hasAvx2Fma, renderAvx2},
+#else
+    {"portable", always, renderPortable},
+#endif
+};
+
+const Variant* bestVariant() noexcept {
+    const Variant* best = &kVariants[0];
+    for (const Variant& v : kVariants)
+        if (v.runsHere()) best = &v;
+    return best;
+}
+
+// Chosen once when the program starts (before any render can run), so a callback only loads a pointer.
+std::atomic<const Variant*> activeVariant{bestVariant()};
+
 } // namespace
+
+namespace ov {
+
+std::vector<std::string> runnableRenderVariants() {
+    std::vector<std::string> names;
+    for (const Variant& v : kVariants)
+        if (v.runsHere()) names.emplace_back(v.name);
+    return names;
+}
+
+std::string_view renderVariant() noexcept {
+    return activeVariant.load(relaxed)->name;
+}
+
+bool useRenderVariant(std::string_view name) noexcept {
+    for (const Variant& v : kVariants) {
+        if (name == v.name && v.runsHere()) {
+            activeVariant.store(&v, relaxed);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace ov
 
 extern "C" void OVRender(OVState* state, const AudioBufferList* input, AudioBufferList* output) noexcept {
     if (state == nullptr || output == nullptr) return;
@@ -387,51 +675,30 @@ extern "C" void OVRender(OVState* state, const AudioBufferList* input, AudioBuff
     if (verdict == Verdict::fault) state->faultCount.fetch_add(1, relaxed);
     if (verdict != Verdict::render) return;
 
-    const std::uint32_t routeCount = placement.routeCount;
-    const float masterTarget = state->targetGain.load(relaxed);
-    const float duckingTarget = state->targetDucking.load(relaxed);
     const std::uint32_t playbackChannel = state->playbackChannel.load(relaxed);
     const float gainStep = state->gainStep;
-    const float slowStep = 0.1f * gainStep;
-    const float duckDownStep = 1.0f / static_cast<float>(state->sampleRate * 0.3);
-    const float duckUpStep = 1.0f / static_cast<float>(state->sampleRate * 0.8);
-
-    float sink = 0;
     RouteRun runs[kOVMaxRoutes];
-    for (std::uint32_t r = 0; r < routeCount; ++r) {
+    for (std::uint32_t r = 0; r < placement.routeCount; ++r) {
         prepareEqualizer(state->routes[r], state->sampleRate);
-        loadRun(state->routes[r], placement.first[r], placement.count[r], layout, playbackChannel, &sink,
+        loadRun(state->routes[r], placement.first[r], placement.count[r], layout, playbackChannel, gainStep,
                 runs[r]);
     }
 
-    // A mono tap feeds the same channel to both sides.
-    const InChannel in0 = layout.in[0];
-    const InChannel in1 = layout.inCount == 2 ? layout.in[1] : layout.in[0];
-    float gain = state->currentGain, ducking = state->currentDucking;
-    float x0[kBlockFrames], x1[kBlockFrames];
-    // Routes share nothing but the master signal, so each block runs the master stage once and then each
-    // route over the whole block; the result is the same as interleaving them per frame.
-    for (std::size_t offset = 0; offset < layout.frames; offset += kBlockFrames) {
-        const std::size_t frames = std::min<std::size_t>(kBlockFrames, layout.frames - offset);
-        for (std::size_t i = 0; i < frames; ++i) {
-            gain = ramp(gain, masterTarget, gainStep);
-            const float a = finiteOrZero(in0.data[(offset + i) * in0.stride]);
-            const float b = finiteOrZero(in1.data[(offset + i) * in1.stride]);
-            ducking = ramp(ducking, duckingTarget, ducking > duckingTarget ? duckDownStep : duckUpStep);
-            const float g = gain * ducking;
-            x0[i] = a * g;
-            x1[i] = b * g;
-        }
-        for (std::uint32_t r = 0; r < routeCount; ++r) {
-            if (runs[r].filters) {
-                renderRouteAs<true>(runs[r], x0, x1, frames, offset, gainStep, slowStep);
-            } else {
-                renderRouteAs<false>(runs[r], x0, x1, frames, offset, gainStep, slowStep);
-            }
-        }
-    }
-    state->currentGain = gain;
-    state->currentDucking = ducking;
-    for (std::uint32_t r = 0; r < routeCount; ++r)
+    // The ducking ramp keeps its direction for the whole callback: it never passes its target.
+    const float duckingTarget = state->targetDucking.load(relaxed);
+    const double duckingSeconds = state->currentDucking > duckingTarget ? 0.3 : 0.8;
+    Job job{
+        layout.in[0],
+        layout.inCount == 2 ? layout.in[1] : layout.in[0], // a mono tap feeds both sides
+        layout.frames,
+        {state->currentGain, state->targetGain.load(relaxed), gainStep},
+        {state->currentDucking, duckingTarget, 1.0f / static_cast<float>(state->sampleRate * duckingSeconds)},
+        placement.routeCount,
+        runs};
+    activeVariant.load(relaxed)->render(job);
+
+    state->currentGain = job.gain.value;
+    state->currentDucking = job.ducking.value;
+    for (std::uint32_t r = 0; r < placement.routeCount; ++r)
         storeRun(runs[r], state->routes[r]);
 }
