@@ -231,13 +231,14 @@ void prepareEqualizer(OVRoute& route, double sampleRate) {
 // ---------------------------------------------------------------------------------------------------------
 // The kernel's working copies for one callback
 
-// A route's band filters as the kernel runs them. A peaking band has a1 = b1, so with d = x - y its update
-// is z1 = b1 d + z2 and z2 = a2 d + (b2 - a2) x, where d = (1 - b0) x - z1 needs only the state: the same
-// filter as the transposed direct form II, but a 0 dB band (b0 = 1, b2 = a2) passes every sample bit for
-// bit however the arithmetic is fused. Slots past the active bands are such identities.
+// A route's band filters as the kernel runs them. Substituting y = b0 x + z1 into the transposed direct
+// form II gives z1' = (b1 - a1 b0) x + (z2 - a1 z1) and z2' = (b2 - a2 b0) x - a2 z1: the same filter, but
+// each new state is one multiply-add on x from a term of the old state alone, so the chain from one frame
+// to the next is short. A 0 dB band (b0 = 1, b1 = a1, b2 = a2) has k1 = k2 = 0 exactly and passes every
+// sample bit for bit however the arithmetic is fused. Slots past the active bands are such identities.
 struct Cascade {
     std::uint32_t slots; // 5 or 10
-    double b0[kOVMaxBands], e0[kOVMaxBands], b1[kOVMaxBands], a2[kOVMaxBands], c2[kOVMaxBands];
+    double b0[kOVMaxBands], a1[kOVMaxBands], a2[kOVMaxBands], k1[kOVMaxBands], k2[kOVMaxBands];
     double z1[kOVMaxBands][2], z2[kOVMaxBands][2];
 };
 
@@ -285,10 +286,10 @@ void loadRun(const OVRoute& route, std::uint32_t first, std::uint32_t count, con
             const bool active = b < run.bands;
             const OVBandFilter& f = route.filters[b];
             c.b0[b] = active ? f.b0 : 1.0;
-            c.e0[b] = active ? 1.0 - f.b0 : 0.0;
-            c.b1[b] = active ? f.b1 : 0.0;
+            c.a1[b] = active ? f.a1 : 0.0;
             c.a2[b] = active ? f.a2 : 0.0;
-            c.c2[b] = active ? f.b2 - f.a2 : 0.0;
+            c.k1[b] = active ? f.b1 - f.a1 * f.b0 : 0.0;
+            c.k2[b] = active ? f.b2 - f.a2 * f.b0 : 0.0;
             for (int ch = 0; ch < 2; ++ch) {
                 c.z1[b][ch] = active ? f.z1[ch] : 0.0;
                 c.z2[b][ch] = active ? f.z2[ch] : 0.0;
@@ -335,7 +336,7 @@ template <class V, class M, std::uint32_t K> struct SkewedCascade {
     static constexpr std::uint32_t kLastRegister = (K - 1) / kPerRegister;
     static constexpr std::uint32_t kLastLane = 2 * ((K - 1) % kPerRegister);
 
-    V b0[kRegisters]{}, e0[kRegisters]{}, b1[kRegisters]{}, a2[kRegisters]{}, c2[kRegisters]{};
+    V b0[kRegisters]{}, a1[kRegisters]{}, a2[kRegisters]{}, k1[kRegisters]{}, k2[kRegisters]{};
     V z1[kRegisters]{}, z2[kRegisters]{}, y[kRegisters]{};
     M band[kRegisters]{}; // the band of each lane
 
@@ -353,10 +354,10 @@ template <class V, class M, std::uint32_t K> struct SkewedCascade {
             };
             // Lanes past the last band are identities with no state.
             fill(b0[r], [&](std::uint32_t j, std::uint32_t) { return j < K ? c.b0[j] : 1.0; });
-            fill(e0[r], [&](std::uint32_t j, std::uint32_t) { return j < K ? c.e0[j] : 0.0; });
-            fill(b1[r], [&](std::uint32_t j, std::uint32_t) { return j < K ? c.b1[j] : 0.0; });
+            fill(a1[r], [&](std::uint32_t j, std::uint32_t) { return j < K ? c.a1[j] : 0.0; });
             fill(a2[r], [&](std::uint32_t j, std::uint32_t) { return j < K ? c.a2[j] : 0.0; });
-            fill(c2[r], [&](std::uint32_t j, std::uint32_t) { return j < K ? c.c2[j] : 0.0; });
+            fill(k1[r], [&](std::uint32_t j, std::uint32_t) { return j < K ? c.k1[j] : 0.0; });
+            fill(k2[r], [&](std::uint32_t j, std::uint32_t) { return j < K ? c.k2[j] : 0.0; });
             fill(z1[r], [&](std::uint32_t j, std::uint32_t ch) { return j < K ? c.z1[j][ch] : 0.0; });
             fill(z2[r], [&](std::uint32_t j, std::uint32_t ch) { return j < K ? c.z2[j][ch] : 0.0; });
             fill(band[r], [](std::uint32_t j, std::uint32_t) { return static_cast<long long>(j); });
@@ -394,9 +395,8 @@ template <class V, class M, std::uint32_t K> struct SkewedCascade {
         }
         for (std::uint32_t r = 0; r < kRegisters; ++r) {
             const V out = b0[r] * x[r] + z1[r];
-            const V d = e0[r] * x[r] - z1[r];
-            const V n1 = b1[r] * d + z2[r];
-            const V n2 = a2[r] * d + c2[r] * x[r];
+            const V n1 = k1[r] * x[r] + (z2[r] - a1[r] * z1[r]);
+            const V n2 = k2[r] * x[r] - a2[r] * z1[r];
             if constexpr (kEdge) {
                 const long long step = static_cast<long long>(s);
                 const M live = (band[r] <= step) & (band[r] > step - static_cast<long long>(frames));
