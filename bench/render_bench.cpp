@@ -20,6 +20,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -388,24 +389,39 @@ void registerAll() {
     }
     benchmark::RegisterBenchmark("sox/equalizer x10", BM_Sox, true)
         ->UseManualTime()
-        ->Iterations(3)
+        ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("sox/copy", BM_Sox, false)
         ->UseManualTime()
-        ->Iterations(3)
+        ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
 }
 
-// Keeps every run for the summary after the usual console table.
+// Keeps the runs for the summary after the usual console table: the median of each benchmark's repetitions,
+// or its one run when it is not repeated.
 class Collector : public benchmark::ConsoleReporter {
   public:
     Collector() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration) collected.push_back(run);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") medians.push_back(run);
+            if (run.run_type == Run::RT_Iteration) single.push_back(run);
+        }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::vector<Run> collected;
+    // In the order the benchmarks were registered (repetitions run interleaved at random).
+    std::vector<Run> collected() const {
+        std::vector<Run> runs = medians.empty() ? single : medians;
+        std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) {
+            return std::pair(a.family_index, a.per_family_instance_index) <
+                   std::pair(b.family_index, b.per_family_instance_index);
+        });
+        return runs;
+    }
+
+  private:
+    std::vector<Run> medians, single;
 };
 
 double nsPerFrame(const benchmark::BenchmarkReporter::Run& run) {
@@ -484,11 +500,22 @@ void printSummary(const std::vector<benchmark::BenchmarkReporter::Run>& runs) {
 
 int main(int argc, char** argv) {
     registerAll();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // The machine may be shared: by default every benchmark runs five times, the repetitions of all of them
+    // interleaved at random so that a slow moment hits no one case alone, and the summary takes medians.
+    // Flags given on the command line come later and win.
+    std::vector<char*> args = {argv[0]};
+    std::string defaults[] = {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
+                              "--benchmark_display_aggregates_only=true", "--benchmark_min_time=0.1"};
+    for (std::string& d : defaults)
+        args.push_back(d.data());
+    for (int i = 1; i < argc; ++i)
+        args.push_back(argv[i]);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
-    printSummary(collector.collected);
+    printSummary(collector.collected());
     if (soxInputWritten) std::remove(soxInput().c_str());
     benchmark::Shutdown();
     return 0;
