@@ -387,7 +387,8 @@ template <class V, class M, std::uint32_t K> struct SkewedCascade {
             for (std::uint32_t r = 1; r < kRegisters; ++r)
                 x[r] = y[r - 1];
         } else {
-            // Lanes move up by one band (two lanes) across the registers; band 0 takes the new frame.
+            // Lanes move up by one band (two lanes) across the registers; band 0 takes the new frame
+            // (__builtin_shufflevector: a GCC/Clang builtin).
             const V frame = {in0, in1, in0, in1};
             x[0] = __builtin_shufflevector(frame, y[0], 0, 1, 4, 5);
             for (std::uint32_t r = 1; r < kRegisters; ++r)
@@ -400,6 +401,7 @@ template <class V, class M, std::uint32_t K> struct SkewedCascade {
             if constexpr (kEdge) {
                 const long long step = static_cast<long long>(s);
                 const M live = (band[r] <= step) & (band[r] > step - static_cast<long long>(frames));
+                // Vector casts and comparisons giving lane masks: the vector extension again.
                 z1[r] = (V)(((M)n1 & live) | ((M)z1[r] & ~live));
                 z2[r] = (V)(((M)n2 & live) | ((M)z2[r] & ~live));
             } else {
@@ -596,6 +598,7 @@ using Mask4 = long long __attribute__((vector_size(32)));
     Kernel<Lanes4, Mask4>::render(job);
 }
 
+// __builtin_cpu_init and __builtin_cpu_supports are GCC/Clang builtins reading the processor's features.
 bool hasAvx2Fma() noexcept {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
