@@ -5,7 +5,13 @@ void AppModel::scanBluetooth() {}
 
 void AppModel::beginBluetoothSelection(const DeviceBookmark&, bool) {}
 
-void AppModel::cancelConnection(bool) {}
+void AppModel::cancelConnection(bool input) {
+    auto it = pending.find(input);
+    if (it == pending.end()) return;
+    const std::string key = std::string(input ? "true" : "false") + ":" + it->second.bookmark.id;
+    pending.erase(it);
+    if (connectionLabels->count(key)) connectionLabels.edit().erase(key);
+}
 
 void AppModel::resolvePendingSelections() {}
 
