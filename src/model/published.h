@@ -90,7 +90,8 @@ template <class T> class Published final : public PublishedBase {
     Published& operator=(const Published& other) { return *this = other.get(); }
 
     // The value for a change in place (preferences.edit().apps[id] = level); whether it changed is found
-    // at the end of the turn.
+    // at the end of the turn. Ask for it for every change: a reference kept into a later turn changes the
+    // value unseen.
     T& edit() {
         remember();
         return value_;

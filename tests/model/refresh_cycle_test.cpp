@@ -192,4 +192,25 @@ TEST_F(ModelTest, ARefreshThatFindsNothingNewNotifiesNothing) {
     EXPECT_EQ(notified[0], (std::vector<ModelField>{ModelField::systemVolume}));
 }
 
+TEST_F(ModelTest, WithCallDuckingOnTheActivityMonitorListensAndAProcessChangeRefreshesAtOnce) {
+    Preferences stored;
+    AdvancedPreferences advanced;
+    advanced.callDucking = CallDucking{true, {"com.example.call"}, {}, 0.25f};
+    stored.advanced = advanced;
+    writeSettings(stored);
+    AppModel& m = start();
+    ASSERT_TRUE(m.automationMonitor);
+    EXPECT_GT(m.automationMonitor->registrationCount(), 0u);
+    EXPECT_TRUE(m.automationMonitor->signature().ends_with(":" + std::to_string(m.outputID.get())));
+
+    world->addProcess(support::player(701, support::tone(500, -12), "com.example.call"));
+    advance(0.1); // the monitor's call comes 25 ms after the change, long before the timer
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(m.apps->size(), 2u);
+
+    m.preferences.edit().advanced->callDucking->enabled = false;
+    m.refresh(true);
+    EXPECT_EQ(m.automationMonitor->signature(), "off");
+}
+
 } // namespace
