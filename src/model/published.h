@@ -1,0 +1,150 @@
+// The model's observable shape: every published field is a Published<T>. Assigning a value equal to the
+// current one does nothing; the first real change in a main-queue turn remembers the old value and asks
+// for one notification at the end of the turn, which lists, in declaration order, the fields whose value
+// then differs from the one they had at the start. Views re-read those fields. Main thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// The published fields of AppModel, in declaration order.
+enum class ModelField {
+    transientNotice,
+    callState,
+    devices,
+    apps,
+    outputID,
+    inputID,
+    systemVolume,
+    volumeSupported,
+    systemMuted,
+    muteSupported,
+    preferences,
+    statuses,
+    errorMessage,
+    deviceConnectionNotice,
+    connectedBluetoothAddresses,
+    shortcutErrors,
+    loginEnabled,
+    loginNeedsApproval,
+    inputVolume,
+    inputMuted,
+    inputMuteSupported,
+    connectionLabels,
+    scanningBluetooth,
+    soloAppID,
+    applyingSceneID,
+    activeSceneID,
+    activeSceneReference,
+};
+
+// The field's name as the code spells it.
+std::string_view name(ModelField field);
+
+class ModelChanges;
+
+class PublishedBase {
+  public:
+    explicit PublishedBase(ModelChanges& changes, ModelField field) : changes_(changes), field_(field) {}
+    virtual ~PublishedBase() = default;
+    PublishedBase(const PublishedBase&) = delete;
+    PublishedBase& operator=(const PublishedBase&) = delete;
+
+    ModelField field() const { return field_; }
+    // Ends the turn for this field: true when its value differs from the one it had when the turn began.
+    virtual bool settle() = 0;
+
+  protected:
+    void touched();
+
+  private:
+    ModelChanges& changes_;
+    ModelField field_;
+};
+
+template <class T> class Published final : public PublishedBase {
+  public:
+    Published(ModelChanges& changes, ModelField field, T initial = T{})
+        : PublishedBase(changes, field), value_(std::move(initial)) {}
+
+    const T& get() const { return value_; }
+    operator const T&() const { return value_; }
+    const T& operator*() const { return value_; }
+    const T* operator->() const { return &value_; }
+
+    // Stores the value when it differs from the current one.
+    template <class U> Published& operator=(U&& value) {
+        T next(std::forward<U>(value));
+        if (next == value_) return *this;
+        remember();
+        value_ = std::move(next);
+        return *this;
+    }
+    Published& operator=(const Published& other) { return *this = other.get(); }
+
+    // The value for a change in place (preferences.edit().apps[id] = level); whether it changed is found
+    // at the end of the turn. Ask for it for every change: a reference kept into a later turn changes the
+    // value unseen.
+    T& edit() {
+        remember();
+        return value_;
+    }
+
+    bool settle() override {
+        if (!before_) return false;
+        bool changed = !(*before_ == value_);
+        before_.reset();
+        return changed;
+    }
+
+  private:
+    void remember() {
+        if (before_) return;
+        before_.emplace(value_);
+        touched();
+    }
+
+    T value_;
+    std::optional<T> before_;
+};
+
+// Collects the fields touched in the current main-queue turn and notifies the observers once, from a task
+// posted on the main queue, with the fields that really changed.
+class ModelChanges {
+  public:
+    using Observer = std::function<void(const std::vector<ModelField>&)>;
+
+    ModelChanges();
+    ~ModelChanges();
+    ModelChanges(const ModelChanges&) = delete;
+    ModelChanges& operator=(const ModelChanges&) = delete;
+
+    // Observers are called in the order they were added; the id removes one.
+    std::uint64_t addObserver(Observer observer);
+    void removeObserver(std::uint64_t id);
+
+    // Ends the turn now: settles every touched field and notifies when any changed. Also what the posted
+    // task does. Returns the changed fields.
+    std::vector<ModelField> flush();
+
+    // Notifications sent so far.
+    std::size_t notificationCount() const { return notifications_; }
+
+  private:
+    friend class PublishedBase;
+    void touched(PublishedBase& field);
+
+    std::vector<PublishedBase*> touched_;
+    bool scheduled_ = false;
+    std::uint64_t nextObserver_ = 1;
+    std::map<std::uint64_t, Observer> observers_;
+    std::size_t notifications_ = 0;
+    std::shared_ptr<ModelChanges*> alive_;
+};

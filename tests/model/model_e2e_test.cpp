@@ -1,0 +1,65 @@
+// End to end with real tap sessions on the simulated world: the settings' application volume is what the
+// default output plays after the first refresh.
+#include "model_fixture.h"
+
+#include <cmath>
+
+namespace {
+
+using modeltest::kMusic;
+using modeltest::ModelTest;
+
+// RMS of one channel of an interleaved capture.
+double rms(const platform::Capture& capture, UInt32 channel) {
+    double sum = 0;
+    const std::size_t frames = capture.samples.size() / capture.channels;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double x = capture.samples[i * capture.channels + channel];
+        sum += x * x;
+    }
+    return std::sqrt(sum / double(frames));
+}
+
+platform::Scenario quietWorld() {
+    platform::Scenario scenario;
+    scenario.devices = {support::outputDevice("BuiltInSpeakers")};
+    scenario.processes = {support::player(612, support::tone(1000, -12), kMusic)};
+    scenario.defaultOutput = "BuiltInSpeakers";
+    return scenario;
+}
+
+class ModelSound : public ModelTest {
+  protected:
+    ModelSound() : ModelTest(quietWorld()) {}
+    ~ModelSound() override {
+        model.reset();
+        EXPECT_TRUE(support::nothingLeft(*world)) << "the model left Core Audio objects behind";
+    }
+    double playedRMS() {
+        const AudioObjectID speakers = deviceID("BuiltInSpeakers");
+        // 480 frames are 10 ms at 48 kHz and whole cycles of the 1 kHz tone.
+        world->runIOCycles(100, 480);
+        world->startCapture(speakers);
+        world->runIOCycles(50, 480);
+        return rms(world->takeCapture(speakers), 0);
+    }
+};
+
+TEST_F(ModelSound, AnApplicationAtThreeTenthsPlaysAtThreeTenthsAfterTheFirstRefresh) {
+    const double tone = support::fromDB(-12) / std::sqrt(2.0);
+    EXPECT_NEAR(playedRMS(), tone, 1e-4) << "untouched before the model runs";
+
+    Preferences stored;
+    stored.apps[kMusic].volume = 0.3f;
+    writeSettings(stored);
+    start(true, AudioEngine::tapSessionFactory());
+    pump(); // the engine queue runs the first refresh's request
+    EXPECT_EQ(world->taps().size(), 1u);
+    EXPECT_NEAR(playedRMS(), 0.3 * tone, 1e-4);
+
+    model->shutdown();
+    EXPECT_TRUE(world->taps().empty());
+    EXPECT_NEAR(playedRMS(), tone, 1e-4) << "its own sound is back after shutdown";
+}
+
+} // namespace
