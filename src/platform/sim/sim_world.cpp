@@ -216,7 +216,9 @@ void World::changed(AudioObjectID id, const AudioObjectPropertyAddress& address)
 
 AudioObjectID World::addDeviceLocked(const DeviceSpec& spec) {
     AudioObjectID id = allocateID(spec.id);
-    auto device = std::make_unique<SimDevice>(id);
+    // Stored before its streams are numbered, so that no stream can take the device's id.
+    auto* device =
+        static_cast<SimDevice*>(objects_.emplace(id, std::make_unique<SimDevice>(id)).first->second.get());
     auto& props = device->properties;
     props[at(kUID)] = {makeCFString(spec.uid), false};
     props[at(kName)] = {makeCFString(spec.name), false};
@@ -231,7 +233,6 @@ AudioObjectID World::addDeviceLocked(const DeviceSpec& spec) {
     device->relatedUIDs = spec.relatedUIDs;
     device->canBeDefault = spec.canBeDefault;
 
-    std::vector<std::unique_ptr<SimStream>> streams;
     for (bool input : {false, true}) {
         const ScopeSpec& s = input ? spec.input : spec.output;
         AudioObjectPropertyScope scope = input ? kIn : kOut;
@@ -250,14 +251,10 @@ AudioObjectID World::addDeviceLocked(const DeviceSpec& spec) {
             stream->properties[at(kDirection)] = {UInt32(input ? 1 : 0), false};
             stream->properties[at(kFormat)] = {st.format.value_or(floatFormat(spec.sampleRate, st.channels)),
                                                false};
-            device->streams.push_back(stream->id());
-            streams.push_back(std::move(stream));
+            AudioObjectID sid = stream->id();
+            device->streams.push_back(sid);
+            objects_[sid] = std::move(stream);
         }
-    }
-    objects_[id] = std::move(device);
-    for (auto& stream : streams) {
-        AudioObjectID sid = stream->id();
-        objects_[sid] = std::move(stream);
     }
     return id;
 }
@@ -433,13 +430,19 @@ std::shared_ptr<World> World::fromScenario(const Scenario& scenario) {
         if (*id <= kAudioObjectSystemObject || *id == anyObject || !explicitIDs.insert(*id).second)
             throw ScenarioError("对象编号 " + std::to_string(*id) + " 重复或不可用");
     };
-    for (const DeviceSpec& d : scenario.devices)
+    std::set<std::string> uids;
+    auto reserveDevice = [&](const DeviceSpec& d) {
         reserve(d.id);
+        // Two devices with one UID would make every lookup by UID ambiguous.
+        if (!uids.insert(d.uid).second) throw ScenarioError("设备 UID “" + d.uid + "” 重复");
+    };
+    for (const DeviceSpec& d : scenario.devices)
+        reserveDevice(d);
     for (const ProcessSpec& p : scenario.processes)
         reserve(p.id);
     for (const BluetoothDeviceSpec& b : scenario.desktop.bluetooth.devices)
         for (const DeviceSpec& d : b.audio)
-            reserve(d.id);
+            reserveDevice(d);
     world->reserved_ = explicitIDs;
     for (const DeviceSpec& d : scenario.devices)
         world->addDeviceLocked(d);
