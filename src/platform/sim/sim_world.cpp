@@ -110,12 +110,20 @@ OSStatus SimDevice::write(WorldEdit& edit, const AudioObjectPropertyAddress& add
 
 // ---- World internals ----
 
+// Whether a registration still stands. Its lock is held while a notification is handed to the listener's
+// queue or, without a queue, while the block runs; removal takes it to end the registration, so once removal
+// returns neither the queue nor the block is touched any more. Recursive: a block may remove itself.
+struct World::Registration {
+    std::recursive_mutex mutex;
+    std::atomic<bool> active{true};
+};
+
 struct World::Listener {
     AudioObjectID object;
     AudioObjectPropertyAddress address;
     dispatch_queue_t queue;
     AudioObjectPropertyListenerBlock block;
-    std::shared_ptr<std::atomic<bool>> active;
+    std::shared_ptr<Registration> registration;
 };
 
 struct World::Fault {
@@ -127,7 +135,7 @@ struct World::Fault {
 struct World::Delivery {
     dispatch_queue_t queue;
     AudioObjectPropertyListenerBlock block;
-    std::shared_ptr<std::atomic<bool>> active;
+    std::shared_ptr<Registration> registration;
     AudioObjectPropertyAddress address;
 };
 
@@ -211,7 +219,7 @@ void World::derive(SimObject& target, const AudioObjectPropertyAddress& address,
 
 void World::changed(AudioObjectID id, const AudioObjectPropertyAddress& address) {
     std::pair<AudioObjectID, AudioObjectPropertyAddress> change{id, address};
-    if (std::find(changes_.begin(), changes_.end(), change) == changes_.end()) changes_.push_back(change);
+    if (changeSet_.insert(change).second) changes_.push_back(change);
 }
 
 AudioObjectID World::addDeviceLocked(const DeviceSpec& spec) {
@@ -319,13 +327,23 @@ void World::settleIO() {
 // Brings the derived properties (lists, stream layouts, related devices) and the default devices in line
 // with the objects, noting every value that changes.
 void World::settle() {
+    byPIDValid_ = false;
     settleIO();
     SimObject& system = *objects_.at(kAudioObjectSystemObject);
     ObjectList devices, processes;
+    bool anyRelated = false;
     for (const auto& [id, o] : objects_) {
-        if (o->kind() == ObjectKind::device) devices.ids.push_back(id);
+        if (o->kind() == ObjectKind::device) {
+            devices.ids.push_back(id);
+            anyRelated = anyRelated || !static_cast<const SimDevice&>(*o).relatedUIDs.empty();
+        }
         if (o->kind() == ObjectKind::process) processes.ids.push_back(id);
     }
+    // Every device's UID, read once and only when some device names related ones.
+    std::map<std::string, std::vector<AudioObjectID>, std::less<>> withUID;
+    if (anyRelated)
+        for (AudioObjectID id : devices.ids)
+            if (auto uid = uidOf(*objects_.at(id))) withUID[*uid].push_back(id);
     for (AudioObjectID id : devices.ids) {
         auto& device = static_cast<SimDevice&>(*objects_.at(id));
         ObjectList all, outs, ins;
@@ -349,14 +367,14 @@ void World::settle() {
         derive(device, at(kStreams, kIn), ins);
         derive(device, at(kLayout, kOut), outLayout);
         derive(device, at(kLayout, kIn), inLayout);
+        // The device itself, then the others whose UID it names, in id order.
         ObjectList related{{id}};
-        for (AudioObjectID other : devices.ids) {
-            if (other == id) continue;
-            auto uid = uidOf(*object(other));
-            if (uid && std::find(device.relatedUIDs.begin(), device.relatedUIDs.end(), *uid) !=
-                           device.relatedUIDs.end())
-                related.ids.push_back(other);
-        }
+        std::set<AudioObjectID> others;
+        for (const std::string& uid : device.relatedUIDs)
+            if (auto it = withUID.find(uid); it != withUID.end())
+                for (AudioObjectID other : it->second)
+                    if (other != id) others.insert(other);
+        related.ids.insert(related.ids.end(), others.begin(), others.end());
         derive(device, at(kRelated), related);
     }
     derive(system, at(kDevices), devices);
@@ -385,21 +403,25 @@ std::vector<World::Delivery> World::takeDeliveries() {
     for (const auto& [id, address] : changes_)
         for (const Listener& l : listeners_)
             if (l.object == id && addressMatches(l.address, address))
-                out.push_back({l.queue, l.block, l.active, address});
+                out.push_back({l.queue, l.block, l.registration, address});
     changes_.clear();
+    changeSet_.clear();
     return out;
 }
 
 void World::deliver(std::vector<Delivery>& deliveries) {
     for (Delivery& d : deliveries) {
-        auto task = [block = std::move(d.block), active = std::move(d.active), address = d.address] {
+        std::lock_guard lock(d.registration->mutex);
+        // Removed since the change: its queue may be gone already, and it hears nothing.
+        if (!d.registration->active.load(std::memory_order_acquire)) continue;
+        if (!d.queue) {
+            (*d.block)(1, &d.address);
+            continue;
+        }
+        d.queue->async([block = std::move(d.block), registration = d.registration, address = d.address] {
             // A registration removed after the change was queued hears nothing.
-            if (active->load(std::memory_order_acquire)) (*block)(1, &address);
-        };
-        if (d.queue)
-            d.queue->async(std::move(task));
-        else
-            task();
+            if (registration->active.load(std::memory_order_acquire)) (*block)(1, &address);
+        });
     }
 }
 
@@ -466,6 +488,7 @@ std::shared_ptr<World> World::fromScenario(const Scenario& scenario) {
     }
     world->settle();
     world->changes_.clear();
+    world->changeSet_.clear();
     world->applications_ = std::make_shared<SimApplications>(scenario.desktop, scenario.assetFolder);
     world->bluetooth_ = std::make_shared<SimBluetooth>(scenario.desktop.bluetooth, *world);
     return world;
@@ -662,10 +685,27 @@ const SimDevice* World::IO::deviceWithUIDLocked(const World& world, std::string_
 
 AudioObjectID World::processWithPID(SInt32 pid) const {
     std::lock_guard lock(mutex_);
+    const SimProcess* process = processWithPIDLocked(pid);
+    return process ? process->id() : kAudioObjectUnknown;
+}
+
+const SimProcess* World::processWithPIDLocked(SInt32 pid) const {
+    auto lookUp = [&]() -> const SimProcess* {
+        auto it = byPID_.find(pid);
+        const auto* p = it == byPID_.end() ? nullptr : dynamic_cast<const SimProcess*>(object(it->second));
+        return p && storedValue<SInt32>(p, at(fourcc("ppid"))) == pid ? p : nullptr;
+    };
+    // Every change drops the index (settle); an entry is checked against the object all the same.
+    if (byPIDValid_) {
+        if (!byPID_.count(pid)) return nullptr;
+        if (const SimProcess* p = lookUp()) return p;
+    }
+    byPID_.clear();
     for (const auto& [id, o] : objects_)
-        if (o->kind() == ObjectKind::process && storedValue<SInt32>(o.get(), at(fourcc("ppid"))) == pid)
-            return id;
-    return kAudioObjectUnknown;
+        if (o->kind() == ObjectKind::process)
+            if (auto p = storedValue<SInt32>(o.get(), at(fourcc("ppid")))) byPID_.emplace(*p, id);
+    byPIDValid_ = true;
+    return lookUp();
 }
 
 AudioObjectID World::defaultDevice(bool input) const {
@@ -686,10 +726,9 @@ std::size_t World::listenerCount(AudioObjectID id) const {
 
 std::optional<std::string> World::executableOf(SInt32 pid) const {
     std::lock_guard lock(mutex_);
-    for (const auto& [id, o] : objects_)
-        if (o->kind() == ObjectKind::process && storedValue<SInt32>(o.get(), at(fourcc("ppid"))) == pid)
-            return static_cast<const SimProcess&>(*o).executable;
-    return std::nullopt;
+    const SimProcess* process = processWithPIDLocked(pid);
+    if (!process) return std::nullopt;
+    return process->executable;
 }
 
 // ---- Sound ----
@@ -855,8 +894,7 @@ OSStatus World::addPropertyListener(AudioObjectID id, const AudioObjectPropertyA
                         address->mScope == kAudioObjectPropertyScopeWildcard ||
                         address->mElement == kAudioObjectPropertyElementWildcard;
         if (!wildcard && !o->find(*address)) return kAudioHardwareUnknownPropertyError;
-        listeners_.push_back(
-            {id, *address, queue, std::move(block), std::make_shared<std::atomic<bool>>(true)});
+        listeners_.push_back({id, *address, queue, std::move(block), std::make_shared<Registration>()});
         return kAudioHardwareNoError;
     }();
     log(Call::addPropertyListener, id, address, status);
@@ -866,19 +904,29 @@ OSStatus World::addPropertyListener(AudioObjectID id, const AudioObjectPropertyA
 OSStatus World::removePropertyListener(AudioObjectID id, const AudioObjectPropertyAddress* address,
                                        dispatch_queue_t queue,
                                        const AudioObjectPropertyListenerBlock& block) {
-    std::lock_guard lock(mutex_);
-    OSStatus status = [&] {
-        if (!address || !block) return kAudioHardwareIllegalOperationError;
-        if (OSStatus fault = takeFault(Call::removePropertyListener, id, *address)) return fault;
-        auto it = std::find_if(listeners_.begin(), listeners_.end(), [&](const Listener& l) {
-            return l.object == id && l.address == *address && l.queue == queue && l.block == block;
-        });
-        if (it == listeners_.end()) return kAudioHardwareIllegalOperationError;
-        it->active->store(false, std::memory_order_release);
-        listeners_.erase(it);
-        return kAudioHardwareNoError;
-    }();
-    log(Call::removePropertyListener, id, address, status);
+    std::shared_ptr<Registration> removed;
+    OSStatus status;
+    {
+        std::lock_guard lock(mutex_);
+        status = [&] {
+            if (!address || !block) return kAudioHardwareIllegalOperationError;
+            if (OSStatus fault = takeFault(Call::removePropertyListener, id, *address)) return fault;
+            auto it = std::find_if(listeners_.begin(), listeners_.end(), [&](const Listener& l) {
+                return l.object == id && l.address == *address && l.queue == queue && l.block == block;
+            });
+            if (it == listeners_.end()) return kAudioHardwareIllegalOperationError;
+            removed = std::move(it->registration);
+            listeners_.erase(it);
+            return kAudioHardwareNoError;
+        }();
+        log(Call::removePropertyListener, id, address, status);
+    }
+    // Outside the world's lock, which a block being run may be waiting for: waits until no delivery of this
+    // registration is in progress on another thread.
+    if (removed) {
+        std::lock_guard lock(removed->mutex);
+        removed->active.store(false, std::memory_order_release);
+    }
     return status;
 }
 

@@ -27,6 +27,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -324,6 +325,7 @@ class World {
     struct IODeleter {
         void operator()(IO* io) const;
     };
+    struct Registration;
     struct Listener;
     struct Fault;
     struct Delivery;
@@ -367,7 +369,19 @@ class World {
     AudioObjectID nextID_ = 2;
     std::vector<Listener> listeners_;
     std::vector<Fault> faults_;
-    std::vector<std::pair<AudioObjectID, AudioObjectPropertyAddress>> changes_;
+    struct ChangeLess {
+        bool operator()(const std::pair<AudioObjectID, AudioObjectPropertyAddress>& a,
+                        const std::pair<AudioObjectID, AudioObjectPropertyAddress>& b) const {
+            if (a.first != b.first) return a.first < b.first;
+            return AddressLess{}(a.second, b.second);
+        }
+    };
+    std::vector<std::pair<AudioObjectID, AudioObjectPropertyAddress>> changes_; // in the order they came
+    std::set<std::pair<AudioObjectID, AudioObjectPropertyAddress>, ChangeLess> changeSet_;
+    // Process objects by pid (the lowest id first), built on the first lookup after a change.
+    mutable std::unordered_map<SInt32, AudioObjectID> byPID_;
+    mutable bool byPIDValid_ = false;
+    const SimProcess* processWithPIDLocked(SInt32 pid) const;
     bool recording_ = false;
     std::vector<CallRecord> calls_;
     std::unique_ptr<IO, IODeleter> io_;
