@@ -35,6 +35,8 @@ constexpr UInt32 kTerminal = fourcc("term");
 constexpr UInt32 kDirection = fourcc("sdir");
 constexpr UInt32 kBuiltIn = fourcc("bltn");
 constexpr UInt32 kStreamUsage = fourcc("suse");
+constexpr UInt32 kVolume = fourcc("volm");
+constexpr UInt32 kVirtualMainVolume = fourcc("vmvc");
 constexpr AudioObjectPropertyScope kOut = kAudioObjectPropertyScopeOutput;
 constexpr AudioObjectPropertyScope kIn = kAudioObjectPropertyScopeInput;
 
@@ -92,6 +94,7 @@ OSStatus SimSystem::write(WorldEdit& edit, const AudioObjectPropertyAddress& add
 
 OSStatus SimDevice::write(WorldEdit& edit, const AudioObjectPropertyAddress& address, PropertyValue value) {
     if (address.mSelector == kStreamUsage) return edit.setStreamUsage(id(), address, value);
+    if (address.mSelector == kVirtualMainVolume) return writeVirtualMainVolume(edit, address, value);
     if (address.mSelector == kRate) {
         const Float64* asked = std::get_if<Float64>(&value);
         if (!asked || !std::isfinite(*asked) || *asked <= 0) return kAudioHardwareIllegalOperationError;
@@ -106,6 +109,33 @@ OSStatus SimDevice::write(WorldEdit& edit, const AudioObjectPropertyAddress& add
         }
     }
     return SimObject::write(edit, address, std::move(value));
+}
+
+// The virtual main volume is not a control of its own: as the system does, it sets the device's main volume
+// of that scope when there is one, else its channel volumes, keeping their balance (the loudest channel
+// takes the new value, the others keep their ratio to it).
+OSStatus SimDevice::writeVirtualMainVolume(WorldEdit& edit, const AudioObjectPropertyAddress& address,
+                                           const PropertyValue& value) {
+    const Float32* asked = std::get_if<Float32>(&value);
+    if (!asked || !std::isfinite(*asked)) return kAudioHardwareIllegalOperationError;
+    const Float32 level = std::clamp(*asked, 0.0f, 1.0f);
+    const AudioObjectPropertyAddress main{kVolume, address.mScope, kAudioObjectPropertyElementMain};
+    if (storedValue<Float32>(this, main)) {
+        edit.assign(*this, main, level);
+    } else {
+        std::vector<std::pair<AudioObjectPropertyAddress, Float32>> channels;
+        Float32 loudest = 0;
+        for (const auto& [a, p] : properties)
+            if (a.mSelector == kVolume && a.mScope == address.mScope && a.mElement != 0)
+                if (const Float32* v = std::get_if<Float32>(&p.value); v && std::isfinite(*v)) {
+                    channels.push_back({a, *v});
+                    loudest = std::max(loudest, *v);
+                }
+        for (const auto& [a, old] : channels)
+            edit.assign(*this, a, loudest > 0 ? std::clamp(old / loudest * level, 0.0f, 1.0f) : level);
+    }
+    edit.assign(*this, address, level);
+    return kAudioHardwareNoError;
 }
 
 // ---- World internals ----

@@ -83,6 +83,10 @@ class SimDevice : public SimObject {
     std::vector<AudioObjectID> streams; // in the device's order, output and input together
     std::vector<std::string> relatedUIDs;
     bool canBeDefault = true;
+
+  private:
+    OSStatus writeVirtualMainVolume(WorldEdit& edit, const AudioObjectPropertyAddress& address,
+                                    const PropertyValue& value);
 };
 
 class SimStream : public SimObject {
@@ -276,6 +280,10 @@ class World {
     // procedures, then every output device plays its processes' direct sound and what the started
     // aggregates wrote for it. Throws std::logic_error in live mode. Not from inside an I/O procedure.
     void runIOCycles(std::uint32_t cycles, std::uint32_t framesPerCycle = 512);
+    // Deterministic mode: AudioDeviceStart, once it has started a procedure, runs one cycle of
+    // `framesPerCycle` frames of that device and one playback cycle before it returns, so that a test hears
+    // what the first cycle plays with the state as it was at the start (none: it runs nothing).
+    void setCycleOnStart(std::optional<std::uint32_t> framesPerCycle);
 
     // What an output device played since its meter was last reset: per channel, after its mute and volume.
     DeviceLevels levels(AudioObjectID device) const;
