@@ -455,12 +455,18 @@ void World::deliver(std::vector<Delivery>& deliveries) {
     }
 }
 
+namespace {
+
+bool hits(const FaultMatch& m, Call call, AudioObjectID id, const AudioObjectPropertyAddress& address) {
+    return (m.call == Call::any || m.call == call) && (m.object == anyObject || m.object == id) &&
+           addressMatches({m.selector, m.scope, m.element}, address);
+}
+
+} // namespace
+
 OSStatus World::takeFault(Call call, AudioObjectID id, const AudioObjectPropertyAddress& address) {
     for (auto it = faults_.begin(); it != faults_.end(); ++it) {
-        const FaultMatch& m = it->match;
-        if (m.call != Call::any && m.call != call) continue;
-        if (m.object != anyObject && m.object != id) continue;
-        if (!addressMatches({m.selector, m.scope, m.element}, address)) continue;
+        if (!hits(it->match, call, id, address)) continue;
         OSStatus status = it->status;
         if (it->once) faults_.erase(it);
         return status;
@@ -801,6 +807,12 @@ void World::failAlways(AudioObjectID id, AudioObjectPropertySelector selector, O
 void World::clearFaults() {
     std::lock_guard lock(mutex_);
     faults_.clear();
+    shortReads_.clear();
+}
+
+void World::shortenNextRead(const FaultMatch& match, UInt32 bytes) {
+    std::lock_guard lock(mutex_);
+    shortReads_.push_back({match, bytes});
 }
 
 void World::recordCalls(bool on) {
@@ -883,7 +895,14 @@ OSStatus World::getPropertyData(AudioObjectID id, const AudioObjectPropertyAddre
         if (OSStatus s = o->read(*address, qualifierSize, qualifier, v)) return s;
         UInt32 size = *ioSize;
         OSStatus s = encodeValue(v, &size, out);
-        if (s == kAudioHardwareNoError) *ioSize = size;
+        if (s != kAudioHardwareNoError) return s;
+        for (auto it = shortReads_.begin(); it != shortReads_.end(); ++it)
+            if (hits(it->first, Call::getPropertyData, id, *address)) {
+                size = std::min(size, it->second);
+                shortReads_.erase(it);
+                break;
+            }
+        *ioSize = size;
         return s;
     }();
     log(Call::getPropertyData, id, address, status);

@@ -239,6 +239,10 @@ class World {
     void failNext(AudioObjectID object, AudioObjectPropertySelector selector, OSStatus status);
     void failAlways(AudioObjectID object, AudioObjectPropertySelector selector, OSStatus status);
     void clearFaults();
+    // The next property read (AudioObjectGetPropertyData) that matches reports at most `bytes` bytes read,
+    // however many the value has and the caller's buffer holds: a short read, as a driver may give (cut
+    // inside an element too). clearFaults drops it as well.
+    void shortenNextRead(const FaultMatch& match, UInt32 bytes);
 
     // ---- Process taps, aggregate devices and I/O (sim_tap.cpp, sim_aggregate.cpp, io_cycle.cpp) ----
 
@@ -377,6 +381,7 @@ class World {
     AudioObjectID nextID_ = 2;
     std::vector<Listener> listeners_;
     std::vector<Fault> faults_;
+    std::vector<std::pair<FaultMatch, UInt32>> shortReads_;
     struct ChangeLess {
         bool operator()(const std::pair<AudioObjectID, AudioObjectPropertyAddress>& a,
                         const std::pair<AudioObjectID, AudioObjectPropertyAddress>& b) const {
