@@ -44,7 +44,8 @@ void Window::applyFlags() {
 
 void Window::orderFront() {
     window_->show();
-    window_->raise();
+    // The offscreen platform has no stacking order (and warns when asked for one).
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) window_->raise();
 }
 
 void Window::orderOut() {
