@@ -3,11 +3,13 @@
 #include <QMetaObject>
 #include <QtGlobal>
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
 AppModelBridge::AppModelBridge(AppModel& model, QObject* parent)
-    : QObject(parent), model_(model), interface_(model.effectiveAdvanced().interface) {
+    : QObject(parent), model_(model), interface_(model.effectiveAdvanced().interface),
+      processingEnabled_(model.preferences->processingEnabled), soloAppID_(model.soloAppID.get()) {
     observer_ = model_.addObserver([this](const std::vector<ModelField>& fields) { modelChanged(fields); });
 }
 
@@ -16,7 +18,8 @@ AppModelBridge::~AppModelBridge() {
 }
 
 void AppModelBridge::modelChanged(const std::vector<ModelField>& fields) {
-    if (std::find(fields.begin(), fields.end(), ModelField::preferences) == fields.end()) return;
+    auto has = [&fields](ModelField f) { return std::find(fields.begin(), fields.end(), f) != fields.end(); };
+    if (!has(ModelField::preferences) && !has(ModelField::soloAppID)) return;
     if (pending_) return;
     pending_ = true;
     QMetaObject::invokeMethod(
@@ -51,6 +54,11 @@ void AppModelBridge::apply() {
     notify(before.hudEnabled != now.hudEnabled, [this] { emit hudEnabledChanged(); });
     notify(before.hudPosition != now.hudPosition, [this] { emit hudPositionChanged(); });
     notify(before.hudStyle != now.hudStyle, [this] { emit hudStyleChanged(); });
+    const bool processing = model_.preferences->processingEnabled;
+    notify(std::exchange(processingEnabled_, processing) != processing,
+           [this] { emit processingEnabledChanged(); });
+    const std::optional<std::string> solo = model_.soloAppID.get();
+    notify(std::exchange(soloAppID_, solo) != solo, [this] { emit soloAppIDChanged(); });
     if (!any) return;
     ++appliedTurns_;
     emit turnApplied();
@@ -84,6 +92,18 @@ void AppModelBridge::setCompact(bool compact) {
 
 void AppModelBridge::setScrollVolume(bool enabled) {
     model_.setScrollVolume(enabled);
+}
+
+} // namespace ui
+
+namespace ui {
+
+void AppModelBridge::setProcessing(bool enabled) {
+    model_.setProcessing(enabled);
+}
+
+void AppModelBridge::toggleSolo(const QString& appID) {
+    model_.toggleSolo(appID.toStdString());
 }
 
 } // namespace ui

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace ui {
 
@@ -20,7 +22,8 @@ class AppModelBridge : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("The model bridge is made in C++ around the application model.")
 
-    // The effective interface settings (the defaults when no advanced record is stored).
+    // The effective interface settings (the defaults when no advanced record is stored), from the
+    // published preferences.
     Q_PROPERTY(QString themeID READ themeID NOTIFY themeIDChanged)
     Q_PROPERTY(QString appearanceMode READ appearanceMode NOTIFY appearanceModeChanged)
     Q_PROPERTY(QString deviceIconStyle READ deviceIconStyle NOTIFY deviceIconStyleChanged)
@@ -33,6 +36,10 @@ class AppModelBridge : public QObject {
     Q_PROPERTY(bool hudEnabled READ hudEnabled NOTIFY hudEnabledChanged)
     Q_PROPERTY(QString hudPosition READ hudPosition NOTIFY hudPositionChanged)
     Q_PROPERTY(QString hudStyle READ hudStyle NOTIFY hudStyleChanged)
+    // Preferences.processingEnabled.
+    Q_PROPERTY(bool processingEnabled READ processingEnabled NOTIFY processingEnabledChanged)
+    // The application that plays solo; empty when none.
+    Q_PROPERTY(QString soloAppID READ soloAppID NOTIFY soloAppIDChanged)
 
   public:
     explicit AppModelBridge(AppModel& model, QObject* parent = nullptr);
@@ -55,6 +62,8 @@ class AppModelBridge : public QObject {
     bool hudEnabled() const { return interface_.hudEnabled; }
     QString hudPosition() const { return QString::fromStdString(interface_.hudPosition); }
     QString hudStyle() const { return QString::fromStdString(interface_.hudStyle); }
+    bool processingEnabled() const { return processingEnabled_; }
+    QString soloAppID() const { return QString::fromStdString(soloAppID_.value_or(std::string())); }
 
     // The model operations. A theme or mode text that names none is refused with a warning.
     Q_INVOKABLE void setAppearanceTheme(const QString& themeID);
@@ -62,6 +71,8 @@ class AppModelBridge : public QObject {
     Q_INVOKABLE void setPanelGlassDensity(double density);
     Q_INVOKABLE void setCompact(bool compact);
     Q_INVOKABLE void setScrollVolume(bool enabled);
+    Q_INVOKABLE void setProcessing(bool enabled);
+    Q_INVOKABLE void toggleSolo(const QString& appID);
 
     // Applies a model turn already announced now, instead of on the next event-loop turn (tests).
     void applyNow();
@@ -81,6 +92,8 @@ class AppModelBridge : public QObject {
     void hudEnabledChanged();
     void hudPositionChanged();
     void hudStyleChanged();
+    void processingEnabledChanged();
+    void soloAppIDChanged();
     // After the signals of one model turn, when any property changed.
     void turnApplied();
 
@@ -91,6 +104,8 @@ class AppModelBridge : public QObject {
     AppModel& model_;
     std::uint64_t observer_ = 0;
     InterfaceSettings interface_;
+    bool processingEnabled_ = false;
+    std::optional<std::string> soloAppID_;
     bool pending_ = false;
     std::uint64_t appliedTurns_ = 0;
 };

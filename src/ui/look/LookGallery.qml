@@ -1,4 +1,5 @@
 import QtQuick
+import Brevaly.Look
 
 // Every piece of the look side by side, for the screenshots and the look benchmark: cards, icon buttons in
 // their states on light and dark cards, action buttons, the glass at three densities and every symbol.

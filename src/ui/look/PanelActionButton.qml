@@ -1,4 +1,5 @@
 import QtQuick
+import Brevaly.Look
 
 // The text button: accent text on the accent surface, window-coloured text on an accent fill when
 // prominent, the danger colours when destructive (whatever prominent says); secondary text on the subdued

@@ -1,4 +1,5 @@
 import QtQuick
+import Brevaly.Look
 
 // The card behind a group of controls: the card colour at 0.68 under the content and a 0.5-point border at
 // 0.8 over it, inside the edge. No inner margins: the content insets itself.

@@ -1,4 +1,5 @@
 import QtQuick
+import Brevaly.Look
 
 // The square icon button: max(size, 28) on each side, the whole square clickable, state colours for light
 // and dark cards, 0.48 disabled and 0.66 pressed. Its hover is tracked around it, so it counts while the
