@@ -4,8 +4,10 @@
 #include "ui/look/look_modules.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QQmlComponent>
 #include <QQuickItemGrabResult>
+#include <QScreen>
 #include <QTest>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -68,6 +70,8 @@ std::unique_ptr<QQuickItem> QuickScene::create(const QByteArray& document, const
 }
 
 void QuickScene::show() {
+    // The pointer starts outside every scene: a window shown under it would otherwise begin hovered.
+    if (QScreen* screen = window_->screen()) QCursor::setPos(screen, screen->geometry().bottomRight());
     window_->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get())) << "the window was never exposed";
     processQtEvents();
@@ -76,6 +80,13 @@ void QuickScene::show() {
 QImage QuickScene::grab(QQuickItem* item) {
     if (!window_->isVisible()) show();
     if (!item) item = window_->contentItem();
+    // A frame of the current state first: a grab copies what the scene graph last synchronised.
+    bool swapped = false;
+    auto connection =
+        QObject::connect(window_.get(), &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
+    window_->update();
+    processQtEventsUntil([&] { return swapped; }, 5);
+    QObject::disconnect(connection);
     QSharedPointer<QQuickItemGrabResult> result = item->grabToImage();
     if (!result) {
         ADD_FAILURE() << "grabToImage refused";

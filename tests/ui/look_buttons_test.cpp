@@ -56,6 +56,7 @@ class ButtonsTest : public LookTest {
         scene = QuickScene::fromText(kButtons, {{"model", QVariant::fromValue(bridge.get())}}, {360, 200});
         ASSERT_NE(scene->root(), nullptr);
         scene->show();
+        scene->moveMouse(nullptr, {5, 190}); // away from every button
     }
     QQuickItem* item(const char* name) {
         QQuickItem* i = support::findItem(scene->root(), name);
@@ -92,14 +93,15 @@ TEST_F(ButtonsTest, IconButtonStatesByPixel) {
         QColor ink;
     };
     const Case cases[] = {
-        {"small", backdrop, rgb(0x53655e)},                            // inactive: clear, secondary text
-        {"active", rgb(0xe5f0e9), rgb(0x286b60)},                      // accent on the accent surface
-        {"warning", backdrop, rgb(0x53655e)},                          // warning alone changes nothing
-        {"disabled", backdrop, over(rgb(0x53655e), 0.48, backdrop)},   // the whole control at 0.48
+        {"small", backdrop, rgb(0x53655e)},                          // inactive: clear, secondary text
+        {"active", rgb(0xe5f0e9), rgb(0x286b60)},                    // accent on the accent surface
+        {"warning", backdrop, rgb(0x53655e)},                        // warning alone changes nothing
+        {"disabled", backdrop, over(rgb(0x53655e), 0.48, backdrop)}, // the control at 0.48
         {"onDark", over(rgb(0xf3f8f5), 0.09, darkBackdrop), rgb(0xf3f8f5)},
-        {"onDarkActive", rgb(0xb5dfc9), rgb(0x142d28)},                // output surface on output secondary
-        {"onDarkDisabled", over(over(rgb(0xf3f8f5), 0.09, darkBackdrop), 0.48, darkBackdrop),
-         over(rgb(0xf3f8f5), 0.48, darkBackdrop)},
+        {"onDarkActive", rgb(0xb5dfc9), rgb(0x142d28)}, // output surface on output secondary
+        // Opacity applies to each part: the background at 0.09 × 0.48, the ink at 0.48 over it.
+        {"onDarkDisabled", over(rgb(0xf3f8f5), 0.09 * 0.48, darkBackdrop),
+         over(rgb(0xf3f8f5), 0.48, over(rgb(0xf3f8f5), 0.09 * 0.48, darkBackdrop))},
     };
     for (const Case& c : cases) {
         QQuickItem* button = item(c.name);
@@ -124,8 +126,8 @@ TEST_F(ButtonsTest, HoverHighlightsAtOnceAndLeavesWithThePointer) {
         // Disabled: no hover background on a light card, but the hover colour (dimmed) on the icon.
         {"disabled", backdrop, over(rgb(0x286b60), 0.48, backdrop)},
         {"onDark", over(rgb(0xf3f8f5), 0.18, darkBackdrop), rgb(0xf3f8f5)},
-        {"onDarkDisabled", over(over(rgb(0xf3f8f5), 0.18, darkBackdrop), 0.48, darkBackdrop),
-         over(rgb(0xf3f8f5), 0.48, darkBackdrop)},
+        {"onDarkDisabled", over(rgb(0xf3f8f5), 0.18 * 0.48, darkBackdrop),
+         over(rgb(0xf3f8f5), 0.48, over(rgb(0xf3f8f5), 0.18 * 0.48, darkBackdrop))},
     };
     for (const Case& c : cases) {
         QQuickItem* button = item(c.name);
@@ -161,6 +163,8 @@ TEST_F(ButtonsTest, PressedLooksAndClicksReachTheModel) {
     settle();
     EXPECT_EQ(bridge->soloAppID(), modeltest::kMusic) << "a disabled button does nothing";
 
+    model->setProcessing(false);
+    settle();
     QQuickItem* open = item("open");
     scene->press(open, {open->width() / 2, 14});
     EXPECT_DOUBLE_EQ(open->opacity(), 0.7);
@@ -171,6 +175,7 @@ TEST_F(ButtonsTest, PressedLooksAndClicksReachTheModel) {
 }
 
 TEST_F(ButtonsTest, ActionButtonHitAreaIsItsRoundedRectangle) {
+    model->setProcessing(false);
     settle();
     ASSERT_FALSE(bridge->processingEnabled());
     QQuickItem* open = item("open");
@@ -190,16 +195,18 @@ TEST_F(ButtonsTest, ActionButtonColoursDestructiveOverProminentAndTheDisabledLoo
     };
     EXPECT_TRUE(sameColor(fillOf("open"), rgb(0x286b60), 3)) << support::describe(fillOf("open"));
     EXPECT_TRUE(sameColor(fillOf("plain"), rgb(0xe5f0e9), 3));
-    EXPECT_TRUE(sameColor(fillOf("destructive"), rgb(0xfcedee), 3)) << support::describe(fillOf("destructive"));
+    EXPECT_TRUE(sameColor(fillOf("destructive"), rgb(0xfcedee), 3))
+        << support::describe(fillOf("destructive"));
     EXPECT_TRUE(sameColor(fillOf("off"), over(rgb(0xe6ebe6), 0.45 * 0.65, backdrop), 3))
         << support::describe(fillOf("off"));
     EXPECT_DOUBLE_EQ(item("off")->opacity(), 0.65);
     EXPECT_EQ(item("destructive")->property("textColor").value<QColor>(), rgb(0xb32635));
     EXPECT_EQ(item("open")->property("textColor").value<QColor>(), rgb(0xf2f3ef)) << "window-coloured text";
     EXPECT_EQ(item("off")->property("textColor").value<QColor>(), rgb(0x53655e));
+    ASSERT_TRUE(model->preferences->processingEnabled);
     scene->click(item("off"), {10, 14});
     settle();
-    EXPECT_FALSE(model->preferences->processingEnabled);
+    EXPECT_TRUE(model->preferences->processingEnabled) << "a disabled action button does nothing";
 }
 
 TEST_F(ButtonsTest, ACardShowsTheCardColourWithABorderInsideItsEdge) {
