@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
 #include <unordered_set>
@@ -21,6 +22,8 @@ namespace ui {
 // What every keyed list does apart from its row type: roles, the next-turn schedule, change counters.
 class KeyedListModelBase : public QAbstractListModel {
     Q_OBJECT
+    QML_NAMED_ELEMENT(KeyedListModel)
+    QML_UNCREATABLE("Keyed lists are made in C++ by the bridge.")
 
   public:
     explicit KeyedListModelBase(std::vector<QByteArray> roleNames, QObject* parent = nullptr);
