@@ -2,6 +2,7 @@
 
 #include "platform/io_proc.h"
 #include "platform/qt/application.h"
+#include "platform/qt/status_bar.h"
 #include "platform/real_dispatcher.h"
 #include "platform/sim/output_recorder.h"
 #include "platform/sim/scenario.h"
@@ -103,6 +104,8 @@ int runApplication(const std::vector<std::string>& arguments, std::ostream& err)
     const int status = app.exec();
     application.setTerminationHandler(nullptr);
     delegate.reset();
+    // The strip's windows go while the Qt application still exists.
+    platform::qt::SimulatedMenuBar::reset();
     world->setIOMode(platform::IOMode::deterministic);
     if (recorder) {
         recorder->finish();
