@@ -13,6 +13,7 @@
 #include "support/qt_test_support.h"
 #include "support/virtual_time.h"
 
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -351,6 +352,34 @@ TEST_F(DelegateTest, SelectAllOfTheEditMenuSelectsTheFocusedTextField) {
     EXPECT_EQ(field->property("selectedText").toString(), QStringLiteral("客厅音箱"));
     // Ctrl+A never reaches the termination path.
     EXPECT_EQ(Application::shared().terminationCount(), 0);
+}
+
+// What a file holds and when it was last written; none when it does not exist.
+std::optional<std::pair<std::string, std::filesystem::file_time_type>>
+fileState(const std::filesystem::path& file) {
+    if (!std::filesystem::exists(file)) return std::nullopt;
+    return std::make_pair(support::ShellEnvironment::read(file), std::filesystem::last_write_time(file));
+}
+
+TEST_F(DelegateTest, TheRealProgramStartedAsASecondCopyShowsThisPanelAndLeavesTheSettingsAlone) {
+    env.writeDefaults({{"hasLaunched", true}});
+    AppDelegate& app = launch();
+    ASSERT_FALSE(app.panel->isVisible());
+    const auto settingsBefore = fileState(env.settingsFile());
+    const auto defaultsBefore = fileState(env.defaultsFile());
+
+    QProcess second;
+    second.setProcessEnvironment(env.processEnvironment());
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(QStringLiteral(BREVALY_EXECUTABLE), {});
+    ASSERT_TRUE(support::processQtEventsUntil([&] { return second.state() == QProcess::NotRunning; }, 20));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(support::processQtEventsUntil([&] { return app.panel->isVisible(); }, 5));
+    support::settle(time);
+    EXPECT_EQ(app.panel->frame(), expectedPanelFrame());
+    EXPECT_EQ(fileState(env.settingsFile()), settingsBefore);
+    EXPECT_EQ(fileState(env.defaultsFile()), defaultsBefore);
 }
 
 } // namespace
