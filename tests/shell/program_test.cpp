@@ -1,6 +1,7 @@
 // The real program, started as its own process in a test's own folders and offscreen: single instance
 // between two copies started together, termination by SIGTERM with the settings written, the recording of
 // what the outputs play and a scenario's timeline.
+#include "platform/qt/single_instance.h"
 #include "platform/sim/scenario.h"
 #include "support/qt_shell_environment.h"
 #include "support/qt_test_support.h"
@@ -164,6 +165,23 @@ TEST_F(ProgramTest, ATimelineNamingNoDeviceIsAScenarioError) {
     EXPECT_NE(err.find("jack-headphones"), std::string::npos) << err;
     EXPECT_NE(err.find("timeline[0].removeDevice"), std::string::npos) << err;
     EXPECT_FALSE(std::filesystem::exists(env.settingsFile()));
+}
+
+TEST_F(ProgramTest, ACopyThatDiedLeavesItsLockAndSocketToTheNextOne) {
+    auto crashed = start(env.processEnvironment());
+    ASSERT_TRUE(launched(*crashed));
+    crashed->kill();
+    ASSERT_TRUE(crashed->waitForFinished(10000));
+    ASSERT_TRUE(std::filesystem::exists(env.runtimeFolder() / (env.identifier() + ".lock")));
+
+    platform::qt::DistributedNotificationCenter next(env.identifier());
+    ASSERT_TRUE(next.isPrimary());
+    int shows = 0;
+    next.observe(env.identifier() + ".show", [&] { ++shows; });
+    auto later = start(env.processEnvironment());
+    ASSERT_TRUE(support::processQtEventsUntil([&] { return later->state() == QProcess::NotRunning; }, 20));
+    EXPECT_EQ(later->exitCode(), 0);
+    EXPECT_TRUE(support::processQtEventsUntil([&] { return shows == 1; }, 5));
 }
 
 } // namespace
