@@ -922,12 +922,21 @@ TEST_F(EngineTest, StopAllStopsEverySessionForgetsRecoveryAndPublishesEmpty) {
     EXPECT_EQ(fakes.liveCount(), 2u) << "failed application built again at once";
 }
 
-TEST_F(EngineTest, StopAllRunsAfterQueuedUpdates) {
+// An update not started yet would only build what the stop tears down: it is dropped, and nothing is left
+// running when stopAll returns.
+TEST_F(EngineTest, StopAllDropsTheUpdatesNotStartedYet) {
     want.level("music").volume = 0.5f;
     engine->update(want.request());
+    engine->retry();
+    engine->update(want.request());
     engine->stopAll(true);
-    EXPECT_EQ(fakes.builds("music").size(), 1u);
+    EXPECT_TRUE(fakes.attempts("music").empty());
     EXPECT_EQ(fakes.liveCount(), 0u);
+    pump();
+    ASSERT_EQ(published.size(), 1u);
+    EXPECT_TRUE(table().empty());
+    update();
+    EXPECT_TRUE(fakes.live("music")) << "the next update builds";
 }
 
 TEST_F(EngineTest, StopAllFromTheEngineQueueRunsInline) {
@@ -979,7 +988,7 @@ TEST_F(EngineTest, StatusesArriveOnTheMainQueueOnlyWhenItRuns) {
 TEST_F(EngineTest, StatusesForAGoneEngineAreDropped) {
     want.level("music").volume = 0.5f;
     engine->update(want.request());
-    engine.reset(); // runs the queued update, stops its session
+    engine.reset(); // drops the queued update; nothing was built
     EXPECT_EQ(fakes.liveCount(), 0u);
     pump();
     EXPECT_TRUE(published.empty());

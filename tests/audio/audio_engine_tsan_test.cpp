@@ -84,12 +84,17 @@ TEST_F(EngineThreads, StopAllFromTheMainThreadReturnsOnlyWhenEverySessionIsStopp
     update();
     update();
     engine->stopAll(true);
-    // Both updates ran before the stop (one serial queue), and nothing is left running.
-    EXPECT_EQ(fakes.builds("app0").size(), 1u);
+    // The first update may have run, the second replaced it or was dropped by the stop: at most one build,
+    // and nothing is left running.
+    EXPECT_LE(fakes.builds("app0").size(), 1u);
     EXPECT_EQ(fakes.liveCount(), 0u);
-    ASSERT_TRUE(waitForTables(3));
+    dispatcher->runMainPending();
     std::lock_guard lock(mutex);
-    EXPECT_EQ(tables[0].size(), 8u);
+    ASSERT_FALSE(tables.empty());
+    EXPECT_LE(tables.size(), 2u);
+    if (tables.size() == 2) {
+        EXPECT_EQ(tables[0].size(), 8u);
+    }
     EXPECT_TRUE(tables.back().empty());
 }
 
@@ -121,8 +126,15 @@ TEST_F(EngineThreads, UpdatesFromAnotherThreadWhileTheMainThreadStops) {
     engine->stopAll(true);
     EXPECT_EQ(fakes.liveCount(), 0u);
     EXPECT_TRUE(done);
-    // 200 updates and 51 stops, each one table.
-    ASSERT_TRUE(waitForTables(251));
+    // Every stop ran and published (each waited for its own); updates replaced by newer ones did not.
+    dispatcher->runMainPending();
+    std::lock_guard lock(mutex);
+    std::size_t empty = 0;
+    for (const AppAudioStatusTable& table : tables)
+        empty += table.empty();
+    EXPECT_GE(empty, 51u);
+    EXPECT_LE(tables.size(), 251u);
+    EXPECT_TRUE(tables.back().empty());
 }
 
 TEST_F(EngineThreads, DestroyingTheEngineStopsEverySessionAndDropsLateStatuses) {
