@@ -196,27 +196,42 @@ void AudioEngine::stopAll(bool wait) {
 }
 
 void AudioEngine::post(Order order) {
+    std::deque<Order> replaced; // freed after the lock is released, when the queue has enough to free
     std::lock_guard lock(mailboxMutex_);
     // A newer update replaces one not started yet; a retry between them keeps its place before the newer.
-    if (order.kind == Order::Kind::update)
-        std::erase_if(mailbox_, [](const Order& o) { return o.kind == Order::Kind::update; });
-    mailbox_.push_back(std::move(order));
-    if (!drainQueued_) {
-        drainQueued_ = true;
-        queue_->async([this] { drain(); });
+    if (order.kind == Order::Kind::update) {
+        for (auto it = mailbox_.begin(); it != mailbox_.end();) {
+            if (it->kind != Order::Kind::update) {
+                ++it;
+                continue;
+            }
+            // Freeing a request costs about as much as making it: the engine queue does it when it can,
+            // so that a caller sending updates quickly pays for its own requests only.
+            if (replaced_.size() < kReplacedKept)
+                replaced_.push_back(std::move(*it));
+            else
+                replaced.push_back(std::move(*it));
+            it = mailbox_.erase(it);
+        }
     }
+    mailbox_.push_back(std::move(order));
+    scheduleDrainLocked();
 }
 
 void AudioEngine::postStop(Order::Kind kind) {
+    std::deque<Order> replaced; // freed after the lock is released
     std::lock_guard lock(mailboxMutex_);
     // Whatever was waiting would be undone by the stop.
-    mailbox_.clear();
+    replaced.swap(mailbox_);
     mailbox_.push_back({kind, {}});
     stopWaits_ = true;
-    if (!drainQueued_) {
-        drainQueued_ = true;
-        queue_->async([this] { drain(); });
-    }
+    scheduleDrainLocked();
+}
+
+void AudioEngine::scheduleDrainLocked() {
+    if (drainQueued_) return;
+    drainQueued_ = true;
+    queue_->async([this] { drain(); });
 }
 
 void AudioEngine::drain() {
@@ -229,16 +244,16 @@ void AudioEngine::drain() {
             engine.draining_ = false;
             std::lock_guard lock(engine.mailboxMutex_);
             // Left early (an exception): what is left gets a drain of its own.
-            if (!engine.mailbox_.empty())
-                engine.queue_->async([e = &engine] { e->drain(); });
-            else
-                engine.drainQueued_ = false;
+            engine.drainQueued_ = false;
+            if (!engine.mailbox_.empty()) engine.scheduleDrainLocked();
         }
     } done{*this};
     for (;;) {
         Order order;
+        std::vector<Order> replaced; // freed here, outside the lock
         {
             std::lock_guard lock(mailboxMutex_);
+            replaced.swap(replaced_);
             if (mailbox_.empty()) return;
             order = std::move(mailbox_.front());
             mailbox_.pop_front();

@@ -23,6 +23,7 @@
 #include "settings/device_kinds.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -120,6 +121,7 @@ class AudioEngine {
     // Mailbox (any thread).
     void post(Order order);
     void postStop(Order::Kind kind);
+    void scheduleDrainLocked(); // with mailboxMutex_ held
     // Engine queue: runs the orders in the mailbox until it is empty.
     void drain();
     void perform(Order& order);
@@ -158,8 +160,11 @@ class AudioEngine {
 
     // Work not started yet, in order: at most one update (the newest), and a stop only first.
     std::mutex mailboxMutex_;
-    std::deque<Order> mailbox_;          // guarded by mailboxMutex_
-    bool drainQueued_ = false;           // a drain task is on the queue or running; guarded by mailboxMutex_
+    std::deque<Order> mailbox_; // guarded by mailboxMutex_
+    bool drainQueued_ = false;  // a drain task is on the queue or running; guarded by mailboxMutex_
+    // Replaced updates left for the engine queue to free (at most kReplacedKept); guarded by mailboxMutex_.
+    static constexpr std::size_t kReplacedKept = 256;
+    std::vector<Order> replaced_;
     std::atomic<bool> stopWaits_{false}; // a stop is in the mailbox: the pass in progress builds nothing more
 
     // Engine queue only.
