@@ -196,7 +196,7 @@ void AudioEngine::stopAll(bool wait) {
 }
 
 void AudioEngine::post(Order order) {
-    std::deque<Order> replaced; // freed after the lock is released, when the queue has enough to free
+    std::vector<Order> replaced; // freed after the lock is released, when the queue has enough to free
     std::lock_guard lock(mailboxMutex_);
     // A newer update replaces one not started yet; a retry between them keeps its place before the newer.
     if (order.kind == Order::Kind::update) {

@@ -163,7 +163,7 @@ class AudioEngine {
     std::deque<Order> mailbox_; // guarded by mailboxMutex_
     bool drainQueued_ = false;  // a drain task is on the queue or running; guarded by mailboxMutex_
     // Replaced updates left for the engine queue to free (at most kReplacedKept); guarded by mailboxMutex_.
-    static constexpr std::size_t kReplacedKept = 256;
+    static constexpr std::size_t kReplacedKept = 1024;
     std::vector<Order> replaced_;
     std::atomic<bool> stopWaits_{false}; // a stop is in the mailbox: the pass in progress builds nothing more
 
