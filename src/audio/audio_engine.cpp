@@ -243,7 +243,7 @@ void AudioEngine::drain() {
         ~Done() {
             engine.draining_ = false;
             std::lock_guard lock(engine.mailboxMutex_);
-            // Left early (an exception): what is left gets a drain of its own.
+            // Orders posted since the last look, or left by an exception, get a drain of their own.
             engine.drainQueued_ = false;
             if (!engine.mailbox_.empty()) engine.scheduleDrainLocked();
         }

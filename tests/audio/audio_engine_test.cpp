@@ -1002,6 +1002,20 @@ DeviceEQ tenBandEQ(float band) {
     return eq;
 }
 
+TEST(HeadroomCacheTest, OneValuePerEqualiserAndRate) {
+    HeadroomCache cache;
+    const DeviceEQ six = tenBandEQ(6), three = tenBandEQ(3);
+    EXPECT_EQ(cache.compensationDB(six, 48000), six.compensationDB(48000));
+    EXPECT_EQ(cache.compensationDB(six, 48000), six.compensationDB(48000));
+    EXPECT_EQ(cache.computed(), 1u);
+    EXPECT_EQ(cache.compensationDB(six, 22050), six.compensationDB(22050)) << "another rate";
+    EXPECT_EQ(cache.compensationDB(three, 48000), three.compensationDB(48000)) << "another equaliser";
+    DeviceEQ noHeadroom = six;
+    noHeadroom.automaticHeadroom = false;
+    EXPECT_EQ(cache.compensationDB(noHeadroom, 48000), 0.0f);
+    EXPECT_EQ(cache.computed(), 4u);
+}
+
 TEST_F(EngineTest, HeadroomIsComputedOncePerEqualiserAndUpdate) {
     want.apps.clear();
     for (int i = 0; i < 6; ++i) {
