@@ -1182,6 +1182,24 @@ TEST_F(EngineTest, StopAllDropsTheUpdatesNotStartedYet) {
     EXPECT_TRUE(fakes.live("music")) << "the next update builds";
 }
 
+// The same with sessions already running: a queued update that needs no build is dropped too, so the kept
+// session gets no parameters the stop would undo and only the stop's empty table is published.
+TEST_F(EngineTest, StopAllDropsAQueuedUpdateOfKeptSessions) {
+    want.level("music").volume = 0.5f;
+    runActive();
+    const auto music = fakes.live("music");
+    const std::size_t pushes = music->routingCalls;
+    const std::size_t tables = published.size();
+    want.level("music").volume = 0.25f;
+    engine->update(want.request());
+    engine->stopAll(true);
+    EXPECT_EQ(music->routingCalls, pushes);
+    EXPECT_TRUE(music->stopped);
+    pump();
+    ASSERT_EQ(published.size(), tables + 1);
+    EXPECT_TRUE(table().empty());
+}
+
 TEST_F(EngineTest, StopAllFromTheEngineQueueRunsInline) {
     want.level("music").volume = 0.5f;
     update();
