@@ -92,6 +92,7 @@ OSStatus SimSystem::write(WorldEdit& edit, const AudioObjectPropertyAddress& add
 
 OSStatus SimDevice::write(WorldEdit& edit, const AudioObjectPropertyAddress& address, PropertyValue value) {
     if (address.mSelector == kStreamUsage) return edit.setStreamUsage(id(), address, value);
+    if (volumeSettling && !settleVolumeWrite(address, value)) return kAudioHardwareNoError;
     if (address.mSelector == kRate) {
         const Float64* asked = std::get_if<Float64>(&value);
         if (!asked || !std::isfinite(*asked) || *asked <= 0) return kAudioHardwareIllegalOperationError;
@@ -230,6 +231,7 @@ AudioObjectID World::addDeviceLocked(const DeviceSpec& spec) {
         props[at(kLayout, scope)] = {StreamLayout{}, false};
     device->relatedUIDs = spec.relatedUIDs;
     device->canBeDefault = spec.canBeDefault;
+    device->volumeSettling = spec.volumeSettling;
 
     std::vector<std::unique_ptr<SimStream>> streams;
     for (bool input : {false, true}) {
@@ -562,6 +564,8 @@ AudioObjectID World::restoreDevice(AudioObjectID id, bool freshID) {
             AudioObjectID sid = stream->id_;
             objects_[sid] = std::move(stream);
         }
+        WorldEdit edit(*this);
+        static_cast<SimDevice&>(*objects_[now]).pluggedIn(edit);
         return now;
     });
 }
