@@ -15,8 +15,9 @@ namespace {
 std::string writeFailureReason(int code) {
     switch (code) {
     case ENOSPC:
-    case EFBIG:
         return "，因为磁盘空间不足";
+    case EFBIG:
+        return "，因为文件已达到大小上限";
     case EBADF:
         return "，因为标准输出已关闭";
     case EPIPE:
