@@ -109,7 +109,7 @@ class AudioEngine {
     StatusCallback onStatus;
 
   private:
-    // One piece of work handed to the engine queue.
+    // One job handed to the engine queue.
     struct Order {
         enum class Kind { update, retry, stop, shutdown } kind;
         Request request; // for an update
