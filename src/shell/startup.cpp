@@ -2,6 +2,7 @@
 
 #include "platform/io_proc.h"
 #include "platform/qt/application.h"
+#include "platform/qt/status_bar.h"
 #include "platform/real_dispatcher.h"
 #include "platform/sim/output_recorder.h"
 #include "platform/sim/scenario.h"
@@ -14,11 +15,13 @@
 #include <QQuickWindow>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 
 namespace shell {
 
@@ -26,6 +29,23 @@ const char* const kNoDisplayMessage =
     "Brevaly：没有可用的显示（未设置 DISPLAY、WAYLAND_DISPLAY 或 QT_QPA_PLATFORM），无法启动菜单栏界面。";
 
 namespace {
+
+std::string writeFailureReason(int code) {
+    switch (code) {
+    case ENOSPC:
+        return "，因为磁盘空间不足";
+    case EFBIG:
+        return "，因为文件已达到大小上限";
+    case EBADF:
+        return "，因为标准输出已关闭";
+    case EPIPE:
+        return "，因为读取输出的一方已关闭";
+    case EIO:
+        return "，因为发生了输入输出错误";
+    default:
+        return "";
+    }
+}
 
 std::optional<std::string> environment(const char* name) {
     const char* value = std::getenv(name);
@@ -103,6 +123,8 @@ int runApplication(const std::vector<std::string>& arguments, std::ostream& err)
     const int status = app.exec();
     application.setTerminationHandler(nullptr);
     delegate.reset();
+    // The strip's windows go while the Qt application still exists.
+    platform::qt::SimulatedMenuBar::reset();
     world->setIOMode(platform::IOMode::deterministic);
     if (recorder) {
         recorder->finish();
@@ -123,7 +145,13 @@ int runBrevaly(const std::vector<std::string>& arguments, std::ostream& out, std
             err << e.what() << '\n';
             return 1;
         }
+        errno = 0;
         writeDiagnosticReport(out);
+        if (!out) {
+            // A report that did not reach its reader must not look like one that did.
+            err << "Brevaly：诊断报告未能写到标准输出" << writeFailureReason(errno) << "。\n";
+            return 1;
+        }
         return 0;
     }
     return runApplication(arguments, err);

@@ -7,6 +7,7 @@
 #include "shell/startup.h"
 #include "support/installed_world.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -109,9 +110,13 @@ TEST(ReportLines, FormatsDevicesAndApplications) {
 // Sets an environment variable for one test and puts the old value back.
 class ScopedEnv {
   public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    // No value unsets it.
+    ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
     }
     ~ScopedEnv() {
         if (old_)
@@ -141,13 +146,16 @@ TEST(Entry, DiagnoseWinsOverEveryOtherArgument) {
 }
 
 TEST(Entry, OnlyTheWholeArgumentCounts) {
+    // Without a display the application mode says so and stops, so no window is made here.
+    ScopedEnv platform("QT_QPA_PLATFORM", std::nullopt), display("DISPLAY", std::nullopt),
+        wayland("WAYLAND_DISPLAY", std::nullopt);
     for (std::vector<std::string> arguments :
          {std::vector<std::string>{}, std::vector<std::string>{"--show"},
           std::vector<std::string>{"--diagnose=1"}, std::vector<std::string>{"-diagnose"}}) {
         std::ostringstream out, err;
-        EXPECT_EQ(shell::runBrevaly(arguments, out, err), 2);
+        EXPECT_EQ(shell::runBrevaly(arguments, out, err), 1);
         EXPECT_EQ(out.str(), "");
-        EXPECT_NE(err.str(), "");
+        EXPECT_EQ(err.str(), std::string(shell::kNoDisplayMessage) + "\n");
     }
 }
 
@@ -158,6 +166,26 @@ TEST(Entry, AnUnusableWorldFileIsReportedNotReplaced) {
     EXPECT_EQ(shell::runBrevaly({"--diagnose"}, out, err), 1);
     EXPECT_EQ(out.str(), "");
     EXPECT_NE(err.str().find(path), std::string::npos);
+}
+
+// An output that takes nothing, like a full disk.
+class RefusingBuffer : public std::streambuf {
+  protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+// Fault fixed: a report that could not be written still exited 0.
+TEST(Entry, AReportThatCannotBeWrittenIsOneLineOnStandardErrorAndStatusOne) {
+    ScopedEnv env("BREVALY_AUDIO_WORLD", kFixtures + "/report_apps_only.json");
+    RefusingBuffer refusing;
+    std::ostream out(&refusing);
+    std::ostringstream err;
+    EXPECT_EQ(shell::runBrevaly({"--diagnose"}, out, err), 1);
+    const std::string line = err.str();
+    EXPECT_EQ(line.rfind("Brevaly：诊断报告未能写到标准输出", 0), 0u) << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+    platform::World::install(nullptr);
 }
 
 // The built executable itself: standard output, exit status, and nothing written to the user's data folder.
@@ -183,7 +211,10 @@ TEST(Executable, PrintsTheReportAndTouchesNoSettings) {
         << "build the brevaly target first";
     auto data = std::filesystem::temp_directory_path() / ("brevaly-report-" + std::to_string(getpid()));
     std::filesystem::create_directories(data);
-    std::string environment = "env -u BREVALY_AUDIO_WORLD XDG_DATA_HOME='" + data.string() + "'";
+    // No display either: the report needs none.
+    std::string environment = "env -u BREVALY_AUDIO_WORLD -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "
+                              "XDG_DATA_HOME='" +
+                              data.string() + "'";
     ProgramRun run = runExecutable(environment, "--show --diagnose");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, readFile(kFixtures + "/report_default.txt"));
@@ -195,9 +226,30 @@ TEST(Executable, PrintsTheReportAndTouchesNoSettings) {
     EXPECT_EQ(fixture.status, 0);
     EXPECT_EQ(fixture.out, readFile(kFixtures + "/report_volumes.txt"));
 
-    ProgramRun app = runExecutable("", "--show");
-    EXPECT_EQ(app.status, 2);
+    ProgramRun app = runExecutable("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM", "--show");
+    EXPECT_EQ(app.status, 1);
     EXPECT_EQ(app.out, "");
+}
+
+// Standard output on a full disk or closed: the executable says so in one line and exits 1.
+TEST(Executable, AnUnwritableStandardOutputIsReportedWithStatusOne) {
+    ASSERT_TRUE(std::filesystem::exists(BREVALY_BINARY_DIR "/src/brevaly"));
+    const std::string errFile =
+        (std::filesystem::temp_directory_path() / ("brevaly-stderr-" + std::to_string(getpid()))).string();
+    struct Case {
+        const char* redirection;
+        const char* line;
+    };
+    for (const Case& c : {Case{">/dev/full", "Brevaly：诊断报告未能写到标准输出，因为磁盘空间不足。\n"},
+                          Case{">&-", "Brevaly：诊断报告未能写到标准输出，因为标准输出已关闭。\n"}}) {
+        std::string command = "env -u BREVALY_AUDIO_WORLD '" BREVALY_BINARY_DIR "/src/brevaly' --diagnose " +
+                              std::string(c.redirection) + " 2>'" + errFile + "'";
+        int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.redirection;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << c.redirection;
+        EXPECT_EQ(readFile(errFile), c.line) << c.redirection;
+    }
+    std::filesystem::remove(errFile);
 }
 
 } // namespace

@@ -78,6 +78,10 @@ void processQtEvents() {
 } // namespace support
 
 int main(int argc, char** argv) {
+    // The X server tests run under xvfb-run; without a display they fall back to offscreen and skip.
+    if (const char* platform = std::getenv("QT_QPA_PLATFORM");
+        platform && std::string(platform) == "xcb" && !std::getenv("DISPLAY"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     support::setDefault("QT_QPA_PLATFORM", "offscreen");
     support::setDefault("QT_QUICK_BACKEND", "software");
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); !runtime || !*runtime) {

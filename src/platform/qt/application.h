@@ -45,8 +45,12 @@ class Application final : public QObject {
     void setTerminationHandler(std::function<void()> handler) { terminationHandler_ = std::move(handler); }
     // The one way out: the handler (only the first time), then QCoreApplication::quit().
     void terminate();
-    // Tests: forgets that termination ran, so a fresh delegate can be driven in the same process.
-    void resetTermination() { terminated_ = false; }
+    // Tests: forgets that termination ran (and how often), so a fresh delegate can be driven in the same
+    // process.
+    void resetTermination() {
+        terminated_ = false;
+        terminations_ = 0;
+    }
     int terminationCount() const { return terminations_; }
     // Routes SIGINT and SIGTERM into terminate() through a self-pipe read on the Qt loop. Once per process.
     void installSignalHandlers();

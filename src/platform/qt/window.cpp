@@ -8,8 +8,9 @@ namespace platform::qt {
 namespace {
 
 std::vector<Window*>& registry() {
-    static std::vector<Window*> windows;
-    return windows;
+    // Never destroyed: a window that outlives static destruction still finds it.
+    static auto* windows = new std::vector<Window*>;
+    return *windows;
 }
 
 } // namespace
