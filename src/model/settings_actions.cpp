@@ -1,12 +1,16 @@
 // Interface and appearance options, shortcuts, hot-key actions, launch at login and the privacy page.
 // (refreshShortcuts lives in app_model.cpp with the model's start-up.)
 #include "model/app_model.h"
+#include "model/panel_theme.h"
 #include "platform/bundle_info.h"
 #include "platform/login_item.h"
 #include "platform/user_defaults.h"
 #include "platform/workspace_events.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
+#include <iterator>
 
 namespace {
 
@@ -17,28 +21,147 @@ constexpr const char* kInternalBetaKey = "BrevalyInternalBeta";
 
 } // namespace
 
-void AppModel::updateInterface(const std::function<void(InterfaceSettings&)>&) {}
+void AppModel::updateInterface(const std::function<void(InterfaceSettings&)>& change) {
+    AdvancedPreferences advanced = effectiveAdvanced();
+    InterfaceSettings changed = advanced.interface;
+    change(changed);
+    if (changed == advanced.interface) return;
+    advanced.interface = std::move(changed);
+    preferences.edit().advanced = std::move(advanced);
+    save();
+    if (onInterfaceChanged) onInterfaceChanged();
+}
 
-void AppModel::setCompact(bool) {}
+void AppModel::setCompact(bool compact) {
+    updateInterface([compact](InterfaceSettings& interface) { interface.compact = compact; });
+}
 
-void AppModel::setScrollVolume(bool) {}
+void AppModel::setScrollVolume(bool enabled) {
+    updateInterface([enabled](InterfaceSettings& interface) { interface.scrollVolume = enabled; });
+}
 
-void AppModel::setPanelGlassDensity(double) {}
+void AppModel::setPanelGlassDensity(double density) {
+    AdvancedPreferences advanced = effectiveAdvanced();
+    advanced.interface.panelGlassDensity = std::isfinite(density) ? std::clamp(density, 0.0, 1.0) : 0.35;
+    preferences.edit().advanced = std::move(advanced);
+    save();
+}
 
-void AppModel::setAppearanceMode(AppearanceMode) {}
+void AppModel::setAppearanceMode(AppearanceMode mode) {
+    PanelTheme::applyAppearanceMode(mode);
+    AdvancedPreferences advanced = effectiveAdvanced();
+    advanced.interface.appearanceMode = std::string(rawValue(mode));
+    preferences.edit().advanced = std::move(advanced);
+    save();
+}
 
-void AppModel::setAppearanceTheme(AppearanceTheme) {}
+void AppModel::setAppearanceTheme(AppearanceTheme theme) {
+    PanelTheme::setSelected(theme);
+    AdvancedPreferences advanced = effectiveAdvanced();
+    advanced.interface.themeID = std::string(rawValue(theme));
+    preferences.edit().advanced = std::move(advanced);
+    save();
+}
 
-std::optional<std::string> AppModel::shortcutConflict(const Shortcut&, const std::optional<std::string>&,
-                                                      const std::optional<std::string>&) const {
+std::optional<std::string>
+AppModel::shortcutConflict(const Shortcut& shortcut, const std::optional<std::string>& excludingAction,
+                           const std::optional<std::string>& excludingScene) const {
+    const auto& shortcuts = preferences->shortcuts;
+    for (HotkeyAction action : allHotkeyActions) {
+        const std::string raw(rawValue(action));
+        if (excludingAction == raw) continue;
+        auto stored = shortcuts.find(raw);
+        if (stored != shortcuts.end() && stored->second.sameCombination(shortcut))
+            return std::string(title(action));
+    }
+    const auto& advanced = preferences->advanced;
+    if (!advanced || !advanced->sceneShortcuts) return std::nullopt;
+    for (const AudioScene& scene : advanced->scenes) {
+        if (excludingScene == scene.id) continue;
+        auto stored = advanced->sceneShortcuts->find(scene.id);
+        if (stored != advanced->sceneShortcuts->end() && stored->second.sameCombination(shortcut))
+            return scene.name;
+    }
     return std::nullopt;
 }
 
-void AppModel::setShortcut(HotkeyAction, const std::optional<Shortcut>&) {}
+void AppModel::setShortcut(HotkeyAction action, const std::optional<Shortcut>& shortcut) {
+    const std::string raw(rawValue(action));
+    if (shortcut) {
+        if (auto used = shortcutConflict(*shortcut, raw, std::nullopt)) {
+            errorMessage = "此快捷键已用于“" + *used + "”。";
+            return;
+        }
+        preferences.edit().shortcuts[raw] = *shortcut;
+    } else {
+        preferences.edit().shortcuts.erase(raw);
+    }
+    refreshShortcuts();
+    save();
+}
 
-void AppModel::setSceneShortcut(const std::string&, const std::optional<Shortcut>&) {}
+void AppModel::setSceneShortcut(const std::string& sceneID, const std::optional<Shortcut>& shortcut) {
+    const auto& stored = preferences->advanced;
+    if (!stored || std::none_of(stored->scenes.begin(), stored->scenes.end(),
+                                [&](const AudioScene& scene) { return scene.id == sceneID; }))
+        return;
+    if (shortcut) {
+        if (auto used = shortcutConflict(*shortcut, std::nullopt, sceneID)) {
+            errorMessage = "此快捷键已用于“" + *used + "”。";
+            return;
+        }
+    }
+    AdvancedPreferences advanced = effectiveAdvanced();
+    if (!advanced.sceneShortcuts) advanced.sceneShortcuts.emplace();
+    auto& sceneShortcuts = *advanced.sceneShortcuts;
+    if (shortcut)
+        sceneShortcuts[sceneID] = *shortcut;
+    else
+        sceneShortcuts.erase(sceneID);
+    preferences.edit().advanced = std::move(advanced);
+    refreshShortcuts();
+    save();
+}
 
-void AppModel::perform(HotkeyAction) {}
+void AppModel::perform(HotkeyAction action) {
+    switch (action) {
+    case HotkeyAction::panel:
+        if (togglePanel) togglePanel();
+        return;
+    case HotkeyAction::mute:
+        toggleSystemMute();
+        return;
+    case HotkeyAction::inputMute:
+        if (inputID.get() != 0 && inputMuteSupported)
+            toggleInputMute();
+        else
+            errorMessage = std::string("当前麦克风不可用或不支持静音。");
+        return;
+    case HotkeyAction::quieter:
+    case HotkeyAction::louder: {
+        const float step = action == HotkeyAction::louder ? volumeStep : -volumeStep;
+        setSystemVolume(std::clamp(systemVolume.get() + step, 0.0f, 1.0f));
+        return;
+    }
+    case HotkeyAction::nextOutput:
+        selectNextOutput();
+        return;
+    }
+}
+
+void AppModel::selectNextOutput() {
+    std::vector<AudioDevice> shown;
+    if (const auto& list = preferences->deviceList)
+        for (const DeviceBookmark& bookmark : list->devices)
+            if (bookmark.supportsOutput && bookmark.showOutput)
+                if (auto device = BluetoothAudio::resolve(bookmark, false, devices)) shown.push_back(*device);
+    if (shown.empty()) return;
+    auto current = std::find_if(shown.begin(), shown.end(),
+                                [&](const AudioDevice& device) { return device.id == outputID.get(); });
+    const AudioDevice& next =
+        current == shown.end() || std::next(current) == shown.end() ? shown.front() : *std::next(current);
+    selectDevice(next.id, false);
+}
 
 void AppModel::refreshLogin() {
     using platform::LoginItemStatus;
