@@ -42,12 +42,12 @@ class SettingsActions : public ModelTest {
         advance(AppModel::saveDelay);
         return PreferencesStore(settingsFile()).load();
     }
-    // Whether a save was scheduled since the file was last removed.
-    bool wroteAgain() {
-        advance(AppModel::saveDelay);
-        return platform::fileExists(settingsFile());
+    // Whether `operation` asks for a save (each save schedules a write of its own).
+    bool saves(const std::function<void()>& operation) {
+        const platform::CancelHandle before = model->saveTask;
+        operation();
+        return model->saveTask != before;
     }
-    void forgetFile() { std::filesystem::remove(settingsFile()); }
     InterfaceSettings interface() const { return model->preferences->effectiveAdvanced().interface; }
     std::string error() const { return model->errorMessage->value_or(""); }
 
@@ -72,14 +72,12 @@ TEST_P(InterfaceOption, ARealChangeIsStoredSavedAndAnnouncedOnceAndARepeatIsNot)
     ASSERT_TRUE(m.preferences->advanced) << "the change creates the record";
     AdvancedPreferences expected;
     c.expected(expected.interface);
-    EXPECT_EQ(*m.preferences->advanced, expected) << "a fresh record plus the one change";
+    EXPECT_EQ(interface(), expected.interface) << "fresh values plus the one change";
     EXPECT_EQ(interfaceChanges, 1);
-    EXPECT_EQ(saved().advanced, expected);
+    EXPECT_EQ(saved().effectiveAdvanced().interface, expected.interface);
 
-    forgetFile();
-    c.change(m);
+    EXPECT_FALSE(saves([&] { c.change(m); }));
     EXPECT_EQ(interfaceChanges, 1) << "the same value again is no change";
-    EXPECT_FALSE(wroteAgain());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -115,9 +113,10 @@ TEST_F(SettingsActions, AChangeKeepsTheRestOfTheAdvancedRecordAndAFreshValueStor
     stored.advanced = advanced;
     AppModel& m = startCounting(stored);
     m.setCompact(true);
-    AdvancedPreferences expected = advanced;
-    expected.interface.compact = true;
-    EXPECT_EQ(m.preferences->advanced, expected);
+    InterfaceSettings expected = advanced.interface;
+    expected.compact = true;
+    EXPECT_EQ(interface(), expected);
+    EXPECT_EQ(m.preferences->advanced->scenes, advanced.scenes);
 
     // Without an advanced record, setting a field to its fresh value is no change either.
     m.preferences.edit().advanced.reset();
@@ -140,9 +139,7 @@ TEST_F(SettingsActions, GlassDensityIsClampedStoredAndSavedEvenWhenUnchangedButN
         EXPECT_EQ(interface().panelGlassDensity, stored) << given;
         EXPECT_EQ(saved().effectiveAdvanced().interface.panelGlassDensity, stored) << given;
     }
-    forgetFile();
-    m.setPanelGlassDensity(0.6);
-    EXPECT_TRUE(wroteAgain()) << "saved even when unchanged";
+    EXPECT_TRUE(saves([&] { m.setPanelGlassDensity(0.6); })) << "saved even when unchanged";
     EXPECT_EQ(interfaceChanges, 0);
 }
 
@@ -160,9 +157,7 @@ TEST_F(SettingsActions, TheAppearanceModeSetsTheApplicationsAppearanceAndIsSaved
                             AppearanceName::darkAqua, AppearanceName::aqua, std::nullopt, std::nullopt}));
     EXPECT_EQ(interface().appearanceMode, "dark");
     EXPECT_EQ(saved().effectiveAdvanced().interface.appearanceMode, "dark");
-    forgetFile();
-    m.setAppearanceMode(AppearanceMode::dark);
-    EXPECT_TRUE(wroteAgain());
+    EXPECT_TRUE(saves([&] { m.setAppearanceMode(AppearanceMode::dark); }));
     EXPECT_EQ(interfaceChanges, 0);
 }
 
@@ -283,11 +278,11 @@ TEST_F(Shortcuts, ASceneShortcutIsStoredRegisteredAndSavedUnlessAnotherUsesIt) {
 
 TEST_F(Shortcuts, ASceneThatIsNotInTheListIsLeftAloneWithoutAMessage) {
     model->flushChanges();
-    forgetFile();
-    model->setSceneShortcut("missing", Shortcut{20, Shortcut::control, "3"});
-    model->setSceneShortcut("missing", kPanelKeys);
+    EXPECT_FALSE(saves([&] {
+        model->setSceneShortcut("missing", Shortcut{20, Shortcut::control, "3"});
+        model->setSceneShortcut("missing", kPanelKeys);
+    }));
     EXPECT_TRUE(model->flushChanges().empty());
-    EXPECT_FALSE(wroteAgain());
 
     // With no advanced record there are no scenes at all.
     model->preferences.edit().advanced.reset();
