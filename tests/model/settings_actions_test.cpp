@@ -67,7 +67,7 @@ class InterfaceOption : public SettingsActions, public ::testing::WithParamInter
 TEST_P(InterfaceOption, ARealChangeIsStoredSavedAndAnnouncedOnceAndARepeatIsNot) {
     const InterfaceCase& c = GetParam();
     AppModel& m = startCounting();
-    ASSERT_FALSE(m.preferences->advanced) << "fresh settings have no advanced record";
+    m.preferences.edit().advanced.reset();
     c.change(m);
     ASSERT_TRUE(m.preferences->advanced) << "the change creates the record";
     AdvancedPreferences expected;
@@ -141,6 +141,27 @@ TEST_F(SettingsActions, GlassDensityIsClampedStoredAndSavedEvenWhenUnchangedButN
     }
     EXPECT_TRUE(saves([&] { m.setPanelGlassDensity(0.6); })) << "saved even when unchanged";
     EXPECT_EQ(interfaceChanges, 0);
+}
+
+TEST_F(SettingsActions, WithoutAnAdvancedRecordDensityModeAndThemeEachCreateAFreshOne) {
+    AppModel& m = startCounting();
+    struct Case {
+        std::function<void()> set;
+        std::function<void(InterfaceSettings&)> expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             {[&] { m.setPanelGlassDensity(0.8); }, [](InterfaceSettings& s) { s.panelGlassDensity = 0.8; }},
+             {[&] { m.setAppearanceMode(AppearanceMode::light); },
+              [](InterfaceSettings& s) { s.appearanceMode = "light"; }},
+             {[&] { m.setAppearanceTheme(AppearanceTheme::ocean); },
+              [](InterfaceSettings& s) { s.themeID = "ocean"; }}}) {
+        m.preferences.edit().advanced.reset();
+        c.set();
+        ASSERT_TRUE(m.preferences->advanced);
+        AdvancedPreferences expected;
+        c.expected(expected.interface);
+        EXPECT_EQ(*m.preferences->advanced, expected);
+    }
 }
 
 TEST_F(SettingsActions, TheAppearanceModeSetsTheApplicationsAppearanceAndIsSaved) {
@@ -346,8 +367,9 @@ TEST_F(SettingsActions, TheMicrophoneKeyWithoutAMutableInputOnlyShowsTheMessage)
 TEST_F(SettingsActions, TheNextOutputKeyWithNoShownLiveOutputDoesNothing) {
     Preferences stored;
     DeviceListPreferences list;
+    // Every live output is hidden; the one shown is gone, the microphone is no output.
     list.devices = {modeltest::bookmark("BuiltInSpeakers", true, false),
-                    modeltest::bookmark("Gone", true, true),
+                    modeltest::bookmark("USB-Headset", true, false), modeltest::bookmark("Gone", true, true),
                     modeltest::bookmark("BuiltInMicrophone", false, true)};
     stored.deviceList = list;
     AppModel& m = startCounting(stored);
