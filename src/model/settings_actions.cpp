@@ -19,15 +19,22 @@ constexpr const char* kLoginDefaultKey = "loginDefaultEnabledV1";
 // An internal build leaves the login item as the developer set it.
 constexpr const char* kInternalBetaKey = "BrevalyInternalBeta";
 
+// The interface record to change, creating the advanced record with fresh values when there is none.
+InterfaceSettings& storedInterface(Preferences& preferences) {
+    if (!preferences.advanced) preferences.advanced.emplace();
+    return preferences.advanced->interface;
+}
+
 } // namespace
 
 void AppModel::updateInterface(const std::function<void(InterfaceSettings&)>& change) {
-    AdvancedPreferences advanced = effectiveAdvanced();
-    InterfaceSettings changed = advanced.interface;
+    static const InterfaceSettings fresh;
+    const InterfaceSettings& current = preferences->advanced ? preferences->advanced->interface : fresh;
+    InterfaceSettings changed = current;
     change(changed);
-    if (changed == advanced.interface) return;
-    advanced.interface = std::move(changed);
-    preferences.edit().advanced = std::move(advanced);
+    // A switch set to its current state stores, saves and announces nothing.
+    if (changed == current) return;
+    storedInterface(preferences.edit()) = std::move(changed);
     save();
     if (onInterfaceChanged) onInterfaceChanged();
 }
@@ -41,25 +48,20 @@ void AppModel::setScrollVolume(bool enabled) {
 }
 
 void AppModel::setPanelGlassDensity(double density) {
-    AdvancedPreferences advanced = effectiveAdvanced();
-    advanced.interface.panelGlassDensity = std::isfinite(density) ? std::clamp(density, 0.0, 1.0) : 0.35;
-    preferences.edit().advanced = std::move(advanced);
+    storedInterface(preferences.edit()).panelGlassDensity =
+        std::isfinite(density) ? std::clamp(density, 0.0, 1.0) : 0.35;
     save();
 }
 
 void AppModel::setAppearanceMode(AppearanceMode mode) {
     PanelTheme::applyAppearanceMode(mode);
-    AdvancedPreferences advanced = effectiveAdvanced();
-    advanced.interface.appearanceMode = std::string(rawValue(mode));
-    preferences.edit().advanced = std::move(advanced);
+    storedInterface(preferences.edit()).appearanceMode = std::string(rawValue(mode));
     save();
 }
 
 void AppModel::setAppearanceTheme(AppearanceTheme theme) {
     PanelTheme::setSelected(theme);
-    AdvancedPreferences advanced = effectiveAdvanced();
-    advanced.interface.themeID = std::string(rawValue(theme));
-    preferences.edit().advanced = std::move(advanced);
+    storedInterface(preferences.edit()).themeID = std::string(rawValue(theme));
     save();
 }
 
@@ -111,14 +113,12 @@ void AppModel::setSceneShortcut(const std::string& sceneID, const std::optional<
             return;
         }
     }
-    AdvancedPreferences advanced = effectiveAdvanced();
-    if (!advanced.sceneShortcuts) advanced.sceneShortcuts.emplace();
-    auto& sceneShortcuts = *advanced.sceneShortcuts;
+    auto& sceneShortcuts = preferences.edit().advanced->sceneShortcuts;
+    if (!sceneShortcuts) sceneShortcuts.emplace();
     if (shortcut)
-        sceneShortcuts[sceneID] = *shortcut;
+        (*sceneShortcuts)[sceneID] = *shortcut;
     else
-        sceneShortcuts.erase(sceneID);
-    preferences.edit().advanced = std::move(advanced);
+        sceneShortcuts->erase(sceneID);
     refreshShortcuts();
     save();
 }
