@@ -61,6 +61,14 @@ TEST_F(ThemeTest, AssigningThePublishedThemeAgainEmitsNothing) {
     PanelTheme::setSelected(AppearanceTheme::amber);
     PanelTheme::setSelected(AppearanceTheme::amber);
     EXPECT_EQ(spy.count(), 1);
+    // Changes that leave this window's colours as they were: the application turns light over a light
+    // system, then the system turns dark under the light application.
+    bridge->setAppearanceMode("light");
+    settle();
+    platform::qt::SystemAppearance::shared().setDark(true);
+    support::processQtEvents();
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_FALSE(attached->dark());
 }
 
 TEST_F(ThemeTest, AWindowWithItsOwnDarkStyleResolvesDarkInALightApplication) {
