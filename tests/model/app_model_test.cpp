@@ -12,6 +12,17 @@ namespace {
 using modeltest::kMusic;
 using modeltest::ModelTest;
 
+// The settings as loaded, without what the first refresh's catalog upkeep adds from the live devices (the
+// catalog, the automatic lists it seeds, and an advanced record to hold them).
+Preferences withoutCatalogUpkeep(Preferences preferences) {
+    preferences.deviceList.reset();
+    AdvancedPreferences& advanced =
+        preferences.advanced ? *preferences.advanced : preferences.advanced.emplace();
+    advanced.automaticOutputIDs.reset();
+    advanced.automaticInputIDs.reset();
+    return preferences;
+}
+
 TEST_F(ModelTest, AnInertModelKeepsEveryInitialValueAndStartsNothing) {
     AppModel& m = start(false);
     pump();
@@ -46,7 +57,9 @@ TEST_F(ModelTest, ConstructionLoadsStylesRegistersRefreshesAndStartsTheTimerAndO
     writeSettings(stored);
 
     AppModel& m = start();
-    EXPECT_EQ(m.preferences.get(), stored);
+    EXPECT_EQ(withoutCatalogUpkeep(m.preferences), withoutCatalogUpkeep(stored));
+    ASSERT_TRUE(m.preferences->deviceList.has_value()) << "the first refresh remembers the live devices";
+    EXPECT_EQ(m.preferences->deviceList->devices.size(), 3u);
     EXPECT_FALSE(m.errorMessage->has_value());
     EXPECT_EQ(PanelTheme::selected(), AppearanceTheme::ocean);
     using platform::application::AppearanceName;
@@ -123,7 +136,7 @@ TEST_F(ModelTest, ADamagedFileWithAGoodBackupShowsTheRecoveryMessageAndUsesTheBa
     platform::writeFileAtomically(settingsFile(), "{ damaged");
 
     AppModel& m = start();
-    EXPECT_EQ(m.preferences.get(), backup);
+    EXPECT_EQ(withoutCatalogUpkeep(m.preferences), withoutCatalogUpkeep(backup));
     ASSERT_TRUE(m.errorMessage->has_value());
     EXPECT_EQ(*m.errorMessage.get(), *store->lastRecoveryMessage());
     EXPECT_TRUE(m.errorMessage.get()->starts_with("设置文件损坏，已从自动备份恢复。"));
@@ -133,7 +146,7 @@ TEST_F(ModelTest, ADamagedFileWithoutBackupShowsTheLoadFailureAndUsesDefaults) {
     platform::createDirectories(folder.path());
     platform::writeFileAtomically(settingsFile(), "{ damaged");
     AppModel& m = start();
-    EXPECT_EQ(m.preferences.get(), Preferences{});
+    EXPECT_EQ(withoutCatalogUpkeep(m.preferences), withoutCatalogUpkeep(Preferences{}));
     ASSERT_TRUE(m.errorMessage->has_value());
     const std::string& message = *m.errorMessage.get();
     EXPECT_TRUE(message.starts_with("读取设置失败：设置文件损坏，原文件已保存在「")) << message;
