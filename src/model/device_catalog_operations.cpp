@@ -218,6 +218,11 @@ void AppModel::migrateTransientDeviceReferences(const std::map<std::string, std:
     }
     if (activeSceneReference.get()) activeSceneReference.edit()->remapDeviceReferences(replacements);
     if (sceneToApply) sceneToApply->scene.remapDeviceReferences(replacements);
+    // The notice's retry finds its device by id.
+    if (const auto& notice = deviceConnectionNotice.get()) {
+        auto moved = replacements.find(notice->deviceID);
+        if (moved != replacements.end()) deviceConnectionNotice.edit()->deviceID = moved->second;
+    }
     for (auto& [input, selection] : pending) {
         auto moved = replacements.find(selection.bookmark.id);
         if (moved == replacements.end()) continue;
