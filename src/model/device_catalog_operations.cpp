@@ -71,9 +71,10 @@ void settleManualSelection(AppModel& model, bool input) {
 void AppModel::updateDeviceCatalog(bool checkPairs) {
     const bool existed = preferences->deviceList.has_value();
     DeviceListPreferences working = existed ? *preferences->deviceList : DeviceListPreferences{};
-    const DeviceListPreferences kept = working;
+    // The stored records stay as they are until the write-back below: the change test compares with them.
+    const DeviceListPreferences none;
+    const DeviceListPreferences& kept = existed ? *preferences->deviceList : none;
     AdvancedPreferences advanced = preferences->advanced.value_or(AdvancedPreferences{});
-    const AdvancedPreferences keptAdvanced = advanced;
     Replacements table;
 
     if (existed) {
@@ -81,7 +82,21 @@ void AppModel::updateDeviceCatalog(bool checkPairs) {
         advanced.seedAutomaticDevices(true, working.devices);
     }
 
+    // Remapping lists whose ids all stay only drops their repeats: done once, after the merges.
+    bool dropRepeats = false;
     auto absorb = [&](const DeviceBookmark& seen, bool remapAutomatic) {
+        // Only a Bluetooth sighting takes over plain entries (those sharing one of its UIDs); without one
+        // no id goes, so there is nothing to move and the catalog need not be copied (every refresh pays
+        // this for every device).
+        const bool takesOver =
+            seen.bluetoothAddress &&
+            std::any_of(working.devices.begin(), working.devices.end(),
+                        [&](const auto& d) { return !d.bluetoothAddress && d.sharesUID(seen); });
+        if (!takesOver) {
+            working.merge(seen);
+            dropRepeats = dropRepeats || remapAutomatic;
+            return;
+        }
         const std::vector<DeviceBookmark> before = working.devices;
         working.merge(seen);
         if (remapAutomatic) advanced.remapAutomaticDevices(before, working.devices);
@@ -102,11 +117,15 @@ void AppModel::updateDeviceCatalog(bool checkPairs) {
     for (const PairedAudioDevice& paired : pairedDevices)
         absorb(pairedBookmark(paired), true);
 
+    if (dropRepeats)
+        for (auto* list : {&advanced.automaticOutputIDs, &advanced.automaticInputIDs})
+            if (*list) *list = AdvancedPreferences::uniqueIDs(**list);
     if (checkPairs) ::updateDevicePairs(working, devices);
 
     if (existed) {
-        if (working.devices == kept.devices && working.relatedInputs == kept.relatedInputs &&
-            advanced == keptAdvanced)
+        const bool sameAdvanced =
+            preferences->advanced ? advanced == *preferences->advanced : advanced == AdvancedPreferences{};
+        if (working.devices == kept.devices && working.relatedInputs == kept.relatedInputs && sameAdvanced)
             return;
     } else {
         if (working.devices.empty()) return;
@@ -114,9 +133,10 @@ void AppModel::updateDeviceCatalog(bool checkPairs) {
         advanced.seedAutomaticDevices(true, working.devices);
     }
 
+    const std::vector<DeviceBookmark> previous = kept.devices; // the write-back replaces what `kept` names
     Preferences& stored = preferences.edit();
     if (stored.rememberDevices) {
-        for (const DeviceBookmark& entry : kept.devices) {
+        for (const DeviceBookmark& entry : previous) {
             auto moved = table.find(entry.id);
             const std::string& id = moved != table.end() ? moved->second : entry.id;
             if (!id.starts_with("bluetooth:") || stored.deviceVolumes.count(id) || !entry.outputUID) continue;
@@ -125,10 +145,10 @@ void AppModel::updateDeviceCatalog(bool checkPairs) {
         }
     }
 
-    stored.deviceList = working;
-    stored.advanced = advanced;
+    stored.deviceList = std::move(working);
+    stored.advanced = std::move(advanced);
     stored.remapDeviceReferences(table);
-    migrateTransientDeviceReferences(table, working.devices);
+    migrateTransientDeviceReferences(table, preferences->deviceList->devices);
     synchronizeProtectionDefaults();
     save();
 }
