@@ -21,6 +21,7 @@ void SimBluetooth::connected(World& world, std::size_t index, const BluetoothCon
         auto alive = weak.lock();
         if (!alive) return;
         SimBluetooth& bluetooth = alive->bluetooth();
+        std::lock_guard transition(bluetooth.transition_);
         {
             std::lock_guard lock(bluetooth.mutex_);
             const Entry& entry = bluetooth.devices_[index];
@@ -32,6 +33,7 @@ void SimBluetooth::connected(World& world, std::size_t index, const BluetoothCon
 }
 
 bool SimBluetooth::connectByItself(World& world, std::string_view address) {
+    std::lock_guard transition(transition_);
     BluetoothConnectSpec how;
     std::size_t index = 0;
     {
