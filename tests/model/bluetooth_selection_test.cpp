@@ -112,6 +112,9 @@ struct WriteCase {
     bool refuse;
     std::optional<std::string> detail;
 };
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BluetoothWrites : public BluetoothSelection, public ::testing::WithParamInterface<WriteCase> {};
 
@@ -187,6 +190,9 @@ struct ConnectCase {
     std::string detail;
     double failsAfter;
 };
+void PrintTo(const ConnectCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BluetoothConnectFailure : public BluetoothSelection,
                                 public ::testing::WithParamInterface<ConnectCase> {};
