@@ -175,8 +175,9 @@ TEST_F(AirPodsCatalog, AnAudioEntryThatBecomesBluetoothCarriesEveryTransientRefe
     EXPECT_EQ(std::count(automatic.begin(), automatic.end(), kAirPodsID), 1);
     EXPECT_EQ(std::count(automatic.begin(), automatic.end(), kAirPodsAudioID), 0);
     // The remembered volume under the UID is copied to the Bluetooth id; the UID keeps its own.
-    EXPECT_EQ(m.preferences->deviceVolumes,
-              (std::map<std::string, float>{{kAirPodsUID, 0.4f}, {kAirPodsID, 0.4f}}));
+    EXPECT_EQ(
+        m.preferences->deviceVolumes,
+        (std::map<std::string, float>{{kAirPodsUID, 0.4f}, {kAirPodsID, 0.4f}, {"BuiltInSpeakers", 0.5f}}));
 }
 
 // A connected speaker whose Core Audio name is not its Bluetooth name: the live device names it first, the
