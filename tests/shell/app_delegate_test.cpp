@@ -182,14 +182,17 @@ TEST_F(DelegateTest, OnlyTheBooleanTrueMakesAnInternalBuild) {
         SCOPED_TRACE(c.name);
         env.writeInfo(c.info);
         shell::AppUpdater::shared().reset();
+        std::filesystem::remove(env.defaultsFile());
+        desktop->setLoginItemStatus(platform::LoginItemStatus::notRegistered);
         const std::size_t registrations = desktop->loginRegistrations();
         AppDelegate& app = launch();
         EXPECT_EQ(app.internalBuild(), c.internal);
         EXPECT_EQ(shell::AppUpdater::shared().started, !c.internal);
+        // An external build's first launch registers the login item once by default.
+        EXPECT_EQ(desktop->loginRegistrations(), registrations + (c.internal ? 0 : 1));
+        EXPECT_EQ(app.model->loginEnabled.get(), !c.internal);
         if (!c.internal) {
             EXPECT_EQ(shell::AppUpdater::shared().startedFor, env.identifier());
-        } else {
-            EXPECT_EQ(desktop->loginRegistrations(), registrations);
         }
         // The update window's host is glass with the model, whatever the build.
         ASSERT_TRUE(shell::AppUpdater::shared().contentHost);
