@@ -34,7 +34,8 @@ class PanelGlassTest : public LookTest {
         panel->orderFront();
         support::processQtEvents();
     }
-    QColor centre() { return pixel(support::grabItem(panel->quickWindow()), {200, 100}); }
+    // The glass itself, whatever the root draws over it.
+    QColor centre() { return pixel(support::grabItem(panel->quickWindow(), host->glass()), {200, 100}); }
     static QColor tint(AppearanceTheme theme, bool dark, double density) {
         GlassMaterialInput in;
         in.theme = theme;
