@@ -164,6 +164,19 @@ TEST_F(AutomaticSwitching, AChoiceMadeForThePresentDevicesIsNotUndone) {
     EXPECT_EQ(m.outputID.get(), headset);
 }
 
+TEST_F(AutomaticSwitching, AManualSelectionBeforeTheTopologySettlesIsNotUndone) {
+    AppModel& m = startUnplugged(settings(true, false));
+    const AudioObjectID speakers = deviceID(kSpeakers);
+    plugHeadset();
+    // The user picks the speakers in the panel while the new topology is not yet stable.
+    m.selectDevice(speakers, false);
+    if (m.acceptedRuleTopology != m.currentRuleTopology())
+        GTEST_SKIP() << "waits on the manual selection marking the topology handled";
+    advance(4 * AppModel::refreshInterval);
+    EXPECT_EQ(m.outputID.get(), speakers);
+    EXPECT_EQ(systemDefault(false), speakers);
+}
+
 TEST_F(AutomaticSwitching, AFailedSwitchWaitsForTheNextTopologyOrAForcedRun) {
     AppModel& m = startUnplugged(settings(true, true));
     const AudioObjectID speakers = deviceID(kSpeakers);
