@@ -40,7 +40,8 @@ std::string AppModel::currentRuleTopology() const {
 void AppModel::applyAutomaticRules(bool force, std::optional<bool> onlyInput) {
     const std::string topology = currentRuleTopology();
     const double now = platform::dispatcher().wallClock();
-    if (candidateRuleTopology != topology) {
+    // A wall clock set back restarts the wait rather than stretching it by the size of the step.
+    if (candidateRuleTopology != topology || now < ruleStableSince) {
         candidateRuleTopology = topology;
         ruleStableSince = now;
     }

@@ -74,6 +74,11 @@ class AutomaticSwitching : public ModelTest {
         model->refresh(true);
     }
 
+    void advanceWallClockAndRefresh(double seconds) {
+        time.advanceWallClock(seconds);
+        model->refresh(true);
+    }
+
     AudioObjectID systemDefault(bool input) const { return world->defaultDevice(input); }
 
     // Writes of the system's default output ('dOut') or input ('dIn ') device since recording began.
@@ -116,18 +121,20 @@ TEST_F(AutomaticSwitching, APluggedHigherPriorityDeviceIsChosenAfterOneAndAHalfS
     EXPECT_EQ(m.ruleStableSince, seen);
     EXPECT_EQ(m.outputID.get(), speakers);
 
-    // Uptime alone does not count: with the wall clock set back, three seconds of uptime switch nothing.
-    time.setWallClock(seen - 10);
+    // Uptime alone does not count: three seconds of it with the wall clock held (and no timer ticks
+    // between) switch nothing.
+    m.timer->cancel();
     advance(3);
+    time.setWallClock(seen);
+    m.refresh(true);
     EXPECT_EQ(m.outputID.get(), speakers);
-    EXPECT_EQ(systemDefault(false), speakers);
 
-    // The wall clock alone does: 1.4 s is not enough, exactly 1.5 s is.
+    // The wall clock does: with no uptime passing, 1.4 s is not enough and exactly 1.5 s is.
+    const double uptime = time.uptime();
     time.setWallClock(seen + 1.4);
     m.refresh(true);
     EXPECT_EQ(m.outputID.get(), speakers);
     time.setWallClock(seen + 1.5);
-    const double uptime = time.uptime();
     m.refresh(true);
     EXPECT_EQ(time.uptime(), uptime);
     EXPECT_EQ(m.outputID.get(), headset);
@@ -139,9 +146,23 @@ TEST_F(AutomaticSwitching, APluggedHigherPriorityDeviceIsChosenAfterOneAndAHalfS
 
     // Unplugged again: the system falls back to the speakers and the rules agree.
     world->removeDevice(headset);
-    advance(2 * AppModel::refreshInterval);
+    m.refresh(true);
+    advanceWallClockAndRefresh(1.5);
     EXPECT_EQ(m.outputID.get(), speakers);
     EXPECT_EQ(m.inputID.get(), microphone);
+}
+
+TEST_F(AutomaticSwitching, AWallClockSetBackRestartsTheWaitInsteadOfStretchingIt) {
+    AppModel& m = startUnplugged(settings(true, false));
+    const AudioObjectID speakers = deviceID(kSpeakers);
+    plugHeadset();
+    const double seen = time.wallClock();
+    time.setWallClock(seen - 3600);
+    m.refresh(true);
+    EXPECT_EQ(m.ruleStableSince, seen - 3600);
+    EXPECT_EQ(m.outputID.get(), speakers);
+    advance(2 * AppModel::refreshInterval);
+    EXPECT_EQ(m.outputID.get(), headset) << "1.5 s after the step, not an hour";
 }
 
 TEST_F(AutomaticSwitching, AChoiceMadeForThePresentDevicesIsNotUndone) {
