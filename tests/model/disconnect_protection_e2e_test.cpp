@@ -219,6 +219,21 @@ TEST_P(NoMuteControl, IsSilencedByVolumeZeroAndGetsItsVolumeBack) {
     EXPECT_NEAR(played(kSpeakers), 0.6 * toneRMS(), 1e-3);
 }
 
+TEST_P(NoMuteControl, AtVolumeZeroWhenLatchedIsSavedAtZeroAndStaysThere) {
+    AppModel& m = startProtected(false);
+    setVolume(kSpeakers, 0.0f);
+    world->recordCalls(true);
+    unplug(kHeadphones);
+    m.refresh(true);
+    ASSERT_TRUE(latched());
+    EXPECT_EQ(m.protectionSettings().savedOutputs->at(kSpeakers), (ProtectedOutputVolume{0.0f, false}));
+    for (const platform::CallRecord& call : world->calls())
+        EXPECT_NE(call.call, platform::Call::setPropertyData) << "a volume already at 0 is not written";
+    m.resumeProtectedAudio();
+    EXPECT_FALSE(latched());
+    EXPECT_FLOAT_EQ(*volume(kSpeakers), 0.0f);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rows, NoMuteControl,
     ::testing::Values(
@@ -236,17 +251,6 @@ INSTANTIATE_TEST_SUITE_P(
                        s.virtualMainVolume = platform::VolumeSpec{0.6f, true};
                    }}),
     [](const ::testing::TestParamInfo<NoMuteCase>& row) { return std::string(row.param.name); });
-
-TEST_F(ProtectionTest, SpeakersAtVolumeZeroWhenTheLatchIsMadeStayAtZero) {
-    AppModel& m = startProtected(false);
-    setVolume(kSpeakers, 0.0f);
-    unplug(kHeadphones);
-    m.refresh(true);
-    ASSERT_TRUE(latched());
-    m.resumeProtectedAudio();
-    EXPECT_EQ(mute(kSpeakers), 0u);
-    EXPECT_FLOAT_EQ(*volume(kSpeakers), 0.0f);
-}
 
 // Without any volume or mute the device itself cannot be silenced; the engine's gain 0 still is.
 platform::Scenario uncontrolledSpeakersWorld() {
