@@ -77,7 +77,7 @@ std::optional<Bundle> Bundle::at(std::string_view path) {
     if (!w) return std::nullopt;
     auto spec = w->applications().bundle(standardizedPath(path));
     if (!spec) return std::nullopt;
-    return Bundle(std::make_shared<const BundleSpec>(std::move(*spec)), w->applications().assetFolder());
+    return Bundle(std::move(spec), w->applications().assetFolder());
 }
 
 const std::string& Bundle::bundlePath() const {

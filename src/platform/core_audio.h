@@ -52,14 +52,15 @@ OSStatus AudioObjectSetPropertyData(AudioObjectID inObjectID, const AudioObjectP
 
 // Registers a listener for the address (wildcards allowed); it is called on `inDispatchQueue` (with the
 // queue's async) once per change, or on the changing thread after the change when the queue is null. The
-// queue must outlive the registration.
+// queue must outlive the registration: once its removal returns, the queue is not used any more.
 OSStatus AudioObjectAddPropertyListenerBlock(AudioObjectID inObjectID,
                                              const AudioObjectPropertyAddress* inAddress,
                                              dispatch_queue_t inDispatchQueue,
                                              AudioObjectPropertyListenerBlock inListener);
 
 // Removes the registration made with exactly this object, address, queue and block. A notification already
-// queued for it is then dropped rather than delivered.
+// queued for it is then dropped rather than delivered; a block without queue that runs on another thread is
+// waited for, so it is not running when this returns (unless it is the caller itself).
 OSStatus AudioObjectRemovePropertyListenerBlock(AudioObjectID inObjectID,
                                                 const AudioObjectPropertyAddress* inAddress,
                                                 dispatch_queue_t inDispatchQueue,

@@ -181,6 +181,24 @@ TEST_F(ActivityMonitor, EveryWatchedPropertyTriggers) {
     EXPECT_EQ(changes, 2);
 }
 
+TEST_F(ActivityMonitor, AWatchedProcessStartingOrStoppingInputTriggers) {
+    // Call ducking hears of a call through this: only 'piri' changes.
+    constexpr AudioObjectPropertyAddress kRunningInput{fourcc("piri"), kAudioObjectPropertyScopeGlobal, 0};
+    monitor->observe({71}, 52, true);
+    world->setValue(300, kRunningInput, UInt32(1));
+    pump();
+    advance(0.03);
+    EXPECT_EQ(changes, 0) << "a process that is not watched";
+    for (UInt32 running : {1u, 0u}) {
+        world->setValue(71, kRunningInput, running);
+        pump();
+        advance(0.0249);
+        EXPECT_EQ(changes, running ? 0 : 1) << "not before 25 ms";
+        advance(0.0002);
+        EXPECT_EQ(changes, running ? 1 : 2);
+    }
+}
+
 TEST_F(ActivityMonitor, DisablingKeepsThePendingCall) {
     monitor->observe({71, 300}, 52, true);
     notify();

@@ -209,7 +209,37 @@ INSTANTIATE_TEST_SUITE_P(
         BookmarkCase{"airplay", device(5, "a", "Living Room", 0, 2, "airp"), "audio:a", "speaker.wave.2",
                      std::nullopt, "unknown", C::airplay},
         BookmarkCase{"microphone", device(5, "m", "Mic", 1, 0, "\0\0\0\0"), "audio:m", "mic", std::nullopt,
-                     "unknown", std::nullopt}));
+                     "unknown", std::nullopt},
+        // ":output" counts as ":input" does; without an address in the UID the suffix means nothing.
+        BookmarkCase{"by uid, output", device(5, "f4:5c:89:aa:01:02:output", "Kitchen", 0, 2, "\0\0\0\0"),
+                     "bluetooth:F4-5C-89-AA-01-02", "speaker.wave.2", "F4-5C-89-AA-01-02", "speaker",
+                     C::bluetooth},
+        BookmarkCase{"suffix without address", device(5, "usb-dock:output", "Dock", 0, 2, "usb "),
+                     "audio:usb-dock:output", "cable.connector", std::nullopt, "unknown", C::usb},
+        // The transport's symbol comes before the microphone symbol of a device without outputs.
+        BookmarkCase{"usb microphone", device(5, "usb-mic", "Desk Mic", 1, 0, "usb "), "audio:usb-mic",
+                     "cable.connector", std::nullopt, "unknown", C::usb},
+        BookmarkCase{"built-in microphone", device(5, "bi-mic", "MacBook Pro麦克风", 1, 0, "bltn"),
+                     "audio:bi-mic", "laptopcomputer", std::nullopt, "unknown", std::nullopt},
+        // Only the built-in headphone jack is wired; a headphone hint elsewhere is not.
+        BookmarkCase{"headphone hint, no transport",
+                     device(5, "hp2", "Phones", 0, 2, "\0\0\0\0", K::headphones), "audio:hp2",
+                     "speaker.wave.2", std::nullopt, "headphones", std::nullopt}));
+
+TEST(BookmarkKinds, TheFirstPairedDeviceWithTheAddressDecidesTheKind) {
+    const std::vector<PairedAudioDevice> paired = {
+        {"AC-DE-48-00-11-22", "Desk Speaker", true, false, 5},
+        {"AC-DE-48-00-11-22", "Headphones", true, true, 6},
+    };
+    DeviceBookmark b =
+        BluetoothAudio::bookmark(device(5, "ac-de-48-00-11-22:output", "Thing", 0, 2, "blue"), paired, 0, 0);
+    EXPECT_EQ(b.outputKind, "speaker");
+    EXPECT_EQ(b.symbol, "speaker.wave.2");
+    std::vector<PairedAudioDevice> reversed(paired.rbegin(), paired.rend());
+    b = BluetoothAudio::bookmark(device(5, "ac-de-48-00-11-22:output", "Thing", 0, 2, "blue"), reversed, 0,
+                                 0);
+    EXPECT_EQ(b.outputKind, "headphones");
+}
 
 TEST(BookmarkDirections, UIDsAndVisibilityFollowTheChannels) {
     DeviceBookmark both = BluetoothAudio::bookmark(device(5, "u", "Interface", 2, 4, "usb "), {}, 0, 0);

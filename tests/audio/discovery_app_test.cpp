@@ -5,9 +5,11 @@
 #include "audio/audio_app.h"
 #include "platform/applications.h"
 #include "platform/bundle_info.h"
+#include "platform/sim/sim_world.h"
 #include "support/installed_world.h"
 
 #include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -157,6 +159,60 @@ TEST_F(DiscoveryApps, MergingKeepsTheFirstNameAndOrsAudible) {
     EXPECT_TRUE(tool->audible);
     EXPECT_EQ(tool->name, "com.example.tool") << "the first process named it";
     EXPECT_EQ(tool->icon, std::nullopt);
+}
+
+TEST_F(DiscoveryApps, MergingKeepsTheFirstPathAndAnyServiceFlag) {
+    // A bundle outside the application folders that the workspace does not know: only a process inside it
+    // finds it; a helper elsewhere with the same identifier has no bundle.
+    platform::BundleSpec tool = bundleSpec("/opt/Tool.app", "com.example.tool");
+    tool.registered = false;
+    world->applications().addBundle(tool);
+    struct Case {
+        const char* name;
+        const char* firstExecutable;
+        const char* secondExecutable;
+        std::optional<std::string> path;
+        bool service;
+    };
+    const Case cases[] = {
+        {"bundle first", "/opt/Tool.app/Contents/MacOS/Tool", "/opt/bin/tool-helper", "/opt/Tool.app", false},
+        {"bundle second", "/opt/bin/tool-helper", "/opt/Tool.app/Contents/MacOS/Tool", "/opt/Tool.app",
+         false},
+        {"service first", "/usr/libexec/toold", "/opt/bin/tool-helper", std::nullopt, true},
+        {"service second", "/opt/bin/tool-helper", "/usr/libexec/toold", std::nullopt, true},
+    };
+    AudioObjectID first = 90; // removed ids are never handed out again
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const char* id =
+            std::string(c.name).rfind("bundle", 0) == 0 ? "com.example.tool" : "com.example.toold";
+        world->addProcess({first, 600, id, c.firstExecutable, false, false, {}});
+        world->addProcess({first + 1, 601, id, c.secondExecutable, false, false, {}});
+        auto apps = all();
+        const AudioApp* app = find(apps, id);
+        ASSERT_NE(app, nullptr);
+        EXPECT_EQ(app->processes, (std::vector<AudioObjectID>{first, first + 1}));
+        EXPECT_EQ(app->path, c.path);
+        EXPECT_EQ(app->isSystemService, c.service);
+        world->removeProcess(first);
+        world->removeProcess(first + 1);
+        first += 2;
+    }
+}
+
+TEST_F(DiscoveryApps, AnApplicationsProcessesAreSortedWhateverTheListOrder) {
+    // The system lists the Suite's helpers last first: the application still lists them ascending.
+    std::vector<AudioObjectID> listed = {47, 46, 45, 44, 43, 42, 41, 40, 39,
+                                         38, 37, 36, 35, 34, 33, 32, 31, 20};
+    platform::RawBytes bytes;
+    bytes.bytes.resize(listed.size() * sizeof(AudioObjectID));
+    std::memcpy(bytes.bytes.data(), listed.data(), bytes.bytes.size());
+    ASSERT_TRUE(world->setProperty(kAudioObjectSystemObject,
+                                   {fourcc("prs#"), kAudioObjectPropertyScopeGlobal, 0}, bytes, false));
+    auto apps = all();
+    const AudioApp* suite = find(apps, "com.example.suite");
+    ASSERT_NE(suite, nullptr);
+    EXPECT_EQ(suite->processes, (std::vector<AudioObjectID>{31, 32, 33}));
 }
 
 TEST(DiscoveryAppsPath, PathIsReadOnlyUpToTheBufferAndTheFirstZero) {

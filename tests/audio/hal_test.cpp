@@ -1,5 +1,6 @@
 // The HAL helpers against small scenario fixtures: generic reads, volume elements and controls, reading
 // and writing volumes, and the status check.
+#include "audio/fixed_property_read.h"
 #include "audio/hal.h"
 #include "platform/core_foundation.h"
 #include "platform/sim/sim_world.h"
@@ -70,6 +71,37 @@ TEST_F(HALTest, ObjectsCountsTheBytesActuallyRead) {
                        false);
     EXPECT_EQ(HAL::objects(kAudioObjectSystemObject, fourcc("test"), kGlob),
               (std::vector<AudioObjectID>{1, 2}));
+}
+
+TEST_F(HALTest, ObjectsKeepsOnlyTheWholeIdsOfAShortRead) {
+    const std::vector<AudioObjectID> all = world->devices();
+    ASSERT_GE(all.size(), 3u);
+    struct Case {
+        UInt32 bytes;
+        std::size_t ids;
+    };
+    for (const Case& c : {Case{10, 2}, Case{4, 1}, Case{3, 0}, Case{0, 0}}) {
+        SCOPED_TRACE(c.bytes);
+        world->shortenNextRead({Call::getPropertyData, kAudioObjectSystemObject, fourcc("dev#")}, c.bytes);
+        EXPECT_EQ(HAL::objects(kAudioObjectSystemObject, fourcc("dev#"), kGlob),
+                  std::vector<AudioObjectID>(all.begin(), all.begin() + std::ptrdiff_t(c.ids)));
+    }
+    EXPECT_EQ(HAL::objects(kAudioObjectSystemObject, fourcc("dev#"), kGlob), all) << "only the next read";
+}
+
+TEST_F(HALTest, ReadFixedNeedsTheWholeValue) {
+    AudioObjectID gap = device("gap");
+    AudioObjectID stream = world->streams(gap, false)[0];
+    ASSERT_EQ(HAL::readFixed<Float64>(gap, fourcc("nsrt")), 48000.0);
+    ASSERT_TRUE(HAL::readFixed<AudioStreamBasicDescription>(stream, fourcc("sfmt")));
+    for (UInt32 bytes : {0u, 4u, 7u}) {
+        world->shortenNextRead({Call::getPropertyData, gap, fourcc("nsrt")}, bytes);
+        EXPECT_FALSE(HAL::readFixed<Float64>(gap, fourcc("nsrt"))) << bytes << " of 8 bytes";
+    }
+    world->shortenNextRead({Call::getPropertyData, stream, fourcc("sfmt")}, 39);
+    EXPECT_FALSE(HAL::readFixed<AudioStreamBasicDescription>(stream, fourcc("sfmt"))) << "39 of 40 bytes";
+    world->shortenNextRead({Call::getPropertyData, gap, fourcc("tran")}, 2);
+    EXPECT_FALSE(HAL::read32<UInt32>(gap, fourcc("tran")));
 }
 
 TEST_F(HALTest, StringReadsTextAndReleasesTheReference) {

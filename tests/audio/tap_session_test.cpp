@@ -263,3 +263,56 @@ TEST_F(TapSessionSound, AFaultyBufferLayoutIsCountedAndSilent) {
     EXPECT_EQ(OVFaultCount(session.state()), faults + 10);
     EXPECT_EQ(world->levels(headset).peak, (std::vector<float>{0, 0}));
 }
+
+TEST_F(TapSessionSound, AHeadsetWithA16BitIntegerMicrophoneBuildsAndPlays) {
+    DeviceSpec spec = support::headsetWithMicrophone("Int16-Headset");
+    AudioStreamBasicDescription int16{};
+    int16.mSampleRate = 48000;
+    int16.mFormatID = kAudioFormatLinearPCM;
+    int16.mFormatFlags = kAudioFormatFlagIsSignedInteger | kAudioFormatFlagIsPacked;
+    int16.mBytesPerPacket = int16.mBytesPerFrame = 2;
+    int16.mFramesPerPacket = 1;
+    int16.mChannelsPerFrame = 1;
+    int16.mBitsPerChannel = 16;
+    spec.input.streams[0].format = int16;
+    AudioObjectID int16Headset = world->addDevice(spec);
+    TapSession session(app, {route("headset", int16Headset)}, 1.0f, "sig", PlaybackChannel::stereo);
+    // Only the tap's streams must be float; the microphone is switched off, whatever its format.
+    EXPECT_EQ(world->streamUsage(session.aggregate(), session.ioProc(), true),
+              (std::vector<bool>{false, true}));
+    play(50);
+    EXPECT_NEAR(world->levels(int16Headset).rms[0], toneRMS(), 1e-5);
+    EXPECT_NEAR(world->levels(int16Headset).rms[1], toneRMS(), 1e-5);
+}
+
+TEST_F(TapSessionSound, TheMicrophoneIsSwitchedOffBeforeTheDeviceStarts) {
+    world->recordCalls(true);
+    TapSession session(app, {route("headset", headset)}, 1.0f, "sig", PlaybackChannel::stereo);
+    const std::vector<CallRecord> calls = world->calls();
+    auto first = [&](auto match) {
+        return std::size_t(std::find_if(calls.begin(), calls.end(), match) - calls.begin());
+    };
+    const std::size_t usage = first([](const CallRecord& c) {
+        return c.call == Call::setPropertyData && c.address.mSelector == fourcc("suse") && c.status == 0;
+    });
+    const std::size_t start = first([](const CallRecord& c) { return c.call == Call::deviceStart; });
+    ASSERT_LT(usage, calls.size());
+    ASSERT_LT(start, calls.size());
+    EXPECT_LT(usage, start) << "the microphone would run for the first cycles";
+}
+
+TEST_F(TapSessionSound, TheFirstCycleAlreadyPlaysTheRoutingParameters) {
+    // The device runs one cycle inside AudioDeviceStart: what it plays is what the render state held when
+    // processing started.
+    world->setCycleOnStart(kFrames);
+    world->startCapture(speakers);
+    TapSession session(app, {route("speakers", speakers, 0.25f)}, 1.0f, "sig", PlaybackChannel::stereo);
+    world->setCycleOnStart(std::nullopt);
+    Capture first = world->takeCapture(speakers);
+    ASSERT_EQ(first.samples.size(), 2u * kFrames) << "one cycle, played inside the start";
+    // The route gain ramps from 1 over its first 5 ms (240 frames); after that it is the route's 0.25.
+    float peak = 0;
+    for (std::size_t i = 2 * 240; i < first.samples.size(); ++i)
+        peak = std::max(peak, std::fabs(first.samples[i]));
+    EXPECT_NEAR(peak, 0.25f * toneSignal.level, 0.01f);
+}

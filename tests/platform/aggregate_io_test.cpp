@@ -493,6 +493,80 @@ TEST_F(DeviceIO, WhatReachesTheSpeakerFollowsMuteAndVolume) {
     EXPECT_EQ(world->levels(loud).frames, 10 * kFrames);
 }
 
+TEST_F(DeviceIO, TheVirtualMainVolumeDrivesTheVolumeControlsBehindIt) {
+    struct Case {
+        const char* name;
+        std::optional<VolumeSpec> main;
+        std::vector<std::optional<VolumeSpec>> channels;
+        float set;
+        std::vector<float> heard; // per channel, as a factor of the tone
+    };
+    const Case cases[] = {
+        {"main volume", VolumeSpec{0.8f, false}, {}, 0.1f, {0.1f, 0.1f}},
+        {"channels keep their balance",
+         std::nullopt,
+         {VolumeSpec{0.5f, false}, VolumeSpec{1.0f, false}},
+         0.1f,
+         {0.05f, 0.1f}},
+        {"silent channels all take the value",
+         std::nullopt,
+         {VolumeSpec{0, false}, VolumeSpec{0, false}},
+         0.4f,
+         {0.4f, 0.4f}},
+        {"no control behind it", std::nullopt, {}, 0.25f, {0.25f, 0.25f}},
+        {"muted through it", std::nullopt, {VolumeSpec{0.7f, false}, VolumeSpec{0.7f, false}}, 0.0f, {0, 0}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceSpec spec = support::outputDevice("virtual-" + std::to_string(++n));
+        spec.output.mainVolume = c.main;
+        spec.output.channelVolumes = c.channels;
+        spec.output.virtualMainVolume = VolumeSpec{1.0f, true};
+        AudioObjectID device = world->addDevice(spec);
+        AudioObjectID player = world->addProcess(support::player(200 + n, musicSignal));
+        world->setProcessOutputDevice(player, device);
+        auto vmvc = at(fourcc("vmvc"), kOut);
+        ASSERT_EQ(AudioObjectSetPropertyData(device, &vmvc, 0, nullptr, sizeof c.set, &c.set),
+                  kAudioHardwareNoError);
+        EXPECT_EQ(world->valueAs<Float32>(device, vmvc), c.set);
+        world->resetLevels();
+        world->runIOCycles(10, kFrames);
+        for (std::size_t ch = 0; ch < 2; ++ch)
+            EXPECT_NEAR(world->levels(device).rms[ch], c.heard[ch] * toneRMS(musicSignal), 1e-5) << ch;
+        world->removeProcess(player);
+    }
+}
+
+TEST_F(DeviceIO, AnOptionRunsOneCycleInsideTheStart) {
+    struct Case {
+        std::optional<std::uint32_t> option;
+        std::size_t callsAfterStart;
+        std::uint64_t framesPlayed;
+    };
+    for (const Case& c : {Case{std::nullopt, 0, 0}, Case{kFrames, 1, kFrames}}) {
+        SCOPED_TRACE(c.option ? "with the option" : "without");
+        world->setCycleOnStart(c.option);
+        world->resetLevels();
+        makeTap({music});
+        AudioObjectID agg = makeAggregate({"speakers"}, {tapUID});
+        Probe probe;
+        probe.write = [](const AudioBufferList*, AudioBufferList* out) {
+            iotest::fillOutputs(out, [](UInt32) { return 0.25f; });
+        };
+        AudioDeviceIOProcID id = start(agg, probe);
+        EXPECT_EQ(probe.calls().size(), c.callsAfterStart);
+        EXPECT_EQ(world->levels(speakers).frames, c.framesPlayed);
+        if (c.option) {
+            EXPECT_EQ(probe.calls()[0].outputs[0].bytes, 4 * 2 * kFrames);
+            EXPECT_EQ(world->levels(speakers).peak, (std::vector<float>{0.25f, 0.25f}));
+        }
+        ASSERT_EQ(AudioDeviceStop(agg, id), kAudioHardwareNoError);
+        ASSERT_EQ(AudioDeviceDestroyIOProcID(agg, id), kAudioHardwareNoError);
+    }
+    world->setCycleOnStart(std::nullopt);
+}
+
 TEST_F(DeviceIO, AProcedureOnAPlainDevicePlaysOnIt) {
     Probe probe;
     probe.write = [](const AudioBufferList*, AudioBufferList* out) {

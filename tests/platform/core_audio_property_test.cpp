@@ -2,6 +2,7 @@
 // and the refusals.
 #include "platform/core_audio.h"
 #include "platform/core_foundation.h"
+#include "platform/sim/scenario.h"
 #include "platform/sim/sim_world.h"
 #include "support/property_address.h"
 
@@ -290,6 +291,30 @@ TEST_F(PropertyCalls, RefusalsCarryTheirStatus) {
     EXPECT_EQ(AudioObjectSetPropertyData(speakerID, &rateAt, 0, nullptr, 8, &rate), 0);
 }
 
+TEST_F(PropertyCalls, AFixedSizeWriteWithTooManyBytesIsRefused) {
+    const std::uint8_t bytes[64] = {};
+    struct Case {
+        const char* name;
+        AudioObjectID object;
+        AudioObjectPropertyAddress address;
+        UInt32 size;
+    };
+    const Case cases[] = {
+        {"a volume scalar", 0, at("volm", kOut, 0), 8},
+        {"a mute flag", 0, at("mute", kOut), 5},
+        {"a sample rate", 0, at("nsrt"), 16},
+        {"the default output", kAudioObjectSystemObject, at("dOut"), 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioObjectID object = c.object ? c.object : speakerID;
+        auto before = world->value(object, c.address);
+        EXPECT_EQ(AudioObjectSetPropertyData(object, &c.address, 0, nullptr, c.size, bytes),
+                  kAudioHardwareBadPropertySizeError);
+        EXPECT_EQ(world->value(object, c.address), before) << "nothing written";
+    }
+}
+
 TEST_F(PropertyCalls, WritesChangeTheWorld) {
     Float32 volume = 0.8f;
     auto main = at("volm", kOut, 0);
@@ -331,6 +356,34 @@ TEST_F(PropertyCalls, DefaultDeviceWriteNeedsALiveDeviceOfThatDirection) {
     id = world->addDevice(usb);
     ASSERT_EQ(AudioObjectSetPropertyData(kAudioObjectSystemObject, &out, 0, nullptr, 4, &id), 0);
     EXPECT_EQ(world->defaultDevice(false), id);
+}
+
+TEST(DefaultDevices, AVanishedDefaultWithoutABuiltInDeviceLeftGoesToTheFirstUsable) {
+    // In id order: a dead device, one without the direction, then two usable ones; the built-in default
+    // goes away.
+    auto world = World::fromScenario(parseScenario(R"({"devices": [
+        {"id": 10, "uid": "dead", "name": "Dead", "alive": false, "output": {"streams": [{"channels": 2}]},
+         "input": {"streams": [{"channels": 1}]}},
+        {"id": 11, "uid": "nothing", "name": "No streams"},
+        {"id": 12, "uid": "fixed", "name": "Never default", "canBeDefault": false,
+         "output": {"streams": [{"channels": 2}]}, "input": {"streams": [{"channels": 1}]}},
+        {"id": 20, "uid": "usb-a", "name": "USB A", "transport": "usb ", "output": {"streams": [{"channels": 2}]},
+         "input": {"streams": [{"channels": 1}]}},
+        {"id": 30, "uid": "usb-b", "name": "USB B", "transport": "usb ", "output": {"streams": [{"channels": 2}]},
+         "input": {"streams": [{"channels": 1}]}},
+        {"id": 40, "uid": "built-in", "name": "Built-in", "transport": "bltn",
+         "output": {"streams": [{"channels": 2}]}, "input": {"streams": [{"channels": 1}]}}],
+        "defaultOutput": "built-in", "defaultInput": "built-in"})",
+                                                   "inline"));
+    ASSERT_EQ(world->defaultDevice(false), 40u);
+    ASSERT_TRUE(world->removeDevice(40));
+    EXPECT_EQ(world->defaultDevice(false), 20u);
+    EXPECT_EQ(world->defaultDevice(true), 20u);
+    ASSERT_TRUE(world->removeDevice(20));
+    EXPECT_EQ(world->defaultDevice(false), 30u);
+    EXPECT_EQ(world->defaultDevice(true), 30u);
+    ASSERT_TRUE(world->removeDevice(30));
+    EXPECT_EQ(world->defaultDevice(false), kAudioObjectUnknown) << "nothing usable is left";
 }
 
 TEST_F(PropertyCalls, DeadDeviceIsListedButNeverDefault) {

@@ -6,9 +6,14 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
+#include <set>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace platform;
@@ -157,6 +162,10 @@ TEST(ScenarioFile, MalformedFilesAreRefusedNamingTheFileAndTheFault) {
         {"negative_level.json", "processes[0].signal.level：不能为负数"},
         {"running_not_bool.json", "processes[0].runningOutput：应为 true 或 false"},
         {"no_such_file.json", "无法打开（No such file or directory）"},
+        {"rate_out_of_range.json", "devices[0].sampleRate：数值超出范围"},
+        {"frequency_out_of_range.json", "processes[0].signal.frequency：数值超出范围"},
+        {"misspelt_top_level.json", "device：未知成员"},
+        {"duplicate_uid.json", "devices[1].uid：UID “same” 与 devices[0] 重复"},
     };
     for (const Case& c : cases) {
         std::string path = fixture(std::string("malformed/") + c.file);
@@ -184,9 +193,99 @@ TEST(ScenarioFile, ProgrammaticScenarioWithCollidingIDsIsRefused) {
     EXPECT_THROW(World::fromScenario(s), ScenarioError);
 }
 
-TEST(ScenarioFile, UnknownTopLevelMembersAreIgnored) {
-    Scenario s = parseScenario(R"({"notes": {"paired": []}, "devices": [], "version": 2})", "inline");
-    EXPECT_TRUE(s.devices.empty());
+TEST(ScenarioFile, UnknownTopLevelMembersAreRefused) {
+    for (const char* text :
+         {R"({"notes": {"paired": []}, "devices": []})", R"({"devices": [], "version": 2})"}) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(parseScenario(text, "inline"), ScenarioError);
+    }
+    EXPECT_TRUE(parseScenario(R"({"comment": "a note", "devices": []})", "inline").devices.empty());
+    EXPECT_THROW(parseScenario(R"({"comment": 3})", "inline"), ScenarioError);
+}
+
+TEST(ScenarioFile, OnlyARegularFileOfAtMost16MiBIsRead) {
+    const std::string folder = testing::TempDir() + "scenario_files_" + std::to_string(getpid());
+    std::filesystem::create_directories(folder);
+    const std::string fifo = folder + "/fifo.json";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = folder + "/large.json";
+    {
+        std::ofstream out(large, std::ios::binary);
+        out << "{\"comment\": \"" << std::string((16u << 20) - 14, 'x') << "\"}";
+    }
+    ASSERT_EQ(std::filesystem::file_size(large), (16u << 20) + 1);
+    struct Case {
+        std::string path;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {fifo, "不是普通文件"},
+        {"/dev/zero", "不是普通文件"},
+        {large, "文件过大（最多 16 MiB）"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        try {
+            World::fromFile(c.path);
+            ADD_FAILURE() << "accepted";
+        } catch (const ScenarioError& e) {
+            EXPECT_EQ(std::string(e.what()), "音频场景文件 " + c.path + " 无效：" + c.fault);
+        }
+    }
+    // Exactly 16 MiB is fine.
+    std::filesystem::resize_file(large, 16u << 20);
+    {
+        std::fstream out(large, std::ios::binary | std::ios::in | std::ios::out);
+        out.seekp(-2, std::ios::end);
+        out << "\"}";
+    }
+    EXPECT_NO_THROW(World::fromFile(large));
+    std::filesystem::remove_all(folder);
+}
+
+TEST(ScenarioFile, ExplicitIDsAreReservedBeforeAnyIsHandedOut) {
+    // The first device's streams take the automatic ids; explicit ids 4 and 5 must not be among them.
+    auto world = World::fromScenario(parseScenario(R"({"devices": [
+        {"uid": "auto-a", "name": "Auto A", "output": {"streams": [{"channels": 2}]}},
+        {"id": 4, "uid": "explicit-4", "name": "Explicit 4", "output": {"streams": [{"channels": 2}]}},
+        {"id": 5, "uid": "explicit-5", "name": "Explicit 5", "output": {"streams": [{"channels": 2}]}}]})",
+                                                   "inline"));
+    ASSERT_EQ(world->devices().size(), 3u);
+    EXPECT_EQ(world->deviceWithUID("explicit-4"), 4u);
+    EXPECT_EQ(world->deviceWithUID("explicit-5"), 5u);
+    std::set<AudioObjectID> ids{1};
+    for (AudioObjectID device : world->devices()) {
+        EXPECT_TRUE(ids.insert(device).second) << device;
+        for (bool input : {false, true})
+            for (AudioObjectID stream : world->streams(device, input))
+                EXPECT_TRUE(ids.insert(stream).second) << "stream " << stream;
+        EXPECT_EQ(channelsOf(*world, device, false), std::vector<UInt32>{2});
+    }
+}
+
+TEST(ScenarioFile, ADeviceAddedWithAnExplicitIDKeepsItsStreamsApart) {
+    World world;
+    DeviceSpec spec;
+    spec.uid = "late";
+    spec.name = "Late";
+    spec.id = 2; // the next automatic id
+    spec.output.streams = {{2, 0, std::nullopt}, {1, 0, std::nullopt}};
+    ASSERT_EQ(world.addDevice(spec), 2u);
+    EXPECT_EQ(world.devices(), std::vector<AudioObjectID>{2});
+    EXPECT_EQ(world.streams(2, false).size(), 2u);
+    EXPECT_EQ(channelsOf(world, 2, false), (std::vector<UInt32>{2, 1}));
+}
+
+TEST(ScenarioFile, ProgrammaticScenarioWithOneUIDTwiceIsRefused) {
+    Scenario s;
+    s.devices.resize(2);
+    s.devices[0].uid = s.devices[1].uid = "same";
+    try {
+        World::fromScenario(s);
+        FAIL() << "accepted";
+    } catch (const ScenarioError& e) {
+        EXPECT_NE(std::string(e.what()).find("设备 UID “same” 重复"), std::string::npos) << e.what();
+    }
 }
 
 TEST(ScenarioFile, EmptyWorldHasNoDefaults) {

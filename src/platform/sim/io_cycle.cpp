@@ -301,14 +301,26 @@ OSStatus World::IO::setStartedLocked(World& world, Call call, AudioObjectID devi
 OSStatus World::deviceStart(AudioObjectID device, AudioDeviceIOProcID id) {
     std::shared_ptr<IO::DeviceIO> io;
     bool live = false;
+    std::optional<UInt32> cycle;
     OSStatus status = kAudioHardwareNoError;
     mutateWith([&] {
         status = IO::setStartedLocked(*this, Call::deviceStart, device, id, true, io);
         live = io && io_->mode == IOMode::live;
+        cycle = io_->cycleOnStart;
         log(Call::deviceStart, device, nullptr, status);
     });
     if (io && live) IO::ensureThread(*this, io);
+    if (io && !live && cycle) {
+        publishDueStreams();
+        IO::runCycle(*this, *io, *cycle, 0);
+        IO::playCycle(*this, *cycle, 0);
+    }
     return status;
+}
+
+void World::setCycleOnStart(std::optional<std::uint32_t> framesPerCycle) {
+    std::lock_guard lock(mutex_);
+    io_->cycleOnStart = framesPerCycle;
 }
 
 OSStatus World::deviceStop(AudioObjectID device, AudioDeviceIOProcID id) {

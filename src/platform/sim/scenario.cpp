@@ -2,16 +2,19 @@
 
 #include "platform/sim/scenario_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -26,6 +29,14 @@ class Reader : private ScenarioReader {
 
     Scenario scenario(const json& root) {
         if (!root.is_object()) fail("", "顶层应为对象");
+        // A misspelt member would otherwise leave its part out without a word.
+        static const std::set<std::string> known{"comment",      "devices",      "processes", "defaultOutput",
+                                                 "defaultInput", "home",         "self",      "folders",
+                                                 "bundles",      "applications", "bluetooth"};
+        for (const auto& [key, value] : root.items())
+            if (!known.count(key)) fail(key, "未知成员");
+        // A note for the reader of the file; the world ignores it.
+        if (const json* v = member(root, "comment")) string(*v, "comment");
         Scenario s;
         if (const json* devices = member(root, "devices")) {
             requireArray(*devices, "devices");
@@ -209,6 +220,19 @@ class Reader : private ScenarioReader {
     }
 
     void checkReferences(const Scenario& s) const {
+        // Every device UID once, whether the device is there from the start or comes with its Bluetooth
+        // connection.
+        std::map<std::string, std::string> firstPath;
+        auto unique = [&](const DeviceSpec& d, const std::string& path) {
+            auto [it, fresh] = firstPath.emplace(d.uid, path);
+            if (!fresh) fail(path + ".uid", "UID “" + d.uid + "” 与 " + it->second + " 重复");
+        };
+        for (std::size_t i = 0; i < s.devices.size(); ++i)
+            unique(s.devices[i], element("devices", i));
+        for (std::size_t b = 0; b < s.desktop.bluetooth.devices.size(); ++b)
+            for (std::size_t a = 0; a < s.desktop.bluetooth.devices[b].audio.size(); ++a)
+                unique(s.desktop.bluetooth.devices[b].audio[a],
+                       element(element("bluetooth.devices", b) + ".audio", a));
         // A connected Bluetooth device's audio devices are in the world from the start.
         std::vector<const DeviceSpec*> present;
         for (const DeviceSpec& d : s.devices)
@@ -248,6 +272,76 @@ std::string scenarioMessage(const std::string& source, const std::string& fault)
     return "音频场景文件 " + source + " 无效：" + fault;
 }
 
+namespace {
+
+// Follows a document's members while nlohmann reads it, to name the member where reading stopped (a number
+// too large for a double, say), which the library's own error does not.
+class PathTracker : public nlohmann::json_sax<json> {
+  public:
+    std::string failedPath;
+
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool string(string_t&) override { return value(); }
+    bool binary(binary_t&) override { return value(); }
+    bool start_object(std::size_t) override {
+        frames_.push_back({false, 0, {}});
+        return true;
+    }
+    bool key(string_t& key) override {
+        frames_.back().key = key;
+        return true;
+    }
+    bool end_object() override {
+        frames_.pop_back();
+        return value();
+    }
+    bool start_array(std::size_t) override {
+        frames_.push_back({true, 0, {}});
+        return true;
+    }
+    bool end_array() override {
+        frames_.pop_back();
+        return value();
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        for (const Frame& f : frames_) {
+            if (f.array)
+                failedPath += "[" + std::to_string(f.index) + "]";
+            else
+                failedPath += (failedPath.empty() ? "" : ".") + f.key;
+        }
+        return false;
+    }
+
+  private:
+    struct Frame {
+        bool array;
+        std::size_t index;
+        std::string key;
+    };
+    // One value of the innermost array is done.
+    bool value() {
+        if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
+        return true;
+    }
+    std::vector<Frame> frames_;
+};
+
+// The member path of the value at which reading `text` fails; empty for the document itself.
+std::string failingMember(const std::string& text) {
+    PathTracker tracker;
+    json::sax_parse(text, &tracker, json::input_format_t::json, false);
+    return tracker.failedPath;
+}
+
+constexpr std::size_t kMaxScenarioBytes = 16u << 20;
+
+} // namespace
+
 Scenario parseScenario(const std::string& text, const std::string& source) {
     json root;
     try {
@@ -258,21 +352,49 @@ Scenario parseScenario(const std::string& text, const std::string& source) {
         if (auto end = what.find("] "); what.rfind("[json.exception", 0) == 0 && end != std::string::npos)
             what.erase(0, end + 2);
         throw ScenarioError(scenarioMessage(source, "JSON 语法错误：" + what));
+    } catch (const json::exception&) {
+        // A number out of range (1e400) is well-formed JSON that nlohmann cannot hold.
+        std::string path = failingMember(text);
+        std::string fault = "数值超出范围";
+        throw ScenarioError(scenarioMessage(source, path.empty() ? fault : path + "：" + fault));
     }
-    return Reader(source).scenario(root);
+    try {
+        return Reader(source).scenario(root);
+    } catch (const json::exception& e) {
+        // The reader checks every value's type before it reads it; this is a last guard.
+        throw ScenarioError(scenarioMessage(source, std::string("无法读取：") + e.what()));
+    }
 }
 
 Scenario loadScenarioFile(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        throw ScenarioError(scenarioMessage(path, "这是文件夹，不是文件"));
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw ScenarioError(scenarioMessage(path, std::string("无法打开（") + std::strerror(errno) + "）"));
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw ScenarioError(scenarioMessage(path, "读取失败"));
-    Scenario scenario = parseScenario(text.str(), path);
+    auto refuse = [&](const std::string& fault) { throw ScenarioError(scenarioMessage(path, fault)); };
+    // Non-blocking, so that a FIFO cannot hold the open; only a regular file is read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) refuse(std::string("无法打开（") + std::strerror(errno) + "）");
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) refuse(std::string("无法读取（") + std::strerror(errno) + "）");
+    if (S_ISDIR(info.st_mode)) refuse("这是文件夹，不是文件");
+    if (!S_ISREG(info.st_mode)) refuse("不是普通文件");
+    const std::string tooLarge = "文件过大（最多 16 MiB）";
+    if (std::uint64_t(info.st_size) > kMaxScenarioBytes) refuse(tooLarge);
+    // Reads up to one byte past the limit, so that a file that grows while it is read is still caught.
+    std::string text(std::size_t(info.st_size) + 1, '\0');
+    std::size_t have = 0;
+    while (have <= kMaxScenarioBytes) {
+        if (have == text.size()) text.resize(std::min(2 * text.size(), kMaxScenarioBytes + 1));
+        ssize_t n = ::read(fd, text.data() + have, text.size() - have);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) refuse(std::string("读取失败（") + std::strerror(errno) + "）");
+        if (n == 0) break;
+        have += std::size_t(n);
+    }
+    if (have > kMaxScenarioBytes) refuse(tooLarge);
+    text.resize(have);
+    Scenario scenario = parseScenario(text, path);
     scenario.assetFolder = std::filesystem::path(path).parent_path().string();
     return scenario;
 }

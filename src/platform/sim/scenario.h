@@ -80,12 +80,13 @@ class ScenarioError : public std::runtime_error {
 // The message of a ScenarioError about `source` (a file path): its name and the fault.
 std::string scenarioMessage(const std::string& source, const std::string& fault);
 
-// Reads a scenario from JSON text; `source` names it in errors. Unknown top-level members are ignored (room
-// for later additions); inside a device, scope, stream, volume, process or signal every member must be
-// known. Throws ScenarioError.
+// Reads a scenario from JSON text; `source` names it in errors. Every member must be known, at the top level
+// as inside a device, scope, stream, volume, process or signal; a number out of range is refused too. Throws
+// ScenarioError only.
 Scenario parseScenario(const std::string& text, const std::string& source);
 
-// Reads a scenario file. Throws ScenarioError naming the file when it cannot be read or is malformed.
+// Reads a scenario file: a regular file of at most 16 MiB (a FIFO or a device is refused, never waited on).
+// Throws ScenarioError naming the file when it cannot be read or is malformed.
 Scenario loadScenarioFile(const std::string& path);
 
 // The scenario of the built-in default world (JSON text), and its parsed form.

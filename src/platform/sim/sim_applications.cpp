@@ -33,9 +33,9 @@ SimApplications::SimApplications(const DesktopSpec& spec, std::string assetFolde
     for (const std::string& folder : spec.folders)
         extraFolders_.push_back(standardizedPath(folder));
     for (const BundleSpec& b : spec.bundles) {
-        BundleSpec copy = b;
-        copy.path = standardizedPath(b.path);
-        bundles_[copy.path] = std::move(copy);
+        auto copy = std::make_shared<BundleSpec>(b);
+        copy->path = standardizedPath(b.path);
+        bundles_[copy->path] = std::move(copy);
     }
     for (const RunningApplicationSpec& a : spec.applications)
         running_[a.pid] = a;
@@ -53,6 +53,8 @@ void SimApplications::indexLocked() {
     folders_.clear();
     files_.clear();
     children_.clear();
+    registered_.clear();
+    bundleAt_.clear();
     auto addFolder = [&](std::string path) {
         while (folders_.insert(path).second && path != "/") {
             std::string parent = parentOf(path);
@@ -66,10 +68,14 @@ void SimApplications::indexLocked() {
         addFolder(f);
     for (const auto& [path, bundle] : bundles_) {
         addFolder(path);
-        if (bundle.resources.empty()) continue;
+        bundleAt_.emplace(path, bundle);
+        // The workspace finds the first registered bundle (in path order) of an identifier.
+        if (auto it = bundle->info.find("CFBundleIdentifier"); bundle->registered && it != bundle->info.end())
+            if (const auto* id = std::get_if<std::string>(&it->second)) registered_.emplace(*id, path);
+        if (bundle->resources.empty()) continue;
         std::string resources = path + "/Contents/Resources";
         addFolder(resources);
-        for (const auto& [name, image] : bundle.resources) {
+        for (const auto& [name, image] : bundle->resources) {
             files_[resources + "/" + name] = assetPath(image);
             children_[resources].insert(name);
         }
@@ -79,7 +85,8 @@ void SimApplications::indexLocked() {
 void SimApplications::addBundle(BundleSpec bundle) {
     std::lock_guard lock(mutex_);
     bundle.path = standardizedPath(bundle.path);
-    bundles_[bundle.path] = std::move(bundle);
+    std::string path = bundle.path;
+    bundles_[path] = std::make_shared<const BundleSpec>(std::move(bundle));
     indexLocked();
 }
 
@@ -117,29 +124,25 @@ std::optional<RunningApplicationSpec> SimApplications::runningApplication(SInt32
     return it->second;
 }
 
-std::optional<BundleSpec> SimApplications::bundle(const std::string& standardPath) const {
+std::shared_ptr<const BundleSpec> SimApplications::bundle(const std::string& standardPath) const {
     std::lock_guard lock(mutex_);
-    auto it = bundles_.find(standardPath);
-    if (it == bundles_.end()) return std::nullopt;
+    auto it = bundleAt_.find(standardPath);
+    if (it == bundleAt_.end()) return nullptr;
     return it->second;
 }
 
 std::optional<std::string> SimApplications::registeredBundle(std::string_view identifier) const {
     std::lock_guard lock(mutex_);
-    for (const auto& [path, bundle] : bundles_) {
-        if (!bundle.registered) continue;
-        auto it = bundle.info.find("CFBundleIdentifier");
-        if (it == bundle.info.end()) continue;
-        if (const auto* id = std::get_if<std::string>(&it->second); id && *id == identifier) return path;
-    }
-    return std::nullopt;
+    auto it = registered_.find(std::string(identifier));
+    if (it == registered_.end()) return std::nullopt;
+    return it->second;
 }
 
 std::optional<std::string> SimApplications::workspaceIcon(const std::string& standardPath) const {
     std::lock_guard lock(mutex_);
-    auto it = bundles_.find(standardPath);
-    if (it == bundles_.end() || !it->second.workspaceIcon) return std::nullopt;
-    return assetPath(*it->second.workspaceIcon);
+    auto it = bundleAt_.find(standardPath);
+    if (it == bundleAt_.end() || !it->second->workspaceIcon) return std::nullopt;
+    return assetPath(*it->second->workspaceIcon);
 }
 
 std::optional<std::vector<std::string>> SimApplications::list(const std::string& standardPath,

@@ -9,11 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -34,7 +36,8 @@ class SimApplications {
 
     // ---- What the platform calls above read ----
     std::optional<RunningApplicationSpec> runningApplication(SInt32 pid) const;
-    std::optional<BundleSpec> bundle(const std::string& standardPath) const;
+    // The bundle at that path, shared rather than copied (a bundle's record never changes once added).
+    std::shared_ptr<const BundleSpec> bundle(const std::string& standardPath) const;
     std::optional<std::string> registeredBundle(std::string_view identifier) const;
     std::optional<std::string> workspaceIcon(const std::string& standardPath) const;
     std::optional<std::vector<std::string>> list(const std::string& standardPath, bool skipHidden);
@@ -58,7 +61,10 @@ class SimApplications {
     std::string home_ = "/Users/user";
     std::optional<SInt32> ownPID_;
     std::vector<std::string> extraFolders_;
-    std::map<std::string, BundleSpec> bundles_; // by standardised path
+    std::map<std::string, std::shared_ptr<const BundleSpec>> bundles_; // by standardised path
+    // Lookups by path and by identifier, hashed: discovery asks them for every process.
+    std::unordered_map<std::string, std::shared_ptr<const BundleSpec>> bundleAt_;
+    std::unordered_map<std::string, std::string> registered_; // identifier -> first registered path
     std::map<SInt32, RunningApplicationSpec> running_;
     std::set<std::string> folders_;                         // every folder of the tree
     std::map<std::string, std::string> files_;              // file path -> host file

@@ -34,6 +34,7 @@ std::size_t SimBluetooth::addDevice(BluetoothDeviceSpec device) {
 }
 
 bool SimBluetooth::disconnect(World& world, std::string_view address) {
+    std::lock_guard transition(transition_);
     std::vector<AudioObjectID> ids;
     {
         std::lock_guard lock(mutex_);
@@ -127,8 +128,16 @@ void SimBluetooth::bringAudio(World& world, std::size_t index) {
     // A device that comes back after a disconnect gets new object ids, as a replugged device does.
     for (AudioObjectID id : removed)
         if (AudioObjectID now = world.restoreDevice(id, true)) ids.push_back(now);
-    std::lock_guard lock(mutex_);
-    devices_[index].audioIDs = std::move(ids);
+    bool stillConnected;
+    {
+        std::lock_guard lock(mutex_);
+        devices_[index].audioIDs = ids;
+        stillConnected = devices_[index].spec.connected;
+    }
+    // Disconnected from inside the arrival (a listener on this thread): the devices leave again.
+    if (!stillConnected)
+        for (AudioObjectID id : ids)
+            world.removeDevice(id);
 }
 
 IOReturn SimBluetooth::connect(World& world, std::size_t index, std::uint16_t pageTimeout,
@@ -149,6 +158,8 @@ IOReturn SimBluetooth::connect(World& world, std::size_t index, std::uint16_t pa
     }
     dispatcher().sleepFor(how.after);
     if (how.status == kIOReturnSuccess || how.connectsDespiteStatus) {
+        // A disconnect on another thread waits until the audio devices are in, then takes them out.
+        std::lock_guard transition(transition_);
         bool bring = false;
         {
             std::lock_guard lock(mutex_);

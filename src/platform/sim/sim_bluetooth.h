@@ -59,6 +59,10 @@ class SimBluetooth {
     // The first device whose address is `address` in any spelling (see normalizedBluetoothAddress).
     std::optional<std::size_t> indexLocked(std::string_view address) const;
 
+    // Held across a connection's arrival of audio devices and across a disconnect's removal of them, so that
+    // the two never interleave (the world is called outside mutex_). Recursive: a listener without queue that
+    // the world calls during the arrival may disconnect.
+    std::recursive_mutex transition_;
     mutable std::mutex mutex_;
     bool available_ = true;
     std::vector<Entry> devices_;

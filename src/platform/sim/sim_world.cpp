@@ -35,6 +35,8 @@ constexpr UInt32 kTerminal = fourcc("term");
 constexpr UInt32 kDirection = fourcc("sdir");
 constexpr UInt32 kBuiltIn = fourcc("bltn");
 constexpr UInt32 kStreamUsage = fourcc("suse");
+constexpr UInt32 kVolume = fourcc("volm");
+constexpr UInt32 kVirtualMainVolume = fourcc("vmvc");
 constexpr AudioObjectPropertyScope kOut = kAudioObjectPropertyScopeOutput;
 constexpr AudioObjectPropertyScope kIn = kAudioObjectPropertyScopeInput;
 
@@ -92,6 +94,7 @@ OSStatus SimSystem::write(WorldEdit& edit, const AudioObjectPropertyAddress& add
 
 OSStatus SimDevice::write(WorldEdit& edit, const AudioObjectPropertyAddress& address, PropertyValue value) {
     if (address.mSelector == kStreamUsage) return edit.setStreamUsage(id(), address, value);
+    if (address.mSelector == kVirtualMainVolume) return writeVirtualMainVolume(edit, address, value);
     if (address.mSelector == kRate) {
         const Float64* asked = std::get_if<Float64>(&value);
         if (!asked || !std::isfinite(*asked) || *asked <= 0) return kAudioHardwareIllegalOperationError;
@@ -108,14 +111,49 @@ OSStatus SimDevice::write(WorldEdit& edit, const AudioObjectPropertyAddress& add
     return SimObject::write(edit, address, std::move(value));
 }
 
+// The virtual main volume is not a control of its own: as the system does, it sets the device's main volume
+// of that scope when there is one, else its channel volumes, keeping their balance (the loudest channel
+// takes the new value, the others keep their ratio to it).
+OSStatus SimDevice::writeVirtualMainVolume(WorldEdit& edit, const AudioObjectPropertyAddress& address,
+                                           const PropertyValue& value) {
+    const Float32* asked = std::get_if<Float32>(&value);
+    if (!asked || !std::isfinite(*asked)) return kAudioHardwareIllegalOperationError;
+    const Float32 level = std::clamp(*asked, 0.0f, 1.0f);
+    const AudioObjectPropertyAddress main{kVolume, address.mScope, kAudioObjectPropertyElementMain};
+    if (storedValue<Float32>(this, main)) {
+        edit.assign(*this, main, level);
+    } else {
+        std::vector<std::pair<AudioObjectPropertyAddress, Float32>> channels;
+        Float32 loudest = 0;
+        for (const auto& [a, p] : properties)
+            if (a.mSelector == kVolume && a.mScope == address.mScope && a.mElement != 0)
+                if (const Float32* v = std::get_if<Float32>(&p.value); v && std::isfinite(*v)) {
+                    channels.push_back({a, *v});
+                    loudest = std::max(loudest, *v);
+                }
+        for (const auto& [a, old] : channels)
+            edit.assign(*this, a, loudest > 0 ? std::clamp(old / loudest * level, 0.0f, 1.0f) : level);
+    }
+    edit.assign(*this, address, level);
+    return kAudioHardwareNoError;
+}
+
 // ---- World internals ----
+
+// Whether a registration still stands. Its lock is held while a notification is handed to the listener's
+// queue or, without a queue, while the block runs; removal takes it to end the registration, so once removal
+// returns neither the queue nor the block is touched any more. Recursive: a block may remove itself.
+struct World::Registration {
+    std::recursive_mutex mutex;
+    std::atomic<bool> active{true};
+};
 
 struct World::Listener {
     AudioObjectID object;
     AudioObjectPropertyAddress address;
     dispatch_queue_t queue;
     AudioObjectPropertyListenerBlock block;
-    std::shared_ptr<std::atomic<bool>> active;
+    std::shared_ptr<Registration> registration;
 };
 
 struct World::Fault {
@@ -127,7 +165,7 @@ struct World::Fault {
 struct World::Delivery {
     dispatch_queue_t queue;
     AudioObjectPropertyListenerBlock block;
-    std::shared_ptr<std::atomic<bool>> active;
+    std::shared_ptr<Registration> registration;
     AudioObjectPropertyAddress address;
 };
 
@@ -211,12 +249,14 @@ void World::derive(SimObject& target, const AudioObjectPropertyAddress& address,
 
 void World::changed(AudioObjectID id, const AudioObjectPropertyAddress& address) {
     std::pair<AudioObjectID, AudioObjectPropertyAddress> change{id, address};
-    if (std::find(changes_.begin(), changes_.end(), change) == changes_.end()) changes_.push_back(change);
+    if (changeSet_.insert(change).second) changes_.push_back(change);
 }
 
 AudioObjectID World::addDeviceLocked(const DeviceSpec& spec) {
     AudioObjectID id = allocateID(spec.id);
-    auto device = std::make_unique<SimDevice>(id);
+    // Stored before its streams are numbered, so that no stream can take the device's id.
+    auto* device =
+        static_cast<SimDevice*>(objects_.emplace(id, std::make_unique<SimDevice>(id)).first->second.get());
     auto& props = device->properties;
     props[at(kUID)] = {makeCFString(spec.uid), false};
     props[at(kName)] = {makeCFString(spec.name), false};
@@ -231,7 +271,6 @@ AudioObjectID World::addDeviceLocked(const DeviceSpec& spec) {
     device->relatedUIDs = spec.relatedUIDs;
     device->canBeDefault = spec.canBeDefault;
 
-    std::vector<std::unique_ptr<SimStream>> streams;
     for (bool input : {false, true}) {
         const ScopeSpec& s = input ? spec.input : spec.output;
         AudioObjectPropertyScope scope = input ? kIn : kOut;
@@ -250,14 +289,10 @@ AudioObjectID World::addDeviceLocked(const DeviceSpec& spec) {
             stream->properties[at(kDirection)] = {UInt32(input ? 1 : 0), false};
             stream->properties[at(kFormat)] = {st.format.value_or(floatFormat(spec.sampleRate, st.channels)),
                                                false};
-            device->streams.push_back(stream->id());
-            streams.push_back(std::move(stream));
+            AudioObjectID sid = stream->id();
+            device->streams.push_back(sid);
+            objects_[sid] = std::move(stream);
         }
-    }
-    objects_[id] = std::move(device);
-    for (auto& stream : streams) {
-        AudioObjectID sid = stream->id();
-        objects_[sid] = std::move(stream);
     }
     return id;
 }
@@ -322,13 +357,23 @@ void World::settleIO() {
 // Brings the derived properties (lists, stream layouts, related devices) and the default devices in line
 // with the objects, noting every value that changes.
 void World::settle() {
+    byPIDValid_ = false;
     settleIO();
     SimObject& system = *objects_.at(kAudioObjectSystemObject);
     ObjectList devices, processes;
+    bool anyRelated = false;
     for (const auto& [id, o] : objects_) {
-        if (o->kind() == ObjectKind::device) devices.ids.push_back(id);
+        if (o->kind() == ObjectKind::device) {
+            devices.ids.push_back(id);
+            anyRelated = anyRelated || !static_cast<const SimDevice&>(*o).relatedUIDs.empty();
+        }
         if (o->kind() == ObjectKind::process) processes.ids.push_back(id);
     }
+    // Every device's UID, read once and only when some device names related ones.
+    std::map<std::string, std::vector<AudioObjectID>, std::less<>> withUID;
+    if (anyRelated)
+        for (AudioObjectID id : devices.ids)
+            if (auto uid = uidOf(*objects_.at(id))) withUID[*uid].push_back(id);
     for (AudioObjectID id : devices.ids) {
         auto& device = static_cast<SimDevice&>(*objects_.at(id));
         ObjectList all, outs, ins;
@@ -352,14 +397,14 @@ void World::settle() {
         derive(device, at(kStreams, kIn), ins);
         derive(device, at(kLayout, kOut), outLayout);
         derive(device, at(kLayout, kIn), inLayout);
+        // The device itself, then the others whose UID it names, in id order.
         ObjectList related{{id}};
-        for (AudioObjectID other : devices.ids) {
-            if (other == id) continue;
-            auto uid = uidOf(*object(other));
-            if (uid && std::find(device.relatedUIDs.begin(), device.relatedUIDs.end(), *uid) !=
-                           device.relatedUIDs.end())
-                related.ids.push_back(other);
-        }
+        std::set<AudioObjectID> others;
+        for (const std::string& uid : device.relatedUIDs)
+            if (auto it = withUID.find(uid); it != withUID.end())
+                for (AudioObjectID other : it->second)
+                    if (other != id) others.insert(other);
+        related.ids.insert(related.ids.end(), others.begin(), others.end());
         derive(device, at(kRelated), related);
     }
     derive(system, at(kDevices), devices);
@@ -388,30 +433,40 @@ std::vector<World::Delivery> World::takeDeliveries() {
     for (const auto& [id, address] : changes_)
         for (const Listener& l : listeners_)
             if (l.object == id && addressMatches(l.address, address))
-                out.push_back({l.queue, l.block, l.active, address});
+                out.push_back({l.queue, l.block, l.registration, address});
     changes_.clear();
+    changeSet_.clear();
     return out;
 }
 
 void World::deliver(std::vector<Delivery>& deliveries) {
     for (Delivery& d : deliveries) {
-        auto task = [block = std::move(d.block), active = std::move(d.active), address = d.address] {
+        std::lock_guard lock(d.registration->mutex);
+        // Removed since the change: its queue may be gone already, and it hears nothing.
+        if (!d.registration->active.load(std::memory_order_acquire)) continue;
+        if (!d.queue) {
+            (*d.block)(1, &d.address);
+            continue;
+        }
+        d.queue->async([block = std::move(d.block), registration = d.registration, address = d.address] {
             // A registration removed after the change was queued hears nothing.
-            if (active->load(std::memory_order_acquire)) (*block)(1, &address);
-        };
-        if (d.queue)
-            d.queue->async(std::move(task));
-        else
-            task();
+            if (registration->active.load(std::memory_order_acquire)) (*block)(1, &address);
+        });
     }
 }
 
+namespace {
+
+bool hits(const FaultMatch& m, Call call, AudioObjectID id, const AudioObjectPropertyAddress& address) {
+    return (m.call == Call::any || m.call == call) && (m.object == anyObject || m.object == id) &&
+           addressMatches({m.selector, m.scope, m.element}, address);
+}
+
+} // namespace
+
 OSStatus World::takeFault(Call call, AudioObjectID id, const AudioObjectPropertyAddress& address) {
     for (auto it = faults_.begin(); it != faults_.end(); ++it) {
-        const FaultMatch& m = it->match;
-        if (m.call != Call::any && m.call != call) continue;
-        if (m.object != anyObject && m.object != id) continue;
-        if (!addressMatches({m.selector, m.scope, m.element}, address)) continue;
+        if (!hits(it->match, call, id, address)) continue;
         OSStatus status = it->status;
         if (it->once) faults_.erase(it);
         return status;
@@ -433,13 +488,19 @@ std::shared_ptr<World> World::fromScenario(const Scenario& scenario) {
         if (*id <= kAudioObjectSystemObject || *id == anyObject || !explicitIDs.insert(*id).second)
             throw ScenarioError("对象编号 " + std::to_string(*id) + " 重复或不可用");
     };
-    for (const DeviceSpec& d : scenario.devices)
+    std::set<std::string> uids;
+    auto reserveDevice = [&](const DeviceSpec& d) {
         reserve(d.id);
+        // Two devices with one UID would make every lookup by UID ambiguous.
+        if (!uids.insert(d.uid).second) throw ScenarioError("设备 UID “" + d.uid + "” 重复");
+    };
+    for (const DeviceSpec& d : scenario.devices)
+        reserveDevice(d);
     for (const ProcessSpec& p : scenario.processes)
         reserve(p.id);
     for (const BluetoothDeviceSpec& b : scenario.desktop.bluetooth.devices)
         for (const DeviceSpec& d : b.audio)
-            reserve(d.id);
+            reserveDevice(d);
     world->reserved_ = explicitIDs;
     for (const DeviceSpec& d : scenario.devices)
         world->addDeviceLocked(d);
@@ -463,6 +524,7 @@ std::shared_ptr<World> World::fromScenario(const Scenario& scenario) {
     }
     world->settle();
     world->changes_.clear();
+    world->changeSet_.clear();
     world->applications_ = std::make_shared<SimApplications>(scenario.desktop, scenario.assetFolder);
     world->bluetooth_ = std::make_shared<SimBluetooth>(scenario.desktop.bluetooth, *world);
     return world;
@@ -659,10 +721,27 @@ const SimDevice* World::IO::deviceWithUIDLocked(const World& world, std::string_
 
 AudioObjectID World::processWithPID(SInt32 pid) const {
     std::lock_guard lock(mutex_);
+    const SimProcess* process = processWithPIDLocked(pid);
+    return process ? process->id() : kAudioObjectUnknown;
+}
+
+const SimProcess* World::processWithPIDLocked(SInt32 pid) const {
+    auto lookUp = [&]() -> const SimProcess* {
+        auto it = byPID_.find(pid);
+        const auto* p = it == byPID_.end() ? nullptr : dynamic_cast<const SimProcess*>(object(it->second));
+        return p && storedValue<SInt32>(p, at(fourcc("ppid"))) == pid ? p : nullptr;
+    };
+    // Every change drops the index (settle); an entry is checked against the object all the same.
+    if (byPIDValid_) {
+        if (!byPID_.count(pid)) return nullptr;
+        if (const SimProcess* p = lookUp()) return p;
+    }
+    byPID_.clear();
     for (const auto& [id, o] : objects_)
-        if (o->kind() == ObjectKind::process && storedValue<SInt32>(o.get(), at(fourcc("ppid"))) == pid)
-            return id;
-    return kAudioObjectUnknown;
+        if (o->kind() == ObjectKind::process)
+            if (auto p = storedValue<SInt32>(o.get(), at(fourcc("ppid")))) byPID_.emplace(*p, id);
+    byPIDValid_ = true;
+    return lookUp();
 }
 
 AudioObjectID World::defaultDevice(bool input) const {
@@ -683,10 +762,9 @@ std::size_t World::listenerCount(AudioObjectID id) const {
 
 std::optional<std::string> World::executableOf(SInt32 pid) const {
     std::lock_guard lock(mutex_);
-    for (const auto& [id, o] : objects_)
-        if (o->kind() == ObjectKind::process && storedValue<SInt32>(o.get(), at(fourcc("ppid"))) == pid)
-            return static_cast<const SimProcess&>(*o).executable;
-    return std::nullopt;
+    const SimProcess* process = processWithPIDLocked(pid);
+    if (!process) return std::nullopt;
+    return process->executable;
 }
 
 // ---- Sound ----
@@ -729,6 +807,12 @@ void World::failAlways(AudioObjectID id, AudioObjectPropertySelector selector, O
 void World::clearFaults() {
     std::lock_guard lock(mutex_);
     faults_.clear();
+    shortReads_.clear();
+}
+
+void World::shortenNextRead(const FaultMatch& match, UInt32 bytes) {
+    std::lock_guard lock(mutex_);
+    shortReads_.push_back({match, bytes});
 }
 
 void World::recordCalls(bool on) {
@@ -811,7 +895,14 @@ OSStatus World::getPropertyData(AudioObjectID id, const AudioObjectPropertyAddre
         if (OSStatus s = o->read(*address, qualifierSize, qualifier, v)) return s;
         UInt32 size = *ioSize;
         OSStatus s = encodeValue(v, &size, out);
-        if (s == kAudioHardwareNoError) *ioSize = size;
+        if (s != kAudioHardwareNoError) return s;
+        for (auto it = shortReads_.begin(); it != shortReads_.end(); ++it)
+            if (hits(it->first, Call::getPropertyData, id, *address)) {
+                size = std::min(size, it->second);
+                shortReads_.erase(it);
+                break;
+            }
+        *ioSize = size;
         return s;
     }();
     log(Call::getPropertyData, id, address, status);
@@ -852,8 +943,7 @@ OSStatus World::addPropertyListener(AudioObjectID id, const AudioObjectPropertyA
                         address->mScope == kAudioObjectPropertyScopeWildcard ||
                         address->mElement == kAudioObjectPropertyElementWildcard;
         if (!wildcard && !o->find(*address)) return kAudioHardwareUnknownPropertyError;
-        listeners_.push_back(
-            {id, *address, queue, std::move(block), std::make_shared<std::atomic<bool>>(true)});
+        listeners_.push_back({id, *address, queue, std::move(block), std::make_shared<Registration>()});
         return kAudioHardwareNoError;
     }();
     log(Call::addPropertyListener, id, address, status);
@@ -863,19 +953,29 @@ OSStatus World::addPropertyListener(AudioObjectID id, const AudioObjectPropertyA
 OSStatus World::removePropertyListener(AudioObjectID id, const AudioObjectPropertyAddress* address,
                                        dispatch_queue_t queue,
                                        const AudioObjectPropertyListenerBlock& block) {
-    std::lock_guard lock(mutex_);
-    OSStatus status = [&] {
-        if (!address || !block) return kAudioHardwareIllegalOperationError;
-        if (OSStatus fault = takeFault(Call::removePropertyListener, id, *address)) return fault;
-        auto it = std::find_if(listeners_.begin(), listeners_.end(), [&](const Listener& l) {
-            return l.object == id && l.address == *address && l.queue == queue && l.block == block;
-        });
-        if (it == listeners_.end()) return kAudioHardwareIllegalOperationError;
-        it->active->store(false, std::memory_order_release);
-        listeners_.erase(it);
-        return kAudioHardwareNoError;
-    }();
-    log(Call::removePropertyListener, id, address, status);
+    std::shared_ptr<Registration> removed;
+    OSStatus status;
+    {
+        std::lock_guard lock(mutex_);
+        status = [&] {
+            if (!address || !block) return kAudioHardwareIllegalOperationError;
+            if (OSStatus fault = takeFault(Call::removePropertyListener, id, *address)) return fault;
+            auto it = std::find_if(listeners_.begin(), listeners_.end(), [&](const Listener& l) {
+                return l.object == id && l.address == *address && l.queue == queue && l.block == block;
+            });
+            if (it == listeners_.end()) return kAudioHardwareIllegalOperationError;
+            removed = std::move(it->registration);
+            listeners_.erase(it);
+            return kAudioHardwareNoError;
+        }();
+        log(Call::removePropertyListener, id, address, status);
+    }
+    // Outside the world's lock, which a block being run may be waiting for: waits until no delivery of this
+    // registration is in progress on another thread.
+    if (removed) {
+        std::lock_guard lock(removed->mutex);
+        removed->active.store(false, std::memory_order_release);
+    }
     return status;
 }
 

@@ -27,6 +27,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -82,6 +83,10 @@ class SimDevice : public SimObject {
     std::vector<AudioObjectID> streams; // in the device's order, output and input together
     std::vector<std::string> relatedUIDs;
     bool canBeDefault = true;
+
+  private:
+    OSStatus writeVirtualMainVolume(WorldEdit& edit, const AudioObjectPropertyAddress& address,
+                                    const PropertyValue& value);
 };
 
 class SimStream : public SimObject {
@@ -234,6 +239,10 @@ class World {
     void failNext(AudioObjectID object, AudioObjectPropertySelector selector, OSStatus status);
     void failAlways(AudioObjectID object, AudioObjectPropertySelector selector, OSStatus status);
     void clearFaults();
+    // The next property read (AudioObjectGetPropertyData) that matches reports at most `bytes` bytes read,
+    // however many the value has and the caller's buffer holds: a short read, as a driver may give (cut
+    // inside an element too). clearFaults drops it as well.
+    void shortenNextRead(const FaultMatch& match, UInt32 bytes);
 
     // ---- Process taps, aggregate devices and I/O (sim_tap.cpp, sim_aggregate.cpp, io_cycle.cpp) ----
 
@@ -275,6 +284,10 @@ class World {
     // procedures, then every output device plays its processes' direct sound and what the started
     // aggregates wrote for it. Throws std::logic_error in live mode. Not from inside an I/O procedure.
     void runIOCycles(std::uint32_t cycles, std::uint32_t framesPerCycle = 512);
+    // Deterministic mode: AudioDeviceStart, once it has started a procedure, runs one cycle of
+    // `framesPerCycle` frames of that device and one playback cycle before it returns, so that a test hears
+    // what the first cycle plays with the state as it was at the start (none: it runs nothing).
+    void setCycleOnStart(std::optional<std::uint32_t> framesPerCycle);
 
     // What an output device played since its meter was last reset: per channel, after its mute and volume.
     DeviceLevels levels(AudioObjectID device) const;
@@ -324,6 +337,7 @@ class World {
     struct IODeleter {
         void operator()(IO* io) const;
     };
+    struct Registration;
     struct Listener;
     struct Fault;
     struct Delivery;
@@ -367,7 +381,20 @@ class World {
     AudioObjectID nextID_ = 2;
     std::vector<Listener> listeners_;
     std::vector<Fault> faults_;
-    std::vector<std::pair<AudioObjectID, AudioObjectPropertyAddress>> changes_;
+    std::vector<std::pair<FaultMatch, UInt32>> shortReads_;
+    struct ChangeLess {
+        bool operator()(const std::pair<AudioObjectID, AudioObjectPropertyAddress>& a,
+                        const std::pair<AudioObjectID, AudioObjectPropertyAddress>& b) const {
+            if (a.first != b.first) return a.first < b.first;
+            return AddressLess{}(a.second, b.second);
+        }
+    };
+    std::vector<std::pair<AudioObjectID, AudioObjectPropertyAddress>> changes_; // in the order they came
+    std::set<std::pair<AudioObjectID, AudioObjectPropertyAddress>, ChangeLess> changeSet_;
+    // Process objects by pid (the lowest id first), built on the first lookup after a change.
+    mutable std::unordered_map<SInt32, AudioObjectID> byPID_;
+    mutable bool byPIDValid_ = false;
+    const SimProcess* processWithPIDLocked(SInt32 pid) const;
     bool recording_ = false;
     std::vector<CallRecord> calls_;
     std::unique_ptr<IO, IODeleter> io_;

@@ -206,6 +206,7 @@ struct World::IO {
     std::atomic<int> pendingPublications{0};
     std::uintptr_t nextProcToken = 0x10000;
     IOMode mode = IOMode::deterministic;
+    std::optional<UInt32> cycleOnStart; // frames of the cycle AudioDeviceStart runs (deterministic mode)
     Playback playback;
     std::mutex playbackControl;
     std::thread playbackThread;
