@@ -102,6 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {{0, Event::play}, {1, Event::toSpeakers}, {1.5, Event::refresh}, {1.6, Event::unplug}},
                    false,
                    std::nullopt},
+        TimingCase{"PlaybackWhileTheDefaultIsAwayDoesNotCount",
+                   {{1, Event::toSpeakers}, {1.2, Event::play}, {1.4, Event::unplug}},
+                   false,
+                   kArmedHeadphones},
         TimingCase{"ComingBackWithinTheDisarmDropsItAndKeepsTheArmedId",
                    {{0, Event::refresh},
                     {1, Event::toSpeakers},
@@ -608,6 +612,29 @@ TEST_F(ProtectionTest, KindCorrectionsAndTheTwoDeviceLists) {
     EXPECT_FALSE(m.protectionSettings().restoreOnReconnect);
     advance(1);
     EXPECT_FALSE(PreferencesStore(settingsFile()).load().advanced->protection->restoreOnReconnect) << "saved";
+}
+
+TEST_F(ProtectionTest, TheHeadphoneDefaultsAreStoredAndSavedOnlyWhenTheyChangeTheRecord) {
+    AppModel& m = startProtected();
+    manualRefreshes();
+    advance(AppModel::saveDelay);
+    ASSERT_EQ(m.protectionSettings().deviceIDs, std::vector<std::string>{key(kHeadphones)});
+    Preferences marker;
+    marker.rememberDevices = false; // the model's own settings remember devices
+    writeSettings(marker);
+    m.synchronizeProtectionDefaults();
+    advance(AppModel::saveDelay);
+    EXPECT_EQ(PreferencesStore(settingsFile()).load(), marker) << "nothing changed, nothing saved";
+
+    std::vector<DeviceBookmark>& catalog = m.preferences.edit().deviceList->devices;
+    std::erase_if(catalog, [](const DeviceBookmark& b) { return b.id == key(kHeadphones); });
+    m.synchronizeProtectionDefaults();
+    EXPECT_TRUE(m.protectionSettings().deviceIDs.empty()) << "forgotten headphones are no longer protected";
+    advance(AppModel::saveDelay);
+    const Preferences saved = PreferencesStore(settingsFile()).load();
+    EXPECT_TRUE(saved.rememberDevices);
+    ASSERT_TRUE(saved.advanced && saved.advanced->protection);
+    EXPECT_TRUE(saved.advanced->protection->deviceIDs.empty()) << "saved";
 }
 
 TEST_F(ProtectionTest, WithoutOutputBookmarksBothListsAreEmpty) {
