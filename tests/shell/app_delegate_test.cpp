@@ -182,14 +182,17 @@ TEST_F(DelegateTest, OnlyTheBooleanTrueMakesAnInternalBuild) {
         SCOPED_TRACE(c.name);
         env.writeInfo(c.info);
         shell::AppUpdater::shared().reset();
+        std::filesystem::remove(env.defaultsFile());
+        desktop->setLoginItemStatus(platform::LoginItemStatus::notRegistered);
         const std::size_t registrations = desktop->loginRegistrations();
         AppDelegate& app = launch();
         EXPECT_EQ(app.internalBuild(), c.internal);
         EXPECT_EQ(shell::AppUpdater::shared().started, !c.internal);
+        // An external build's first launch registers the login item once by default.
+        EXPECT_EQ(desktop->loginRegistrations(), registrations + (c.internal ? 0 : 1));
+        EXPECT_EQ(app.model->loginEnabled.get(), !c.internal);
         if (!c.internal) {
             EXPECT_EQ(shell::AppUpdater::shared().startedFor, env.identifier());
-        } else {
-            EXPECT_EQ(desktop->loginRegistrations(), registrations);
         }
         // The update window's host is glass with the model, whatever the build.
         ASSERT_TRUE(shell::AppUpdater::shared().contentHost);
@@ -380,6 +383,82 @@ TEST_F(DelegateTest, TheRealProgramStartedAsASecondCopyShowsThisPanelAndLeavesTh
     EXPECT_EQ(app.panel->frame(), expectedPanelFrame());
     EXPECT_EQ(fileState(env.settingsFile()), settingsBefore);
     EXPECT_EQ(fileState(env.defaultsFile()), defaultsBefore);
+}
+
+TEST_F(DelegateTest, ThePanelTakesTheHeightItsContentAsksForUnderALiveAnchorOnly) {
+    env.writeDefaults({{"hasLaunched", true}});
+    AppDelegate& app = launch();
+    const QRectF before = app.panel->frame();
+    // Before the first show there is no anchor: only the height is kept, for the next show.
+    app.panel->resize(300);
+    EXPECT_EQ(app.panel->requestedHeight, 300);
+    EXPECT_EQ(app.panel->frame(), before);
+    app.show();
+    support::settle(time);
+    EXPECT_EQ(app.panel->frame().height(), 300);
+    EXPECT_EQ(app.panel->frame(), expectedPanelFrame());
+    // Hidden or not, a new height places it again under the button.
+    app.toggle();
+    app.panel->resize(250);
+    EXPECT_FALSE(app.panel->isVisible());
+    EXPECT_EQ(app.panel->frame(), expectedPanelFrame());
+    EXPECT_EQ(app.panel->frame().height(), 250);
+}
+
+TEST_F(DelegateTest, TheModelsCallbacksReachTheVolumeDisplayAndTheSettingsOpenBesideAShownPanel) {
+    env.writeDefaults({{"hasLaunched", true}});
+    AppDelegate& app = launch();
+    app.model->onVolumeHUD("外置耳机", 0.4f, false, AudioDirection::output);
+    ASSERT_EQ(app.hud->shown.size(), 1u);
+    EXPECT_EQ(app.hud->shown[0].device, "外置耳机");
+    EXPECT_EQ(app.hud->shown[0].volume, 0.4f);
+    EXPECT_EQ(app.hud->shown[0].settings, InterfaceSettings{});
+
+    // Only a switched-off display is hidden when the interface settings change.
+    app.model->onInterfaceChanged();
+    EXPECT_EQ(app.hud->hideCount, 0);
+    AdvancedPreferences advanced;
+    advanced.interface.hudEnabled = false;
+    app.model->preferences.edit().advanced = advanced;
+    app.model->onInterfaceChanged();
+    EXPECT_EQ(app.hud->hideCount, 1);
+
+    // Opening the settings while the panel is hidden shows the panel first, and avoids its frame.
+    ASSERT_FALSE(app.panel->isVisible());
+    app.openSettingsClosure()(shell::SettingsSection::devices, shell::DeviceSettingsTab::multi);
+    support::settle(time);
+    EXPECT_TRUE(app.panel->isVisible());
+    ASSERT_NE(app.settingsController, nullptr);
+    ASSERT_EQ(app.settingsController->opened.size(), 1u);
+    EXPECT_EQ(app.settingsController->opened[0].section, shell::SettingsSection::devices);
+    EXPECT_EQ(app.settingsController->opened[0].deviceTab, shell::DeviceSettingsTab::multi);
+    EXPECT_EQ(app.settingsController->opened[0].avoiding, app.panel->frame());
+    // The controller is made once.
+    auto* controller = app.settingsController.get();
+    app.openSettingsClosure()(shell::SettingsSection::general, shell::DeviceSettingsTab::favorites);
+    EXPECT_EQ(app.settingsController.get(), controller);
+    EXPECT_EQ(controller->opened.size(), 2u);
+}
+
+TEST_F(DelegateTest, TerminationDropsTheDismissalStopsTheScrollHidesTheDisplayAndShutsTheModelDown) {
+    env.writeDefaults({{"hasLaunched", true}});
+    AppDelegate& app = launch();
+    ASSERT_NE(app.panelDismissal, nullptr);
+    ASSERT_FALSE(app.scrollController->stopped());
+    Application::shared().terminate();
+    EXPECT_EQ(app.panelDismissal, nullptr);
+    EXPECT_TRUE(app.scrollController->stopped());
+    EXPECT_EQ(app.hud->hideCount, 1);
+    // The model wrote its settings.
+    EXPECT_TRUE(std::filesystem::exists(env.settingsFile()));
+    // The delegate's closures do nothing once it is gone.
+    auto toggle = app.model->togglePanel;
+    auto openSettings = app.openSettingsClosure();
+    std::unique_ptr<AppModel> model = std::move(app.model);
+    delegate.reset();
+    toggle();
+    openSettings(shell::SettingsSection::general, shell::DeviceSettingsTab::favorites);
+    SimulatedMenuBar::reset();
 }
 
 } // namespace

@@ -12,7 +12,9 @@
 #include "support/virtual_time.h"
 
 #include <QGuiApplication>
+#include <QPixmap>
 #include <QScreen>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -54,6 +56,13 @@ TEST_F(OnX, TheStripMapsAtTheTopAndShowMapsThePanelUnderTheButton) {
               shell::MenuBarPanel::placement(button, visible, delegate->panel->requestedHeight));
     EXPECT_GE(panel.geometry().top(), 24 + 6);
     EXPECT_EQ(panel.geometry().width(), 400);
+    // For a person to look at: BREVALY_SCREENSHOTS=folder keeps the screen's top with the strip and panel.
+    if (const char* folder = std::getenv("BREVALY_SCREENSHOTS"); folder && *folder) {
+        support::processQtEvents();
+        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, screen.width(),
+                                                                          panel.geometry().bottom() + 12);
+        EXPECT_TRUE(shot.save(QString::fromLocal8Bit(folder) + "/shell-strip-and-panel.png"));
+    }
 
     delegate->applicationWillTerminate();
     delegate.reset();

@@ -79,12 +79,15 @@ void QuickScene::show() {
 
 QImage QuickScene::grab(QQuickItem* item) {
     if (!window_->isVisible()) show();
-    if (!item) item = window_->contentItem();
+    return grabItem(*window_, item);
+}
+
+QImage grabItem(QQuickWindow& window, QQuickItem* item) {
+    if (!item) item = window.contentItem();
     // A frame of the current state first: a grab copies what the scene graph last synchronised.
     bool swapped = false;
-    auto connection =
-        QObject::connect(window_.get(), &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
-    window_->update();
+    auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
+    window.update();
     processQtEventsUntil([&] { return swapped; }, 5);
     QObject::disconnect(connection);
     QSharedPointer<QQuickItemGrabResult> result = item->grabToImage();

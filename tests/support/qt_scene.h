@@ -62,6 +62,9 @@ class QuickScene {
     std::unique_ptr<QQuickItem> owned_;
 };
 
+// An item of a shown window with its alpha (the window's content when null), after a fresh frame.
+QImage grabItem(QQuickWindow& window, QQuickItem* item = nullptr);
+
 // Every item under `from` (itself included), depth first through childItems.
 std::vector<QQuickItem*> allItems(QQuickItem* from);
 // The first item with that object name under `from`; null when none.

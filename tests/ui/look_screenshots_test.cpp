@@ -3,10 +3,14 @@
 // contrast; the hosted glass at densities 0, 0.35 and 1 over a busy backdrop. Each picture is also
 // checked for the one colour it must show.
 #include "look_fixture.h"
+#include "platform/qt/status_bar.h"
+#include "shell/menu_bar_panel.h"
 #include "ui/look/appearance_palette.h"
 #include "ui/look/glass_host.h"
 #include "ui/look/panel_glass_surface.h"
 #include "ui/look/panel_theme_attached.h"
+
+#include <QPainter>
 
 namespace {
 
@@ -79,6 +83,50 @@ Item {
                 }
                 EXPECT_EQ(support::pixel(image, {0.5, 0.5}), support::pixel(image, {0.5, 0.5}));
             }
+}
+
+TEST_F(ScreenshotTest, ThePanelOnGlassUnderTheStrip) {
+    start();
+    for (AppearanceTheme theme : {AppearanceTheme::classic, AppearanceTheme::amber})
+        for (bool dark : {false, true}) {
+            model->setAppearanceTheme(theme);
+            platform::qt::SystemAppearance::shared().setDark(dark);
+            settle();
+            auto panel = std::make_unique<shell::MenuBarPanel>();
+            auto host = std::make_unique<ui::GlassHost>(panel->quickWindow(), *panel->contentRoot(),
+                                                        QSizeF(shell::MenuBarPanel::kWidth, 300),
+                                                        ui::GlassHost::Material::popover, bridge.get());
+            auto& strip = platform::qt::SimulatedMenuBar::system();
+            auto& item = strip.statusItem(platform::qt::kSquareStatusItemLength);
+            item.button().setSymbol("waveform", "Brevaly", true);
+            panel->anchor = &item.button();
+            panel->placeUnderAnchor(300);
+            panel->orderFront();
+            support::processQtEvents();
+
+            // A desktop to see through the glass: stripes of the wallpaper, the strip, then the panel.
+            const QRectF stripFrame = strip.window().frame();
+            const QRectF panelFrame = panel->frame();
+            QImage wallpaper(static_cast<int>(stripFrame.width()), static_cast<int>(panelFrame.bottom() + 40),
+                             QImage::Format_ARGB32);
+            QPainter painter(&wallpaper);
+            for (int x = 0; x < wallpaper.width(); x += 40)
+                painter.fillRect(QRect(x, 0, 40, wallpaper.height()),
+                                 (x / 40) % 2 ? QColor(0x3b6ea5) : QColor(0xe9c46a));
+            painter.fillRect(stripFrame, strip.window().quickWindow().color());
+            painter.drawImage(stripFrame.topLeft(), support::grabItem(strip.window().quickWindow()));
+            const QImage panelImage = support::grabItem(panel->quickWindow());
+            painter.drawImage(panelFrame.topLeft(), panelImage);
+            painter.end();
+            support::saveScreenshot(wallpaper, std::string("panel-") + std::string(rawValue(theme)) +
+                                                   (dark ? "-dark" : "-light"));
+            EXPECT_GT(panelFrame.top(), stripFrame.bottom()) << "the panel hangs under the strip";
+            EXPECT_EQ(support::pixel(panelImage, {0.5, 0.5}).alpha(), 0) << "rounded corner";
+            EXPECT_GT(support::pixel(panelImage, {200, 150}).alpha(), 0);
+            host.reset();
+            panel.reset();
+            platform::qt::SimulatedMenuBar::reset();
+        }
 }
 
 } // namespace

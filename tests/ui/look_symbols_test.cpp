@@ -137,7 +137,8 @@ Item {
 
 // The checks every interface QML file passes: symbols named by literal text are in the table; no literal
 // colour but white, black and transparent (a line may say "literal colour:" in a comment where a view is
-// told to use one, as the settings preview's backdrop is).
+// told to use one, as the settings preview's backdrop is); every Text says Text.PlainText, so a name or a
+// message from outside is never taken for rich text.
 std::vector<std::string> problems(const std::string& file, const std::string& text) {
     static const std::regex symbolUse(R"((?:^|[^.\w])(?:symbol|name)\s*:\s*(.*))");
     static const std::regex quoted(R"re("([^"]*)")re");
@@ -145,6 +146,12 @@ std::vector<std::string> problems(const std::string& file, const std::string& te
     static const std::regex colourFunction(R"(\bQt\.(rgba|rgb|hsla|hsva|hsl|hsv|tint|lighter|darker)\s*\()");
     static const std::regex colourProperty(R"re(\b\w*[cC]olor\s*:\s*(.*))re");
     std::vector<std::string> found;
+    static const std::regex textItem(R"(\bText\s*\{)");
+    static const std::regex plain(R"(\bText\.PlainText\b)");
+    const auto count = [&text](const std::regex& r) {
+        return std::distance(std::sregex_iterator(text.begin(), text.end(), r), std::sregex_iterator());
+    };
+    if (count(plain) < count(textItem)) found.push_back(file + ": a Text without textFormat: Text.PlainText");
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
@@ -184,14 +191,17 @@ Text { color: Qt.rgba(1, 0, 0, 1) }
 Rectangle { color: "transparent"; Accessible.name: "静音" }
 Rectangle { color: "#101010" } // literal colour: the preview's backdrop
 PanelIconButton { symbol: "xmark" }
+Text { text: name; textFormat: Text.PlainText }
+Text { text: message }
 )";
     const auto found = problems("sample.qml", bad);
-    ASSERT_EQ(found.size(), 5u) << ::testing::PrintToString(found);
-    EXPECT_NE(found[0].find("speaker.wave.3"), std::string::npos);
-    EXPECT_NE(found[1].find("mic.off"), std::string::npos);
-    EXPECT_NE(found[2].find("sample.qml:3"), std::string::npos);
-    EXPECT_NE(found[3].find("red"), std::string::npos);
-    EXPECT_NE(found[4].find("sample.qml:5"), std::string::npos);
+    ASSERT_EQ(found.size(), 6u) << ::testing::PrintToString(found);
+    EXPECT_NE(found[0].find("Text.PlainText"), std::string::npos);
+    EXPECT_NE(found[1].find("speaker.wave.3"), std::string::npos);
+    EXPECT_NE(found[2].find("mic.off"), std::string::npos);
+    EXPECT_NE(found[3].find("sample.qml:3"), std::string::npos);
+    EXPECT_NE(found[4].find("red"), std::string::npos);
+    EXPECT_NE(found[5].find("sample.qml:5"), std::string::npos);
 }
 
 TEST(InterfaceQml, EveryViewFileNamesKnownSymbolsAndNoLiteralColour) {

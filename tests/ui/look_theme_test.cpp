@@ -61,6 +61,14 @@ TEST_F(ThemeTest, AssigningThePublishedThemeAgainEmitsNothing) {
     PanelTheme::setSelected(AppearanceTheme::amber);
     PanelTheme::setSelected(AppearanceTheme::amber);
     EXPECT_EQ(spy.count(), 1);
+    // Changes that leave this window's colours as they were: the application turns light over a light
+    // system, then the system turns dark under the light application.
+    bridge->setAppearanceMode("light");
+    settle();
+    platform::qt::SystemAppearance::shared().setDark(true);
+    support::processQtEvents();
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_FALSE(attached->dark());
 }
 
 TEST_F(ThemeTest, AWindowWithItsOwnDarkStyleResolvesDarkInALightApplication) {
@@ -117,6 +125,36 @@ TEST_F(ThemeTest, AStoredThemeThatNamesNoThemeShowsClassic) {
     start();
     EXPECT_EQ(PanelTheme::selected(), AppearanceTheme::classic);
     EXPECT_EQ(bridge->themeID(), "classic");
+}
+
+TEST_F(ThemeTest, TheOutputCardGradientRunsDiagonallyBetweenTheThemesStops) {
+    start();
+    auto scene = QuickScene::fromText(R"(
+import QtQuick
+import Brevaly.Look
+Item {
+    width: 100; height: 100
+    PanelGradientFill {
+        anchors.fill: parent
+        startColor: PanelTheme.mixerGradientStart
+        endColor: PanelTheme.mixerGradientEnd
+        borderColor: PanelTheme.outputBorder
+        borderWidth: 2
+    }
+}
+)",
+                                      {}, {100, 100});
+    bridge->setAppearanceTheme("ocean");
+    settle();
+    const QImage image = scene->grab();
+    // Near the top-leading corner the start stop, near the bottom-trailing one the end stop; the other two
+    // corners meet halfway.
+    EXPECT_TRUE(support::sameColor(support::pixel(image, {3, 3}), rgb(0x2463d5), 6))
+        << support::describe(support::pixel(image, {3, 3}));
+    EXPECT_TRUE(support::sameColor(support::pixel(image, {96, 96}), rgb(0x174699), 6));
+    EXPECT_TRUE(support::sameColor(support::pixel(image, {96, 3}), support::pixel(image, {3, 96}), 2));
+    EXPECT_TRUE(support::sameColor(support::pixel(image, {50, 0.5}), rgb(0x6099f0), 3))
+        << "border inside the edge";
 }
 
 } // namespace

@@ -39,17 +39,19 @@ Item {
             }
         }
 
-        Rectangle {
+        Item {
             width: parent.width
             height: 52
-            radius: 14
-            opacity: PanelTheme.outputOpacity
-            border.width: 0.5
-            border.color: PanelTheme.outputBorder
-            gradient: Gradient {
-                orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: PanelTheme.mixerGradientStart }
-                GradientStop { position: 1; color: PanelTheme.mixerGradientEnd }
+
+            PanelGradientFill {
+                objectName: "outputCard"
+                anchors.fill: parent
+                radius: 14
+                opacity: PanelTheme.outputOpacity
+                startColor: PanelTheme.mixerGradientStart
+                endColor: PanelTheme.mixerGradientEnd
+                borderColor: PanelTheme.outputBorder
+                borderWidth: 0.5
             }
 
             Row {

@@ -15,11 +15,24 @@ namespace ui {
 GlassHost::GlassHost(QQuickWindow& window, std::unique_ptr<QQuickItem> content, QSizeF initialSize,
                      Material material, AppModelBridge* model)
     : window_(&window), model_(model) {
+    build(initialSize, material);
+    place(content.release(), true);
+}
+
+GlassHost::GlassHost(QQuickWindow& window, QQuickItem& borrowedContent, QSizeF initialSize, Material material,
+                     AppModelBridge* model)
+    : window_(&window), model_(model) {
+    build(initialSize, material);
+    place(&borrowedContent, false);
+}
+
+void GlassHost::build(QSizeF initialSize, Material material) {
+    QQuickWindow& window = *window_;
     // A window that shows what lies behind it.
     QSurfaceFormat format = window.format();
-    if (format.alphaBufferSize() < 8) {
+    if (format.alphaBufferSize() < 8 && !window.handle()) {
         format.setAlphaBufferSize(8);
-        if (!window.handle()) window.setFormat(format);
+        window.setFormat(format);
     }
     window.setColor(Qt::transparent);
     if (window.width() <= 0 || window.height() <= 0)
@@ -30,15 +43,15 @@ GlassHost::GlassHost(QQuickWindow& window, std::unique_ptr<QQuickItem> content, 
     container_->setSize(initialSize);
     container_->setParentItem(window.contentItem());
 
-    if (model) {
+    if (model_) {
         auto* glass = new PanelGlassSurface(container_.get());
         glass->setObjectName(QStringLiteral("glassSurface"));
         glass->setRadius(kCornerRadius);
         glass_ = glass;
-        LookEnvironment::shared().follow(*model);
+        LookEnvironment::shared().follow(*model_);
         // The connections end with the host (their context), so a dropped host stops observing.
-        connect(model, &AppModelBridge::themeIDChanged, this, &GlassHost::feed);
-        connect(model, &AppModelBridge::glassDensityChanged, this, &GlassHost::feed);
+        connect(model_, &AppModelBridge::themeIDChanged, this, &GlassHost::feed);
+        connect(model_, &AppModelBridge::glassDensityChanged, this, &GlassHost::feed);
         feed();
     } else {
         auto* fill = new PanelMaterialFill(container_.get());
@@ -47,11 +60,6 @@ GlassHost::GlassHost(QQuickWindow& window, std::unique_ptr<QQuickItem> content, 
         fill_ = fill;
     }
 
-    if (content) {
-        content_ = content.release();
-        content_->setParent(container_.get());
-        content_->setParentItem(container_.get());
-    }
     connect(container_.get(), &QQuickItem::widthChanged, this, &GlassHost::layout);
     connect(container_.get(), &QQuickItem::heightChanged, this, &GlassHost::layout);
     connect(window.contentItem(), &QQuickItem::widthChanged, this,
@@ -60,11 +68,21 @@ GlassHost::GlassHost(QQuickWindow& window, std::unique_ptr<QQuickItem> content, 
             [this] { container_->setHeight(window_->contentItem()->height()); });
     if (window.contentItem()->width() > 0 && window.contentItem()->height() > 0)
         container_->setSize(window.contentItem()->size());
+}
+
+void GlassHost::place(QQuickItem* content, bool owned) {
+    if (content) {
+        content_ = content;
+        ownsContent_ = owned;
+        if (owned) content_->setParent(container_.get());
+        content_->setParentItem(container_.get());
+    }
     layout();
 }
 
 GlassHost::~GlassHost() {
-    // Items first, while the window still draws them; the container takes its children with it.
+    // Borrowed content goes back to the window; owned content goes with the container.
+    if (content_ && !ownsContent_) content_->setParentItem(window_ ? window_->contentItem() : nullptr);
     if (container_) container_->setParentItem(nullptr);
     container_.reset();
 }

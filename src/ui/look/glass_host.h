@@ -40,6 +40,10 @@ class GlassHost final : public QObject {
     // size yet). `model` may be null: then the plain fill of `material`.
     GlassHost(QQuickWindow& window, std::unique_ptr<QQuickItem> content, QSizeF initialSize,
               Material material, AppModelBridge* model);
+    // Hosts content that the window's owner keeps (the panel's root): above the background while the host
+    // exists, back in the window's content item when the host goes.
+    GlassHost(QQuickWindow& window, QQuickItem& borrowedContent, QSizeF initialSize, Material material,
+              AppModelBridge* model);
     ~GlassHost() override;
 
     // Creates the QML type `typeName` of module `uri` with typed initial properties, in `engine`; null
@@ -54,12 +58,15 @@ class GlassHost final : public QObject {
     PanelMaterialFill* fill() const { return fill_.data(); }
 
   private:
+    void build(QSizeF initialSize, Material material);
+    void place(QQuickItem* content, bool owned);
     void feed();
     void layout();
 
     QPointer<QQuickWindow> window_;
     std::unique_ptr<QQuickItem> container_;
     QPointer<QQuickItem> content_;
+    bool ownsContent_ = false;
     QPointer<PanelGlassSurface> glass_;
     QPointer<PanelMaterialFill> fill_;
     QPointer<AppModelBridge> model_;
