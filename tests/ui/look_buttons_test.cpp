@@ -86,6 +86,8 @@ TEST_F(ButtonsTest, IconButtonsAreAtLeast28Square) {
 }
 
 TEST_F(ButtonsTest, IconButtonStatesByPixel) {
+    EXPECT_DOUBLE_EQ(item("disabled")->opacity(), 0.48);
+    EXPECT_DOUBLE_EQ(item("small")->opacity(), 1.0);
     QImage image = scene->grab();
     struct Case {
         const char* name;
