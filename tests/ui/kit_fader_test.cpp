@@ -306,6 +306,36 @@ TEST_F(FaderTest, TheWheelScrollsTheListAndLeavesTheLevel) {
     EXPECT_EQ(probe->calls(), 0);
 }
 
+TEST_F(FaderTest, ADragInAListStaysWithTheFader) {
+    auto* list = item("list");
+    ui::NativeVolumeFader* f = fader("listFader0");
+    const QPointF knob = f->mapToScene(f->knobCentre());
+    scene->moveMouse(nullptr, knob);
+    scene->press(nullptr, knob);
+    for (int step = 1; step <= 8; ++step)
+        scene->moveMouse(nullptr, knob + QPointF(3.0 * step, 6.0 * step));
+    scene->release(nullptr, knob + QPointF(24, 48));
+    EXPECT_EQ(probe->calls(), 8) << "every move reached the fader's own tracking";
+    EXPECT_NEAR(f->level(), 0.5 + 24.0 / 130, 1e-6);
+    EXPECT_EQ(list->property("contentY").toDouble(), 0) << "the list did not take the drag";
+}
+
+TEST_F(FaderTest, LeavingTheWindowEndsTheGrabAndTheHover) {
+    ui::NativeVolumeFader* f = fader("fader");
+    const QPointF knob = f->mapToScene(f->knobCentre());
+    scene->moveMouse(nullptr, knob);
+    scene->press(nullptr, knob);
+    ASSERT_TRUE(f->dragging());
+    ASSERT_TRUE(f->hovering());
+    QQuickItem* outer = item("fader");
+    outer->setParentItem(nullptr);
+    EXPECT_FALSE(f->dragging());
+    EXPECT_FALSE(f->hovering());
+    EXPECT_EQ(f->knobRadius(), 7);
+    outer->setParentItem(scene->root());
+    scene->release(nullptr, knob);
+}
+
 TEST_F(FaderTest, SizeRules) {
     EXPECT_EQ(item("slotted")->width(), 48) << "a 40-point slot gives the minimum";
     EXPECT_EQ(item("slotted")->height(), 28);
