@@ -209,8 +209,11 @@ void AppModel::resumeProtectedAudio() {
     DisconnectProtection protection = protectionSettings();
 
     try {
-        for (const auto& [uid, saved] :
+        for (const auto& entry :
              protection.savedOutputs.value_or(std::map<std::string, ProtectedOutputVolume>{})) {
+            // Named copies: clang 14 cannot capture a structured binding in a lambda.
+            const std::string& uid = entry.first;
+            const ProtectedOutputVolume& saved = entry.second;
             auto device = std::find_if(devices->begin(), devices->end(),
                                        [&](const AudioDevice& d) { return d.uid == uid; });
             if (device == devices->end()) continue;

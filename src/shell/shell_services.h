@@ -112,6 +112,8 @@ class SettingsWindowController {
     };
     SettingsWindowController(AppModel& model, platform::qt::Window* mixer) : model_(&model), mixer_(mixer) {}
     platform::qt::Window* window() const { return nullptr; }
+    AppModel& model() const { return *model_; }
+    platform::qt::Window* mixer() const { return mixer_; }
     std::function<void()> onClose;
     void open(SettingsSection section, DeviceSettingsTab deviceTab, const QRectF& avoiding) {
         opened.push_back({section, deviceTab, avoiding});

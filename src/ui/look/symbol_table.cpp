@@ -12,8 +12,6 @@ struct Symbol {
     std::string_view body; // inside <svg>; strokes 2 wide, round, black unless told
 };
 
-constexpr std::string_view kCircle = R"(<circle cx="12" cy="12" r="9"/>)";
-constexpr std::string_view kDisc = R"(<circle cx="12" cy="12" r="10" fill="#000" stroke="none"/>)";
 
 // Sorted by name.
 constexpr std::array kSymbols{
