@@ -114,9 +114,10 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     // 9. Panel content on glass, at the panel height limit.
     const double height = MenuBarPanel::heightLimit();
-    panelHost_ = std::make_unique<GlassHostingController>(GlassHostingController::kPopoverMaterial,
-                                                          QSizeF(MenuBarPanel::kWidth, height), model.get());
-    panelHost_->preferredContentSize = QSizeF(MenuBarPanel::kWidth, height);
+    bridge_ = std::make_unique<ui::AppModelBridge>(*model);
+    panelHost_ = std::make_unique<ui::GlassHost>(panel->quickWindow(), *panel->contentRoot(),
+                                                 QSizeF(MenuBarPanel::kWidth, height),
+                                                 ui::GlassHost::Material::popover, bridge_.get());
 
     // 10. Dismissal.
     panelDismissal = std::make_unique<PanelDismissalSession>(*panel, button.statusWindow());
@@ -150,11 +151,12 @@ void AppDelegate::applicationDidFinishLaunching() {
     defaults.setBool(true, kHasLaunchedKey);
 
     // 15. The update window's host: glass with the model, held weakly through the delegate.
-    AppUpdater::shared().contentHost = [weak](QSizeF size) {
+    AppUpdater::shared().contentHost = [weak](QQuickWindow& window, std::unique_ptr<QQuickItem> content,
+                                              QSizeF size) {
         auto self = weak.lock();
-        AppModel* panelModel = self ? self->model.get() : nullptr;
-        return std::make_unique<GlassHostingController>(GlassHostingController::kPopoverMaterial, size,
-                                                        panelModel);
+        ui::AppModelBridge* panelModel = self ? self->bridge_.get() : nullptr;
+        return std::make_unique<ui::GlassHost>(window, std::move(content), size,
+                                               ui::GlassHost::Material::popover, panelModel);
     };
 
     // 16. The update driver, outside internal builds.

@@ -11,6 +11,8 @@
 #include "platform/qt/status_bar.h"
 #include "shell/menu_bar_panel.h"
 #include "shell/shell_services.h"
+#include "ui/bridge/app_model_bridge.h"
+#include "ui/look/glass_host.h"
 
 #include <memory>
 #include <string>
@@ -59,7 +61,9 @@ class AppDelegate final : public std::enable_shared_from_this<AppDelegate> {
     // What the launch saw and built beside the fields.
     bool foundOtherInstance() const { return foundOtherInstance_; }
     bool internalBuild() const { return internalBuild_; }
-    std::unique_ptr<GlassHostingController>& panelHost() { return panelHost_; }
+    // The panel's root on the model's glass, and the model's bridge that feeds it.
+    ui::GlassHost* panelHost() const { return panelHost_.get(); }
+    ui::AppModelBridge* modelBridge() const { return bridge_.get(); }
     platform::qt::DistributedNotificationCenter* notifications() const { return notifications_.get(); }
     // The closure the panel content gets to open the settings window.
     std::function<void(SettingsSection, DeviceSettingsTab)> openSettingsClosure();
@@ -70,7 +74,9 @@ class AppDelegate final : public std::enable_shared_from_this<AppDelegate> {
 
     std::vector<std::string> arguments_;
     std::unique_ptr<platform::qt::DistributedNotificationCenter> notifications_;
-    std::unique_ptr<GlassHostingController> panelHost_;
+    // Dropped after the panel's host it feeds and before the model it observes.
+    std::unique_ptr<ui::AppModelBridge> bridge_;
+    std::unique_ptr<ui::GlassHost> panelHost_;
     bool foundOtherInstance_ = false;
     bool internalBuild_ = false;
     bool terminated_ = false;

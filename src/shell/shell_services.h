@@ -1,5 +1,5 @@
 // The shell's objects whose behaviour comes with later work, as the small interfaces the launch calls: the
-// status item's scroll-volume controller, the panel's dismissal rules, the volume display, the glass host,
+// status item's scroll-volume controller, the panel's dismissal rules, the volume display,
 // the update driver and the settings window. Each keeps what it was given and records what it was asked,
 // so the launch order can be seen; none acts yet. Main thread.
 #pragma once
@@ -8,6 +8,7 @@
 #include "platform/qt/window.h"
 #include "settings/device_kinds.h"
 #include "settings/interface_settings.h"
+#include "ui/look/glass_host.h"
 
 #include <QRectF>
 #include <QSizeF>
@@ -70,22 +71,12 @@ class VolumeHUDController {
     int hideCount = 0;
 };
 
-// The host of a view on glass: its material (raw value), size and panel model.
-class GlassHostingController {
-  public:
-    static constexpr int kPopoverMaterial = 6;
-    GlassHostingController(int withMaterial, QSizeF withSize, AppModel* withModel)
-        : material(withMaterial), size(withSize), preferredContentSize(withSize), panelModel(withModel) {}
-    int material;
-    QSizeF size;
-    QSizeF preferredContentSize;
-    AppModel* panelModel;
-};
-
 // The shared software-update driver.
 class AppUpdater {
   public:
-    using ContentHost = std::function<std::unique_ptr<GlassHostingController>(QSizeF size)>;
+    // Hosts the update window's content, in its window, on glass of the given size.
+    using ContentHost = std::function<std::unique_ptr<ui::GlassHost>(
+        QQuickWindow& window, std::unique_ptr<QQuickItem> content, QSizeF size)>;
     static AppUpdater& shared();
     ContentHost contentHost;
     void start(const std::string& bundleIdentifier) {

@@ -17,6 +17,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -120,9 +121,10 @@ TEST_F(DelegateTest, FirstLaunchShowsTheStatusButtonAndOpensThePanelAfterFourTen
     ASSERT_NE(app.panel->contentRoot(), nullptr);
     EXPECT_EQ(app.panel->contentRoot()->objectName(), "panelRoot");
     ASSERT_NE(app.panelHost(), nullptr);
-    EXPECT_EQ(app.panelHost()->material, shell::GlassHostingController::kPopoverMaterial);
-    EXPECT_EQ(app.panelHost()->size, QSizeF(400, MenuBarPanel::heightLimit()));
-    EXPECT_EQ(app.panelHost()->panelModel, app.model.get());
+    EXPECT_EQ(app.panelHost()->content(), app.panel->contentRoot());
+    EXPECT_EQ(app.panelHost()->container()->size(), QSizeF(400, MenuBarPanel::heightLimit()));
+    EXPECT_NE(app.panelHost()->glass(), nullptr) << "the model's glass, not the plain fill";
+    EXPECT_EQ(&app.modelBridge()->model(), app.model.get());
     EXPECT_NE(app.panelDismissal, nullptr);
     EXPECT_TRUE(nlohmann::json::parse(env.read(env.defaultsFile())).value("hasLaunched", false));
 
@@ -196,9 +198,11 @@ TEST_F(DelegateTest, OnlyTheBooleanTrueMakesAnInternalBuild) {
         }
         // The update window's host is glass with the model, whatever the build.
         ASSERT_TRUE(shell::AppUpdater::shared().contentHost);
-        const auto host = shell::AppUpdater::shared().contentHost(QSizeF(420, 300));
-        EXPECT_EQ(host->panelModel, app.model.get());
-        EXPECT_EQ(host->size, QSizeF(420, 300));
+        QQuickWindow window;
+        const auto host =
+            shell::AppUpdater::shared().contentHost(window, std::make_unique<QQuickItem>(), QSizeF(420, 300));
+        EXPECT_NE(host->glass(), nullptr);
+        EXPECT_EQ(host->container()->size(), QSizeF(420, 300));
         stop();
     }
 }

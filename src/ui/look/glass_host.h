@@ -9,6 +9,8 @@
 // itself. Main thread.
 #pragma once
 
+#include "ui/look/panel_glass_surface.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -23,8 +25,6 @@ class QQuickWindow;
 namespace ui {
 
 class AppModelBridge;
-class PanelGlassSurface;
-class PanelMaterialFill;
 
 class GlassHost final : public QObject {
     Q_OBJECT

@@ -1,0 +1,151 @@
+// The launched delegate's panel on glass: what the panel window shows is the model's tinted glass, which
+// re-tints with the model's theme and density, nothing of the root hides it, and the rounded corners stay
+// clear. The update window's host is the model's glass while the delegate lives and a plain fill after.
+#include "model/panel_theme.h"
+#include "platform/app_appearance.h"
+#include "platform/qt/accessibility_options.h"
+#include "platform/qt/application.h"
+#include "platform/qt/status_bar.h"
+#include "platform/qt/system_appearance.h"
+#include "platform/sim/scenario.h"
+#include "platform/sim/sim_desktop.h"
+#include "shell/app_delegate.h"
+#include "support/installed_world.h"
+#include "support/qt_scene.h"
+#include "support/qt_shell_environment.h"
+#include "support/qt_test_support.h"
+#include "support/virtual_time.h"
+#include "ui/look/look_environment.h"
+#include "ui/look/panel_glass_surface.h"
+
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::qt::Application;
+using platform::qt::SimulatedMenuBar;
+using support::pixel;
+
+// The look's process-wide state as a fresh process has it: classic, light, no accessibility option.
+void resetLook() {
+    PanelTheme::setSelected(AppearanceTheme::classic);
+    platform::qt::SystemAppearance::shared().reset();
+    platform::qt::AccessibilityOptions::shared().reset();
+    platform::application::setAppearance(std::nullopt);
+    ui::LookEnvironment::shared().refreshApplicationAppearance();
+}
+
+class DelegateGlassTest : public support::QtTest {
+  protected:
+    void SetUp() override {
+        QtTest::SetUp();
+        resetLook();
+        Application::shared().resignActive();
+        Application::shared().resetTermination();
+        shell::AppUpdater::shared().reset();
+        previousDesktop_ = platform::SimDesktop::install(desktop);
+        env.writeDefaults({{"hasLaunched", true}});
+        delegate = std::make_shared<shell::AppDelegate>(std::vector<std::string>{});
+        delegate->applicationDidFinishLaunching();
+        support::settle(time);
+    }
+
+    void TearDown() override {
+        if (delegate) delegate->applicationWillTerminate();
+        support::settle(time);
+        delegate.reset();
+        SimulatedMenuBar::reset();
+        Application::shared().resetTermination();
+        Application::shared().resignActive();
+        support::settle(time);
+        platform::SimDesktop::install(previousDesktop_);
+        shell::AppUpdater::shared().reset();
+        resetLook();
+        QtTest::TearDown();
+    }
+
+    void showPanel() {
+        delegate->show();
+        support::settle(time);
+        ASSERT_TRUE(delegate->panel->isVisible());
+    }
+    // What the panel window shows, root and all.
+    QImage panelPicture() { return support::grabItem(delegate->panel->quickWindow()); }
+    // The glass alone, without anything above it.
+    QImage glassPicture() {
+        return support::grabItem(delegate->panel->quickWindow(), delegate->panelHost()->glass());
+    }
+
+    support::VirtualTime time;
+    support::InstalledWorld world{platform::defaultScenarioText()};
+    std::shared_ptr<platform::SimDesktop> desktop = std::make_shared<platform::SimDesktop>();
+    support::ShellEnvironment env{"delegate-glass"};
+    std::shared_ptr<shell::AppDelegate> delegate;
+
+  private:
+    std::shared_ptr<platform::SimDesktop> previousDesktop_;
+};
+
+TEST_F(DelegateGlassTest, ThePanelShowsTheModelsGlassAndItFollowsThemeAndDensity) {
+    showPanel();
+    ui::PanelGlassSurface* glass = delegate->panelHost()->glass();
+    ASSERT_NE(glass, nullptr);
+    EXPECT_EQ(delegate->panel->contentRoot()->parentItem(), delegate->panelHost()->container());
+    const QPointF centre(200, 100);
+
+    struct Step {
+        const char* what;
+        std::function<void(AppModel&)> change;
+    };
+    const std::vector<Step> steps = {
+        {"classic at the stored density", [](AppModel&) {}},
+        {"ocean", [](AppModel& m) { m.setAppearanceTheme(AppearanceTheme::ocean); }},
+        {"ocean, denser", [](AppModel& m) { m.setPanelGlassDensity(0.9); }},
+        {"iris, denser", [](AppModel& m) { m.setAppearanceTheme(AppearanceTheme::iris); }},
+        {"iris, thin", [](AppModel& m) { m.setPanelGlassDensity(0.0); }},
+    };
+    std::vector<QColor> seen;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(*delegate->model);
+        support::settle(time);
+        const QImage shown = panelPicture();
+        const QColor c = pixel(shown, centre);
+        // Nothing of the root lies over the glass: the window shows the glass's own pixel.
+        EXPECT_TRUE(support::sameColor(c, pixel(glassPicture(), centre), 1)) << support::describe(c);
+        EXPECT_GT(c.alpha(), 0);
+        // Outside the rounded corner the window stays clear.
+        EXPECT_EQ(pixel(shown, {1, 1}).alpha(), 0);
+        for (const QColor& earlier : seen)
+            EXPECT_FALSE(support::sameColor(c, earlier, 1)) << support::describe(c);
+        seen.push_back(c);
+    }
+    EXPECT_EQ(glass->theme(), QStringLiteral("iris"));
+    EXPECT_DOUBLE_EQ(glass->density(), 0.0);
+}
+
+TEST_F(DelegateGlassTest, TheUpdateWindowsHostIsTheModelsGlassWhileTheDelegateLivesAndAPlainFillAfter) {
+    ASSERT_TRUE(shell::AppUpdater::shared().contentHost);
+    QQuickWindow window;
+    auto withModel =
+        shell::AppUpdater::shared().contentHost(window, std::make_unique<QQuickItem>(), QSizeF(420, 300));
+    ASSERT_NE(withModel->glass(), nullptr);
+    EXPECT_EQ(withModel->fill(), nullptr);
+    delegate->model->setAppearanceTheme(AppearanceTheme::ocean);
+    support::settle(time);
+    EXPECT_EQ(withModel->glass()->theme(), QStringLiteral("ocean"));
+    withModel.reset();
+
+    delegate->applicationWillTerminate();
+    support::settle(time);
+    delegate.reset();
+    QQuickWindow later;
+    const auto without =
+        shell::AppUpdater::shared().contentHost(later, std::make_unique<QQuickItem>(), QSizeF(420, 300));
+    EXPECT_EQ(without->glass(), nullptr);
+    ASSERT_NE(without->fill(), nullptr);
+    EXPECT_EQ(without->fill()->material(), static_cast<int>(ui::GlassHost::Material::popover));
+}
+
+} // namespace
