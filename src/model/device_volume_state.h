@@ -30,6 +30,11 @@ struct DeviceVolumeState {
         double lastWrite = 0; // system uptime, s
         std::optional<float> unconfirmed;
 
+        static constexpr float tolerance = 0.032f;      // a reading this close matches the target
+        static constexpr double settleWindow = 5;       // s in which a reverting device is written again
+        static constexpr double rewriteInterval = 1;    // s between two such writes
+        static constexpr float revertedVolume = 0.999f; // a reading at or above it is the device reverting
+
         // One reading `volume` at uptime `now`; changes the restore in place.
         Action sample(float volume, double now);
 
@@ -42,7 +47,10 @@ struct DeviceVolumeState {
 
     void observe(const std::string& identity, AudioObjectID objectID, bool input,
                  std::optional<float> volume);
+    // Records a mute the model made by writing volume 0 to a device at `volume` (clamped to 0...1).
     void didMute(const std::string& identity, bool input, float volume);
+    // Forgets an emulated mute: its volume before mute and whether it is pending.
+    void endMute(const std::string& identity, bool input);
     std::optional<float> volumeBeforeMute(const std::string& identity, bool input) const;
     // Forgets the device last seen in that direction.
     void disconnected(bool input);

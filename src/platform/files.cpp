@@ -1,12 +1,15 @@
 #include "platform/files.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,6 +53,10 @@ std::string describe(Operation op, int code, const fs::path& path) {
         return text + "，因为它所在的卷是只读的";
     case EEXIST:
         return text + "，因为已有同名的项目";
+    case notRegularFile:
+        return text + "，因为它不是普通文件";
+    case ELOOP:
+        return text + "，因为符号链接层数过多";
     default:
         return text + "（错误代码 " + std::to_string(code) + "）";
     }
@@ -99,17 +106,68 @@ std::string randomHex(std::size_t bytes) {
     return text;
 }
 
-void removeTemporaries(const fs::path& folder, const std::string& prefix) {
+// A temporary whose writer has gone (killed mid-write). A live writer holds an exclusive lock on its
+// temporary from just after creating it until after the rename, and the kernel drops the lock when the
+// writer dies, so a free lock means nobody will ever finish that file. On a filesystem without locks only a
+// temporary untouched for an hour counts as abandoned.
+constexpr std::time_t kUnlockedStaleSeconds = 3600;
+
+bool abandoned(int fd, const struct stat& info) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EWOULDBLOCK || errno == EINTR) return false;
+    return std::time(nullptr) - info.st_mtime > kUnlockedStaleSeconds;
+}
+
+void removeStaleTemporaries(const fs::path& folder, const std::string& prefix) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
-    std::vector<std::string> stale;
+    std::vector<std::string> candidates;
     while (dirent* entry = ::readdir(dir)) {
         std::string_view name(entry->d_name);
-        if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix) stale.emplace_back(name);
+        if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix)
+            candidates.emplace_back(name);
     }
     ::closedir(dir);
-    for (const auto& name : stale)
-        ::unlink((folder / name).c_str());
+    for (const auto& name : candidates) {
+        const fs::path path = folder / name;
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat opened, now;
+        // Removed only while we hold its lock and the name still means the file we locked: a writer that
+        // finished in the meantime has renamed it away.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && abandoned(fd, opened) &&
+            ::lstat(path.c_str(), &now) == 0 && now.st_dev == opened.st_dev && now.st_ino == opened.st_ino)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+}
+
+// Where a write to `path` lands: the file at the end of any chain of symbolic links, so that a link is
+// written through rather than replaced. A dangling link gives the path it points to.
+fs::path resolveLinks(const fs::path& path) {
+    fs::path current = path;
+    for (int hops = 0;; ++hops) {
+        struct stat info;
+        if (::lstat(current.c_str(), &info) != 0) {
+            if (errno == ENOENT) return current;
+            fail(Operation::write, errno, path);
+        }
+        if (!S_ISLNK(info.st_mode)) return current;
+        if (hops == 40) fail(Operation::write, ELOOP, path);
+        std::vector<char> buffer(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
+        ssize_t length = ::readlink(current.c_str(), buffer.data(), buffer.size());
+        if (length < 0) fail(Operation::write, errno, path);
+        if (static_cast<std::size_t>(length) == buffer.size()) fail(Operation::write, ENAMETOOLONG, path);
+        fs::path link(std::string(buffer.data(), static_cast<std::size_t>(length)));
+        current = link.is_absolute() ? link : current.parent_path() / link;
+    }
+}
+
+// A temporary name unique to this process and this write; the random part keeps two processes with the
+// same id (separate pid namespaces sharing a folder) apart.
+std::string temporaryName(const std::string& prefix) {
+    static std::atomic<unsigned long> writes{0};
+    return prefix + std::to_string(::getpid()) + "-" + std::to_string(++writes) + "-" + randomHex(4);
 }
 
 } // namespace
@@ -123,16 +181,22 @@ bool fileExists(const fs::path& path) {
 }
 
 std::string readFile(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking so that opening a FIFO does not wait for a writer; only regular files are read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) fail(Operation::read, errno, path);
     std::string bytes;
-    if (struct stat info; ::fstat(fd, &info) == 0) {
-        if (S_ISDIR(info.st_mode)) {
-            ::close(fd);
-            fail(Operation::read, EISDIR, path);
-        }
-        if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        int code = errno;
+        ::close(fd);
+        fail(Operation::read, code, path);
     }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        fail(Operation::read, S_ISDIR(info.st_mode) ? EISDIR : notRegularFile, path);
+    }
+    if (int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[65536];
     for (;;) {
         ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -157,23 +221,44 @@ std::string atomicTemporaryPrefix(const fs::path& target) {
 }
 
 void writeFileAtomically(const fs::path& path, std::string_view bytes) {
-    const fs::path folder = folderOf(path);
-    const std::string prefix = atomicTemporaryPrefix(path);
-    removeTemporaries(folder, prefix);
+    const fs::path target = resolveLinks(path);
+    struct stat existing;
+    const bool replacing = ::stat(target.c_str(), &existing) == 0;
+    if (replacing && !S_ISREG(existing.st_mode))
+        fail(Operation::write, S_ISDIR(existing.st_mode) ? EISDIR : notRegularFile, path);
+    const fs::path folder = folderOf(target);
+    const std::string prefix = atomicTemporaryPrefix(target);
+    removeStaleTemporaries(folder, prefix);
 
     fs::path temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0; ++attempt) {
-        temporary = folder / (prefix + randomHex(8));
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt > 8)) fail(Operation::write, errno, path);
+        temporary = folder / temporaryName(prefix);
+        // A replaced file keeps its permissions; until they are set nobody else may open the temporary.
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0666);
+        if (fd < 0) {
+            if (errno != EEXIST || attempt > 8) fail(Operation::write, errno, path);
+            continue;
+        }
+        // Held until after the rename: it tells cleaners that this temporary is alive. A cleaner that met
+        // the file before the lock was taken may hold it or have removed the file; then start again.
+        struct stat created;
+        bool lost = false;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) lost = errno == EWOULDBLOCK;
+        if (!lost) lost = ::fstat(fd, &created) != 0 || created.st_nlink == 0;
+        if (lost) {
+            ::close(fd);
+            fd = -1;
+            if (attempt > 8) fail(Operation::write, EAGAIN, path);
+        }
     }
 
     auto abandon = [&](int code) {
-        ::close(fd);
         ::unlink(temporary.c_str());
+        ::close(fd);
         fail(Operation::write, code, path);
     };
+    if (replacing && ::fchmod(fd, existing.st_mode & 07777) != 0) abandon(errno);
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -184,16 +269,10 @@ void writeFileAtomically(const fs::path& path, std::string_view bytes) {
         done += static_cast<std::size_t>(put);
     }
     if (::fsync(fd) != 0) abandon(errno);
-    if (::close(fd) != 0) {
-        int code = errno;
-        ::unlink(temporary.c_str());
-        fail(Operation::write, code, path);
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        int code = errno;
-        ::unlink(temporary.c_str());
-        fail(Operation::write, code, path);
-    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) abandon(errno);
+    // Closing after the rename releases the lock only once the temporary's name is gone. The data is
+    // already on disk (fsync), so what close says no longer matters.
+    ::close(fd);
     // Without this the rename itself may not survive a power loss.
     if (int code = syncFolder(folder)) fail(Operation::write, code, path);
 }
@@ -232,8 +311,12 @@ std::string randomUUID() {
 
 fs::path applicationSupportDirectory() {
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/') return fs::path(data);
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-        return fs::path(home) / ".local/share";
+    // A HOME that is set is the user's word on where home is: one that is not absolute is no home folder,
+    // rather than a folder relative to wherever the program was started.
+    if (const char* home = std::getenv("HOME")) {
+        if (home[0] == '/') return fs::path(home) / ".local/share";
+        throw FileError("找不到用户的主文件夹", ENOENT, fs::path());
+    }
     std::vector<char> buffer(16384);
     struct passwd entry;
     struct passwd* found = nullptr;

@@ -22,16 +22,24 @@ class FileError : public std::runtime_error {
     std::filesystem::path path_;
 };
 
+// FileError::code() when the path names something other than a regular file or folder (a FIFO, a device, a
+// socket): no errno value says that.
+inline constexpr int notRegularFile = -1;
+
 // True when something (a file or a folder) exists at the path, following symbolic links.
 bool fileExists(const std::filesystem::path& path);
 
-// Reads the whole file. Throws FileError (missing, not permitted, a folder, ...).
+// Reads the whole file. Throws FileError (missing, not permitted, a folder, not a regular file, ...); never
+// waits on a FIFO.
 std::string readFile(const std::filesystem::path& path);
 
 // Replaces the file's content in one step: the bytes go to a temporary file in the same folder, are flushed
-// to disk, the temporary is renamed over the target and the folder is flushed. On failure the target keeps
-// its old content and the temporary is removed; throws FileError. Temporaries left by an earlier writer of
-// the same target that was killed mid-write are removed first.
+// to disk, the temporary is renamed over the target and the folder is flushed. A symbolic link is written
+// through (its final target is replaced, the link stays) and a replaced file keeps its permission bits; a
+// target that is neither absent nor a regular file is refused. On failure the target keeps its old content
+// and the temporary is removed; throws FileError. Each write has its own temporary, locked while it lives;
+// temporaries of the same target whose writer died (lock free, or on a filesystem without locks, untouched
+// for an hour) are removed first, so concurrent writers from several processes never disturb each other.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 // The prefix of the temporary files writeFileAtomically uses for `target` (for tests and clean-up).
@@ -45,7 +53,8 @@ std::string randomUUID();
 
 // The user's data folder, the stand-in for the application-support directory: $XDG_DATA_HOME when it is an
 // absolute path, else $HOME/.local/share (the home folder from the password database when HOME is unset).
-// Throws FileError when no home folder can be found.
+// Throws FileError when there is no usable home folder: HOME set but not an absolute path, or unset with no
+// password database entry.
 std::filesystem::path applicationSupportDirectory();
 
 } // namespace platform

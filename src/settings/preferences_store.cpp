@@ -38,8 +38,23 @@ bool policyKeeps(const Preferences& settings, const Preferences& policy) {
 
 } // namespace
 
-PreferencesStore::PreferencesStore(std::optional<fs::path> url)
-    : url_(url ? std::move(*url) : defaultURL()) {}
+PreferencesStore::PreferencesStore(std::optional<fs::path> url) {
+    if (url) {
+        url_ = std::move(*url);
+        return;
+    }
+    try {
+        url_ = defaultURL();
+    } catch (...) {
+        // Launch goes on: the failure is what load() and save() report, and no file is ever touched.
+        locationFailure_ = std::current_exception();
+        url_ = dataDirectoryName(platform::BundleInfo::string("TarnwickDataDirectory")) / "settings.json";
+    }
+}
+
+void PreferencesStore::checkLocation() const {
+    if (locationFailure_) std::rethrow_exception(locationFailure_);
+}
 
 fs::path PreferencesStore::dataDirectoryName(const std::optional<std::string>& property) {
     const fs::path fallback = "Olvent";
@@ -109,6 +124,7 @@ void PreferencesStore::remember(const fs::path& file, std::string bytes,
 
 Preferences PreferencesStore::load() {
     lastRecoveryMessage_.reset();
+    checkLocation();
     const fs::path backup = backupURL();
     if (platform::fileExists(url_)) {
         std::string bytes = platform::readFile(url_);
@@ -155,6 +171,7 @@ Preferences PreferencesStore::load() {
 }
 
 void PreferencesStore::save(const Preferences& settings) {
+    checkLocation();
     Preferences onDisk = diskCopy(settings, settings);
     std::string settingsBytes = settings::encodeDocument(onDisk);
     platform::createDirectories(url_.parent_path().empty() ? fs::path(".") : url_.parent_path());

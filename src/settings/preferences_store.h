@@ -5,6 +5,7 @@
 
 #include "settings/preferences.h"
 
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -30,7 +31,9 @@ class PreferencesStore {
 
     // With no location: "settings.json" in the folder named by the bundle property TarnwickDataDirectory
     // (a relative path of plain names; anything else means "Olvent") under the user's data folder.
-    // Touches no file.
+    // Touches no file and never throws: when the data folder cannot be found (no usable home folder),
+    // url() is the relative fallback "<folder name>/settings.json", which is never opened, and load() and
+    // save() throw that failure (platform::FileError "找不到用户的主文件夹") before touching any file.
     explicit PreferencesStore(std::optional<std::filesystem::path> url = std::nullopt);
 
     const std::filesystem::path& url() const { return url_; }
@@ -75,10 +78,13 @@ class PreferencesStore {
         bool canonical = false;
     };
     const Known* known(const std::filesystem::path& file, const std::string& bytes) const;
+    // Throws the failure to find the default location, if there was one.
+    void checkLocation() const;
     void remember(const std::filesystem::path& file, std::string bytes,
                   std::shared_ptr<const Preferences> decoded, bool canonical);
 
     std::filesystem::path url_;
+    std::exception_ptr locationFailure_;
     std::optional<std::string> lastRecoveryMessage_;
     std::map<std::filesystem::path, Preserved> preservedFiles_;
     std::map<std::filesystem::path, Known> known_;

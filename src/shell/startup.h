@@ -9,8 +9,9 @@
 namespace shell {
 
 // The process entry: the report when any argument is exactly "--diagnose" (on the world that
-// BREVALY_AUDIO_WORLD names, else the built-in one; status 0, or 1 when the world cannot be loaded),
-// otherwise the menu-bar application (not built yet: one line on `err`, status 2).
+// BREVALY_AUDIO_WORLD names, else the built-in one; status 0, or 1 with one line on `err` when the world
+// cannot be loaded or the report cannot be written to `out`), otherwise the menu-bar application (not
+// built yet: one line on `err`, status 2).
 int runBrevaly(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 } // namespace shell

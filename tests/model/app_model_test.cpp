@@ -46,6 +46,8 @@ TEST_F(ModelTest, ConstructionLoadsStylesRegistersRefreshesAndStartsTheTimerAndO
     writeSettings(stored);
 
     AppModel& m = start();
+    // The first refresh remembers the default output's volume.
+    stored.deviceVolumes["BuiltInSpeakers"] = 0.5f;
     EXPECT_EQ(m.preferences.get(), stored);
     EXPECT_FALSE(m.errorMessage->has_value());
     EXPECT_EQ(PanelTheme::selected(), AppearanceTheme::ocean);
@@ -118,11 +120,12 @@ TEST_F(ModelTest, ADamagedFileWithAGoodBackupShowsTheRecoveryMessageAndUsesTheBa
         writer.save(second);
     }
     // The backup is one save behind; whatever it holds is what the model must use.
-    const Preferences backup =
+    Preferences backup =
         PreferencesStore::decode(platform::readFile(settingsFile().parent_path() / "settings.backup.json"));
     platform::writeFileAtomically(settingsFile(), "{ damaged");
 
     AppModel& m = start();
+    backup.deviceVolumes["BuiltInSpeakers"] = 0.5f; // remembered by the first refresh
     EXPECT_EQ(m.preferences.get(), backup);
     ASSERT_TRUE(m.errorMessage->has_value());
     EXPECT_EQ(*m.errorMessage.get(), *store->lastRecoveryMessage());
@@ -133,7 +136,9 @@ TEST_F(ModelTest, ADamagedFileWithoutBackupShowsTheLoadFailureAndUsesDefaults) {
     platform::createDirectories(folder.path());
     platform::writeFileAtomically(settingsFile(), "{ damaged");
     AppModel& m = start();
-    EXPECT_EQ(m.preferences.get(), Preferences{});
+    Preferences defaults;
+    defaults.deviceVolumes["BuiltInSpeakers"] = 0.5f; // remembered by the first refresh
+    EXPECT_EQ(m.preferences.get(), defaults);
     ASSERT_TRUE(m.errorMessage->has_value());
     const std::string& message = *m.errorMessage.get();
     EXPECT_TRUE(message.starts_with("读取设置失败：设置文件损坏，原文件已保存在「")) << message;

@@ -189,7 +189,8 @@ TEST_F(ModelTest, ARefreshThatFindsNothingNewNotifiesNothing) {
                     platform::PropertyValue(Float32(0.25f)));
     advance(1.5);
     ASSERT_EQ(notified.size(), 1u);
-    EXPECT_EQ(notified[0], (std::vector<ModelField>{ModelField::systemVolume}));
+    // The new volume is also remembered as the speakers' own.
+    EXPECT_EQ(notified[0], (std::vector<ModelField>{ModelField::systemVolume, ModelField::preferences}));
 }
 
 TEST_F(ModelTest, WithCallDuckingOnTheActivityMonitorListensAndAProcessChangeRefreshesAtOnce) {

@@ -74,7 +74,10 @@ TEST_F(SaveTest, AFailingWriteShowsItsMessageAndALaterSaveWritesTheWholeDocument
     m.save();
     advance(0.35);
     ASSERT_TRUE(onDisk());
-    EXPECT_EQ(*onDisk(), m.preferences.get());
+    // The store leaves the remembered volumes out while remembering devices is off.
+    Preferences expected = m.preferences.get();
+    expected.deviceVolumes.clear();
+    EXPECT_EQ(*onDisk(), expected);
 }
 
 TEST_F(SaveTest, ANonFiniteValueNeverReachesTheFile) {

@@ -5,11 +5,17 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <regex>
 #include <set>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -75,6 +81,165 @@ TEST_F(Files, TemporariesLeftByAKilledWriterAreRemovedByTheNextWrite) {
     std::ofstream(root / ".other.json.tmp-0123") << "not ours";
     platform::writeFileAtomically(file, "whole");
     EXPECT_EQ(temporaries(), std::vector<std::string>{".other.json.tmp-0123"});
+}
+
+// Fault fixed: a live writer's temporary is not stale. Removing it made the other process's rename fail.
+TEST_F(Files, ATemporaryAWriterStillHoldsIsLeftAloneUntilItsWriterHasGone) {
+    const fs::path file = root / "settings.json";
+    const fs::path live = root / (platform::atomicTemporaryPrefix(file) + "777-1-abcd");
+    std::ofstream(live) << "being written";
+    int writer = ::open(live.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::flock(writer, LOCK_EX | LOCK_NB), 0); // what a writer holds until its rename
+    platform::writeFileAtomically(file, "mine");
+    EXPECT_EQ(temporaries(), std::vector<std::string>{live.filename().string()});
+    ::close(writer); // the writer is gone
+    platform::writeFileAtomically(file, "mine again");
+    EXPECT_TRUE(temporaries().empty());
+    EXPECT_EQ(platform::readFile(file), "mine again");
+}
+
+// Fault fixed: two processes writing one file at once made about 2% of the writes fail.
+TEST_F(Files, TwoProcessesWritingOneFileAtOnceNeverFail) {
+    const fs::path file = root / "settings.json";
+    constexpr int writes = 400;
+    std::vector<pid_t> children;
+    for (char mark : {'a', 'b'}) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const std::string content(20000, mark);
+            for (int i = 0; i < writes; ++i) {
+                try {
+                    platform::writeFileAtomically(file, content);
+                } catch (...) {
+                    ::_exit(1);
+                }
+            }
+            ::_exit(0);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed in child " << child;
+    }
+    const std::string last = platform::readFile(file);
+    EXPECT_TRUE(last == std::string(20000, 'a') || last == std::string(20000, 'b'));
+    EXPECT_TRUE(temporaries().empty());
+}
+
+TEST_F(Files, AtomicWriteKeepsThePermissionsOfTheFileItReplaces) {
+    const fs::path file = root / "settings.json";
+    for (fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0604), fs::perms(0755)}) {
+        platform::writeFileAtomically(file, "old");
+        fs::permissions(file, mode);
+        platform::writeFileAtomically(file, "new");
+        EXPECT_EQ(fs::status(file).permissions(), mode) << std::oct << static_cast<int>(mode);
+        EXPECT_EQ(platform::readFile(file), "new");
+    }
+    // A new file gets the usual permissions under the umask.
+    for (mode_t mask : {mode_t(022), mode_t(077)}) {
+        fs::remove(file);
+        mode_t saved = ::umask(mask);
+        platform::writeFileAtomically(file, "fresh");
+        ::umask(saved);
+        EXPECT_EQ(fs::status(file).permissions(), fs::perms(0666 & ~mask)) << std::oct << mask;
+    }
+}
+
+TEST_F(Files, AtomicWriteGoesThroughSymbolicLinksToTheirTarget) {
+    struct Case {
+        const char* name;
+        fs::path written;            // the path given to the write: a link
+        std::vector<fs::path> links; // every link on the way, which must stay links
+        fs::path target;             // the file that receives the bytes
+        std::function<void()> make;
+    };
+    const fs::path elsewhere = root / "elsewhere";
+    fs::create_directories(elsewhere / "deeper");
+    const Case cases[] = {
+        {"absolute link into another folder",
+         root / "a.json",
+         {root / "a.json"},
+         elsewhere / "a.json",
+         [&] { fs::create_symlink(elsewhere / "a.json", root / "a.json"); }},
+        {"relative link",
+         root / "b.json",
+         {root / "b.json"},
+         elsewhere / "deeper" / "b.json",
+         [&] { fs::create_symlink("elsewhere/deeper/b.json", root / "b.json"); }},
+        {"chain of two links",
+         root / "c.json",
+         {root / "c.json", elsewhere / "c-step.json"},
+         elsewhere / "c-real.json",
+         [&] {
+             fs::create_symlink("c-real.json", elsewhere / "c-step.json");
+             fs::create_symlink(elsewhere / "c-step.json", root / "c.json");
+         }},
+        {"dangling link",
+         root / "d.json",
+         {root / "d.json"},
+         elsewhere / "d.json",
+         [&] { fs::create_symlink("elsewhere/d.json", root / "d.json"); }},
+    };
+    for (const Case& c : cases) {
+        c.make();
+        const bool existed = std::string(c.name) != "dangling link";
+        if (existed) {
+            std::ofstream(c.target) << "old";
+            fs::permissions(c.target, fs::perms(0600));
+        }
+        platform::writeFileAtomically(c.written, c.name);
+        for (const auto& link : c.links)
+            EXPECT_TRUE(fs::is_symlink(link)) << c.name << ": " << link;
+        EXPECT_EQ(platform::readFile(c.target), c.name) << c.name;
+        if (existed) {
+            EXPECT_EQ(fs::status(c.target).permissions(), fs::perms(0600)) << c.name;
+        }
+    }
+    EXPECT_TRUE(temporaries().empty());
+    for (const auto& entry : fs::recursive_directory_iterator(elsewhere))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+
+    fs::create_symlink("loop-b", root / "loop-a");
+    fs::create_symlink("loop-a", root / "loop-b");
+    try {
+        platform::writeFileAtomically(root / "loop-a", "x");
+        ADD_FAILURE() << "a link loop was written";
+    } catch (const platform::FileError& error) {
+        EXPECT_EQ(error.code(), ELOOP);
+        EXPECT_STREQ(error.what(), "未能存储文件“loop-a”，因为符号链接层数过多");
+    }
+    EXPECT_TRUE(fs::is_symlink(root / "loop-a"));
+}
+
+// A FIFO in place of a settings file blocked the read for ever; a device behind a link would be replaced.
+TEST_F(Files, WhatIsNotARegularFileIsNeitherReadNorReplaced) {
+    ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", root / "device");
+    for (const char* name : {"pipe", "device"}) {
+        try {
+            platform::readFile(root / name);
+            ADD_FAILURE() << name << " was read";
+        } catch (const platform::FileError& error) {
+            EXPECT_EQ(error.code(), platform::notRegularFile) << name;
+            EXPECT_EQ(std::string(error.what()),
+                      std::string("未能读取文件“") + name + "”，因为它不是普通文件");
+        }
+        try {
+            platform::writeFileAtomically(root / name, "x");
+            ADD_FAILURE() << name << " was replaced";
+        } catch (const platform::FileError& error) {
+            EXPECT_EQ(error.code(), platform::notRegularFile) << name;
+            EXPECT_EQ(std::string(error.what()),
+                      std::string("未能存储文件“") + name + "”，因为它不是普通文件");
+        }
+    }
+    EXPECT_TRUE(fs::is_fifo(root / "pipe"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_TRUE(temporaries().empty());
 }
 
 TEST_F(Files, ReadErrorsSayWhatWentWrong) {

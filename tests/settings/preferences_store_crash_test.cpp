@@ -1,6 +1,6 @@
-// Crash safety of saving: a child process saves in a loop and is killed (SIGKILL) at random moments. After
-// every kill the files on disk must still be complete documents, and whatever temporary file the kill left
-// must be gone after the next save.
+// Saving from several processes: a child process saves in a loop and is killed (SIGKILL) at random moments;
+// after every kill the files on disk must still be complete documents, and whatever temporary file the kill
+// left must be gone after the next save. And two processes saving at the same time never fail.
 #include "settings/preferences_json.h"
 #include "settings/preferences_store.h"
 #include "settings/settings_samples.h"
@@ -95,6 +95,40 @@ TEST_F(StoreCrash, KilledSavesNeverLeaveAnUnreadableFileOrALingeringTemporary) {
     }
     // Not a requirement, but shows the kills did land inside writes.
     RecordProperty("temporariesLeftByKills", temporariesSeen);
+}
+
+// Fault fixed: each writer removed the other's live temporary, so about 2% of concurrent saves failed.
+TEST_F(StoreCrash, TwoProcessesSavingAtOnceNeverFail) {
+    const fs::path url = root / "shared" / "settings.json";
+    constexpr int saves = 150;
+    std::vector<pid_t> children;
+    for (int which = 0; which < 2; ++which) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            PreferencesStore store(url);
+            const Preferences document = samples::largeDocument(20 + which * 30, 10, 1);
+            for (int i = 0; i < saves; ++i) {
+                try {
+                    store.save(document);
+                } catch (...) {
+                    ::_exit(1);
+                }
+            }
+            ::_exit(0);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed in child " << child;
+    }
+    PreferencesStore store(url);
+    EXPECT_NO_THROW(PreferencesStore::decode(platform::readFile(store.url())));
+    EXPECT_NO_THROW(PreferencesStore::decode(platform::readFile(store.backupURL())));
+    EXPECT_TRUE(entriesWith(url.parent_path(), ".tmp-").empty());
+    EXPECT_TRUE(entriesWith(url.parent_path(), "corrupt-").empty());
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <regex>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using settings::Json;
@@ -303,6 +305,77 @@ TEST_F(Store, ASettingsFileThatCannotBeReadStopsLoadAndSaveWithoutArchiving) {
     EXPECT_THROW(store.save(Preferences{}), platform::FileError);
     EXPECT_EQ(readBytes(backupFile()), encode(withApp("a", 0.5f)));
     EXPECT_TRUE(entriesWith(folder(), "corrupt-").empty());
+}
+
+// Fault fixed: a FIFO in place of the settings file blocked load() for ever. It is an unreadable file.
+TEST_F(Store, ASettingsFileThatIsNotARegularFileIsUnreadable) {
+    fs::create_directories(folder());
+    ASSERT_EQ(::mkfifo(settingsFile().c_str(), 0600), 0);
+    writeBytes(backupFile(), encode(withApp("a", 0.5f)));
+    PreferencesStore store;
+    for (const std::function<void()>& call :
+         std::vector<std::function<void()>>{[&] { store.load(); }, [&] { store.save(Preferences{}); }}) {
+        try {
+            call();
+            ADD_FAILURE() << "the FIFO was used";
+        } catch (const platform::FileError& error) {
+            EXPECT_STREQ(error.what(), "未能读取文件“settings.json”，因为它不是普通文件");
+        }
+    }
+    EXPECT_TRUE(fs::is_fifo(settingsFile()));
+    EXPECT_EQ(readBytes(backupFile()), encode(withApp("a", 0.5f)));
+    EXPECT_TRUE(entriesWith(folder(), "corrupt-").empty());
+}
+
+// Settings kept private by the user stay private, and a settings file linked from elsewhere (a folder of
+// dotfiles) stays a link: the saves land in the linked file.
+TEST_F(Store, SavesKeepTheFilesPermissionsAndWriteThroughALink) {
+    const fs::path dotfiles = root / "dotfiles";
+    fs::create_directories(dotfiles);
+    fs::create_directories(folder());
+    writeBytes(dotfiles / "brevaly.json", encode(withApp("a", 0.5f)));
+    fs::permissions(dotfiles / "brevaly.json", fs::perms(0600));
+    fs::create_symlink(dotfiles / "brevaly.json", settingsFile());
+    PreferencesStore store;
+    store.save(withApp("b", 0.25f));
+    fs::permissions(backupFile(), fs::perms(0600));
+    store.save(withApp("c", 0.75f));
+    EXPECT_TRUE(fs::is_symlink(settingsFile()));
+    EXPECT_EQ(readBytes(dotfiles / "brevaly.json"), encode(withApp("c", 0.75f)));
+    EXPECT_EQ(readBytes(backupFile()), encode(withApp("b", 0.25f)));
+    EXPECT_EQ(fs::status(dotfiles / "brevaly.json").permissions(), fs::perms(0600));
+    EXPECT_EQ(fs::status(backupFile()).permissions(), fs::perms(0600));
+    EXPECT_EQ(store.load(), withApp("c", 0.75f));
+}
+
+// Fault fixed: without a home folder the constructor threw and took the launch down with it.
+TEST_F(Store, WithoutAHomeFolderConstructionSucceedsAndLoadAndSaveReportTheFailure) {
+    const char* savedHome = std::getenv("HOME");
+    const std::optional<std::string> home = savedHome ? std::optional<std::string>(savedHome) : std::nullopt;
+    ::unsetenv("XDG_DATA_HOME");
+    ::setenv("HOME", "relative/home", 1); // set, but no usable home folder
+    const fs::path workingFolder = fs::current_path();
+    fs::current_path(root);
+    std::optional<PreferencesStore> store;
+    EXPECT_NO_THROW(store.emplace());
+    EXPECT_EQ(store->url(), fs::path("Olvent") / "settings.json");
+    for (const std::function<void()>& call : std::vector<std::function<void()>>{
+             [&] { store->load(); }, [&] { store->save(withApp("a", 0.5f)); }}) {
+        try {
+            call();
+            ADD_FAILURE() << "no failure reported";
+        } catch (const platform::FileError& error) {
+            EXPECT_STREQ(error.what(), "找不到用户的主文件夹");
+        }
+    }
+    EXPECT_FALSE(store->lastRecoveryMessage());
+    EXPECT_FALSE(fs::exists(root / "Olvent")) << "a file was written relative to the working folder";
+    EXPECT_FALSE(fs::exists(root / "relative"));
+    fs::current_path(workingFolder);
+    if (home)
+        ::setenv("HOME", home->c_str(), 1);
+    else
+        ::unsetenv("HOME");
 }
 
 TEST_F(Store, AValueThatCannotBeEncodedFailsTheSaveBeforeTouchingTheDisk) {

@@ -7,6 +7,7 @@
 #include "shell/startup.h"
 #include "support/installed_world.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -160,6 +161,26 @@ TEST(Entry, AnUnusableWorldFileIsReportedNotReplaced) {
     EXPECT_NE(err.str().find(path), std::string::npos);
 }
 
+// An output that takes nothing, like a full disk.
+class RefusingBuffer : public std::streambuf {
+  protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+// Fault fixed: a report that could not be written still exited 0.
+TEST(Entry, AReportThatCannotBeWrittenIsOneLineOnStandardErrorAndStatusOne) {
+    ScopedEnv env("BREVALY_AUDIO_WORLD", kFixtures + "/report_apps_only.json");
+    RefusingBuffer refusing;
+    std::ostream out(&refusing);
+    std::ostringstream err;
+    EXPECT_EQ(shell::runBrevaly({"--diagnose"}, out, err), 1);
+    const std::string line = err.str();
+    EXPECT_EQ(line.rfind("Brevaly：诊断报告未能写到标准输出", 0), 0u) << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+    platform::World::install(nullptr);
+}
+
 // The built executable itself: standard output, exit status, and nothing written to the user's data folder.
 struct ProgramRun {
     std::string out;
@@ -198,6 +219,27 @@ TEST(Executable, PrintsTheReportAndTouchesNoSettings) {
     ProgramRun app = runExecutable("", "--show");
     EXPECT_EQ(app.status, 2);
     EXPECT_EQ(app.out, "");
+}
+
+// Standard output on a full disk or closed: the executable says so in one line and exits 1.
+TEST(Executable, AnUnwritableStandardOutputIsReportedWithStatusOne) {
+    ASSERT_TRUE(std::filesystem::exists(BREVALY_BINARY_DIR "/src/brevaly"));
+    const std::string errFile =
+        (std::filesystem::temp_directory_path() / ("brevaly-stderr-" + std::to_string(getpid()))).string();
+    struct Case {
+        const char* redirection;
+        const char* line;
+    };
+    for (const Case& c : {Case{">/dev/full", "Brevaly：诊断报告未能写到标准输出，因为磁盘空间不足。\n"},
+                          Case{">&-", "Brevaly：诊断报告未能写到标准输出，因为标准输出已关闭。\n"}}) {
+        std::string command = "env -u BREVALY_AUDIO_WORLD '" BREVALY_BINARY_DIR "/src/brevaly' --diagnose " +
+                              std::string(c.redirection) + " 2>'" + errFile + "'";
+        int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.redirection;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << c.redirection;
+        EXPECT_EQ(readFile(errFile), c.line) << c.redirection;
+    }
+    std::filesystem::remove(errFile);
 }
 
 } // namespace

@@ -145,6 +145,24 @@ class Reader : private ScenarioReader {
         return spec;
     }
 
+    VolumeSettling volumeSettling(const json& v, const std::string& path) const {
+        requireObject(v, path, {"readBackOffset", "plugInVolume", "writesIgnoredAfterPlugIn"});
+        VolumeSettling spec;
+        if (const json* x = member(v, "readBackOffset")) {
+            const double offset = number(*x, path + ".readBackOffset");
+            if (offset < -1 || offset > 1) fail(path + ".readBackOffset", "应在 -1 到 1 之间");
+            spec.readBackOffset = Float32(offset);
+        }
+        if (const json* x = member(v, "plugInVolume")) {
+            const double volume = number(*x, path + ".plugInVolume");
+            if (volume < 0 || volume > 1) fail(path + ".plugInVolume", "应在 0 到 1 之间");
+            spec.plugInVolume = Float32(volume);
+        }
+        if (const json* x = member(v, "writesIgnoredAfterPlugIn"))
+            spec.writesIgnoredAfterPlugIn = UInt32(integer(*x, path + ".writesIgnoredAfterPlugIn", 0, 1000));
+        return spec;
+    }
+
     std::optional<AudioObjectID> objectID(const json& object, const std::string& path) {
         const json* v = member(object, "id");
         if (!v) return std::nullopt;
@@ -156,7 +174,7 @@ class Reader : private ScenarioReader {
     DeviceSpec device(const json& v, const std::string& path) {
         requireObject(v, path,
                       {"id", "uid", "name", "transport", "alive", "sampleRate", "canBeDefault", "related",
-                       "output", "input"});
+                       "output", "input", "volumeSettling"});
         DeviceSpec spec;
         spec.id = objectID(v, path);
         spec.uid = string(required(v, "uid", path), path + ".uid");
@@ -173,6 +191,8 @@ class Reader : private ScenarioReader {
         }
         if (const json* x = member(v, "output")) spec.output = scope(*x, path + ".output");
         if (const json* x = member(v, "input")) spec.input = scope(*x, path + ".input");
+        if (const json* x = member(v, "volumeSettling"))
+            spec.volumeSettling = volumeSettling(*x, path + ".volumeSettling");
         for (ScopeSpec* s : {&spec.output, &spec.input})
             for (StreamSpec& st : s->streams)
                 if (st.format && st.format->mSampleRate == 0) st.format->mSampleRate = spec.sampleRate;

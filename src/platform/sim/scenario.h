@@ -39,6 +39,17 @@ struct ScopeSpec {
     std::optional<UInt32> dataSource; // 'ssrc'; none: no data source property
 };
 
+// How a device's output volume settles after a write, as some headsets do: what it reads back differs a
+// little from what was written, and after being plugged back in it reports one volume and lets the first
+// writes pass without taking them (it "jumps back" to that volume).
+struct VolumeSettling {
+    Float32 readBackOffset = 0;          // added to every written output volume, kept within 0...1
+    std::optional<Float32> plugInVolume; // the output volume it comes back at after restoreDevice
+    // Per volume element: how many writes after a plug-in are accepted without taking.
+    UInt32 writesIgnoredAfterPlugIn = 0;
+    bool operator==(const VolumeSettling&) const = default;
+};
+
 struct DeviceSpec {
     std::optional<AudioObjectID> id; // assigned by the world when none
     std::string uid;
@@ -50,6 +61,8 @@ struct DeviceSpec {
     ScopeSpec input;
     std::vector<std::string> relatedUIDs; // 'akin' lists the device itself and these
     bool canBeDefault = true;             // whether the system may make it a default device
+    // None: a written volume reads back as written.
+    std::optional<VolumeSettling> volumeSettling;
 };
 
 struct ProcessSpec {

@@ -94,6 +94,7 @@ OSStatus SimSystem::write(WorldEdit& edit, const AudioObjectPropertyAddress& add
 
 OSStatus SimDevice::write(WorldEdit& edit, const AudioObjectPropertyAddress& address, PropertyValue value) {
     if (address.mSelector == kStreamUsage) return edit.setStreamUsage(id(), address, value);
+    if (volumeSettling && !settleVolumeWrite(address, value)) return kAudioHardwareNoError;
     if (address.mSelector == kVirtualMainVolume) return writeVirtualMainVolume(edit, address, value);
     if (address.mSelector == kRate) {
         const Float64* asked = std::get_if<Float64>(&value);
@@ -270,6 +271,7 @@ AudioObjectID World::addDeviceLocked(const DeviceSpec& spec) {
         props[at(kLayout, scope)] = {StreamLayout{}, false};
     device->relatedUIDs = spec.relatedUIDs;
     device->canBeDefault = spec.canBeDefault;
+    device->volumeSettling = spec.volumeSettling;
 
     for (bool input : {false, true}) {
         const ScopeSpec& s = input ? spec.input : spec.output;
@@ -624,6 +626,8 @@ AudioObjectID World::restoreDevice(AudioObjectID id, bool freshID) {
             AudioObjectID sid = stream->id_;
             objects_[sid] = std::move(stream);
         }
+        WorldEdit edit(*this);
+        static_cast<SimDevice&>(*objects_[now]).pluggedIn(edit);
         return now;
     });
 }

@@ -83,6 +83,14 @@ class SimDevice : public SimObject {
     std::vector<AudioObjectID> streams; // in the device's order, output and input together
     std::vector<std::string> relatedUIDs;
     bool canBeDefault = true;
+    // Output volume settling (sim_volume_settling.cpp): the behaviour, and per element how many writes
+    // after the last plug-in are still to be ignored.
+    std::optional<VolumeSettling> volumeSettling;
+    std::map<AudioObjectPropertyElement, UInt32> ignoredVolumeWrites;
+    // Called under the world's lock when restoreDevice brings the device back.
+    void pluggedIn(WorldEdit& edit);
+    // Adjusts a volume write as the device settles it; false when the write does not take.
+    bool settleVolumeWrite(const AudioObjectPropertyAddress& address, PropertyValue& value);
 
   private:
     OSStatus writeVirtualMainVolume(WorldEdit& edit, const AudioObjectPropertyAddress& address,
