@@ -7,6 +7,7 @@
 #include "audio/hal.h"
 #include "model_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <functional>
@@ -196,7 +197,27 @@ TEST_F(SceneApplication, ASavedSceneComesBackWholeAfterEverythingChangedAndIsHea
     ASSERT_TRUE(m.preferences->advanced->multiOutput.enabled);
     ASSERT_GT(play(kHeadset).browser, 0.1);
 
+    world->recordCalls(true);
     m.applyScene(saved);
+    // Every session's aggregate device was gone before the output changed.
+    const std::vector<platform::CallRecord> calls = world->calls();
+    const auto outputWrite = std::find_if(calls.begin(), calls.end(), [](const platform::CallRecord& c) {
+        return c.call == platform::Call::setPropertyData && c.object == kAudioObjectSystemObject &&
+               c.address.mSelector == fourcc("dOut");
+    });
+    ASSERT_NE(outputWrite, calls.end());
+    EXPECT_EQ(std::count_if(calls.begin(), outputWrite,
+                            [](const platform::CallRecord& c) {
+                                return c.call == platform::Call::destroyAggregateDevice;
+                            }),
+              2)
+        << "both players' sessions";
+    EXPECT_EQ(std::count_if(calls.begin(), outputWrite,
+                            [](const platform::CallRecord& c) {
+                                return c.call == platform::Call::createAggregateDevice;
+                            }),
+              0);
+    world->recordCalls(false);
     EXPECT_FALSE(m.applyingSceneID.get()) << "live devices complete within the call";
     EXPECT_FALSE(m.sceneToApply);
     EXPECT_FALSE(m.errorMessage.get());
