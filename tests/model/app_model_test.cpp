@@ -57,7 +57,7 @@ TEST_F(ModelTest, ConstructionLoadsStylesRegistersRefreshesAndStartsTheTimerAndO
     writeSettings(stored);
 
     AppModel& m = start();
-    // The first refresh remembers the default output's volume.
+    // The first refresh remembers the default output's volume and the live devices.
     stored.deviceVolumes["BuiltInSpeakers"] = 0.5f;
     EXPECT_EQ(withoutCatalogUpkeep(m.preferences), withoutCatalogUpkeep(stored));
     ASSERT_TRUE(m.preferences->deviceList.has_value()) << "the first refresh remembers the live devices";

@@ -112,6 +112,9 @@ struct WriteCase {
     bool refuse;
     std::optional<std::string> detail;
 };
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BluetoothWrites : public BluetoothSelection, public ::testing::WithParamInterface<WriteCase> {};
 
@@ -170,9 +173,13 @@ TEST_F(BluetoothSelection, AWriteThatTakesLateEndsTheSelectionAtALaterRefreshAnd
     world->setDefaultWriteLag(false, {1, 2.0});
     m.selectBookmark(headset(), false);
     EXPECT_FALSE(m.deviceConnectionNotice->has_value()) << "a new selection clears its direction's notice";
+    const DeviceConnectionNotice shownMeanwhile{
+        kHeadsetID, "AirPods Pro", false, DeviceConnectionNotice::Kind::selectionFailed, std::nullopt, true};
+    m.deviceConnectionNotice = shownMeanwhile;
     advance(1.5); // connected, first write accepted
     EXPECT_EQ(defaultWrites(), 1u);
     EXPECT_EQ(m.pending.count(false), 1u) << "the default has not changed yet";
+    EXPECT_EQ(m.deviceConnectionNotice.get(), shownMeanwhile);
     advance(3);
     EXPECT_EQ(defaultWrites(), 1u) << "the write took effect; no second one";
     EXPECT_TRUE(m.pending.empty());
@@ -187,6 +194,9 @@ struct ConnectCase {
     std::string detail;
     double failsAfter;
 };
+void PrintTo(const ConnectCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BluetoothConnectFailure : public BluetoothSelection,
                                 public ::testing::WithParamInterface<ConnectCase> {};

@@ -175,8 +175,54 @@ TEST_F(AirPodsCatalog, AnAudioEntryThatBecomesBluetoothCarriesEveryTransientRefe
     EXPECT_EQ(std::count(automatic.begin(), automatic.end(), kAirPodsID), 1);
     EXPECT_EQ(std::count(automatic.begin(), automatic.end(), kAirPodsAudioID), 0);
     // The remembered volume under the UID is copied to the Bluetooth id; the UID keeps its own.
-    EXPECT_EQ(m.preferences->deviceVolumes,
-              (std::map<std::string, float>{{kAirPodsUID, 0.4f}, {kAirPodsID, 0.4f}}));
+    EXPECT_EQ(
+        m.preferences->deviceVolumes,
+        (std::map<std::string, float>{{kAirPodsUID, 0.4f}, {kAirPodsID, 0.4f}, {"BuiltInSpeakers", 0.5f}}));
+}
+
+// A connected speaker whose Core Audio name is not its Bluetooth name: the live device names it first, the
+// paired device last, in every upkeep; the outcome is the same each time, so nothing is saved again.
+platform::Scenario speakerWorld() {
+    platform::Scenario scenario = modeltest::modelWorld();
+    platform::BluetoothDeviceSpec speaker;
+    speaker.address = "00-1b-66-aa-bb-cc";
+    speaker.name = "客厅音箱";
+    speaker.services = {0x110B};
+    speaker.majorClass = 4;
+    speaker.minorClass = 5; // loudspeaker
+    speaker.connected = true;
+    platform::DeviceSpec output = support::outputDevice("00-1B-66-AA-BB-CC:output", 2, fourcc("blue"));
+    output.name = "SoundLink Mini";
+    speaker.audio = {output};
+    scenario.desktop.bluetooth.devices = {speaker};
+    return scenario;
+}
+
+class SpeakerCatalog : public ModelTest {
+  protected:
+    SpeakerCatalog() : ModelTest(speakerWorld()) {}
+};
+
+TEST_F(SpeakerCatalog, AConnectedDeviceEndsEveryUpkeepWithItsPairedNameAndKindAndSavesOnce) {
+    AppModel& m = start();
+    pump();
+    advance(AppModel::saveDelay);
+    const DeviceBookmark* speaker = find(m, "bluetooth:00-1B-66-AA-BB-CC");
+    ASSERT_TRUE(speaker);
+    EXPECT_EQ(speaker->name, "客厅音箱");
+    EXPECT_EQ(speaker->symbol, "speaker.wave.2");
+    EXPECT_EQ(speaker->outputUID, "00-1B-66-AA-BB-CC:output");
+    EXPECT_EQ(
+        std::count_if(m.preferences->deviceList->devices.begin(), m.preferences->deviceList->devices.end(),
+                      [](const DeviceBookmark& b) { return b.outputUID == "00-1B-66-AA-BB-CC:output"; }),
+        1)
+        << "one entry for the speaker";
+    ASSERT_TRUE(platform::fileExists(settingsFile()));
+    std::filesystem::remove(settingsFile());
+    const Preferences settled = m.preferences;
+    advance(20); // refreshes and a rescan
+    EXPECT_EQ(m.preferences.get(), settled);
+    EXPECT_FALSE(platform::fileExists(settingsFile()));
 }
 
 TEST_F(ModelTest, TransientReferencesMoveOnlyToEntriesOfTheCatalog) {
