@@ -228,6 +228,38 @@ TEST_F(AutomaticSwitching, AFailedSwitchWaitsForTheNextTopologyOrAForcedRun) {
     EXPECT_EQ(systemDefault(false), headset);
 }
 
+// Unlike a manual selection, an automatic switch only writes the default: the music's session keeps
+// playing, a held protection latch and a pending selection stay, and no refresh or reconcile follows.
+TEST_F(AutomaticSwitching, AnAutomaticSwitchWritesTheDefaultAndTouchesNothingElse) {
+    Preferences p = settings(true, false);
+    p.apps[modeltest::kMusic].volume = 0.5f;
+    DisconnectProtection protection;
+    protection.enabled = true;
+    protection.latchedDeviceID = "audio:BuiltInSpeakers";
+    p.advanced->protection = protection;
+    AppModel& m = startUnplugged(p);
+    pump();
+    const auto session = fakes.live(modeltest::kMusic);
+    ASSERT_NE(session, nullptr);
+    PendingSelection waiting;
+    waiting.token = "input";
+    waiting.bookmark = bluetoothPhones(kPhonesAddress);
+    m.pending[true] = waiting;
+    world->restoreDevice(headset);
+    m.devices = AudioDevice::all();
+    const std::size_t sent = requests.size();
+
+    m.applyAutomaticRules(true, std::nullopt);
+    EXPECT_EQ(m.outputID.get(), headset);
+    EXPECT_EQ(systemDefault(false), headset);
+    EXPECT_FALSE(session->stopped) << "no session is stopped first";
+    EXPECT_EQ(fakes.live(modeltest::kMusic), session);
+    EXPECT_EQ(m.preferences->advanced->protection->latchedDeviceID, "audio:BuiltInSpeakers");
+    ASSERT_EQ(m.pending.count(true), 1u);
+    EXPECT_EQ(m.pending.at(true), waiting);
+    EXPECT_EQ(requests.size(), sent) << "neither refreshed nor reconciled";
+}
+
 TEST_F(AutomaticSwitching, AFirstCallWaitsUnlessForcedAndNothingIsWrittenForTheCurrentDefault) {
     AppModel& m = start(false);
     m.preferences = settings(true, false);
