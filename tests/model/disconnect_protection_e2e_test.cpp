@@ -211,6 +211,9 @@ TEST_P(NoMuteControl, IsSilencedByVolumeZeroAndGetsItsVolumeBack) {
     advance(3);
     EXPECT_EQ(m.protectionSettings().savedOutputs->at(kSpeakers).volume, 0.6f)
         << "the volume 0 set while protected is never remembered";
+    for (const auto& [identity, remembered] : m.preferences->deviceVolumes)
+        EXPECT_FALSE(identity.find(kSpeakers) != std::string::npos && remembered == 0)
+            << "nor is it the speakers' remembered volume";
     EXPECT_FALSE(m.errorMessage->has_value());
 
     m.resumeProtectedAudio();

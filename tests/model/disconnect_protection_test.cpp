@@ -102,6 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {{0, Event::play}, {1, Event::toSpeakers}, {1.5, Event::refresh}, {1.6, Event::unplug}},
                    false,
                    std::nullopt},
+        TimingCase{"PlaybackWhileTheDefaultIsAwayDoesNotCount",
+                   {{1, Event::toSpeakers}, {1.2, Event::play}, {1.4, Event::unplug}},
+                   false,
+                   kArmedHeadphones},
         TimingCase{"ComingBackWithinTheDisarmDropsItAndKeepsTheArmedId",
                    {{0, Event::refresh},
                     {1, Event::toSpeakers},
@@ -143,6 +147,68 @@ TEST_F(ProtectionTest, RestoreOffHoldsTheLatchWhateverTheDevicesDo) {
     EXPECT_EQ(mute(kSpeakers), 1u);
 }
 
+// ---- The headphones' jack ----
+
+inline constexpr AudioObjectPropertyAddress kJack{fourcc("jack"), kAudioObjectPropertyScopeOutput, 0};
+
+class JackTest : public ProtectionTest {
+  protected:
+    void setJack(bool connected) {
+        ASSERT_TRUE(
+            world->setValue(deviceID(kHeadphones), kJack, platform::PropertyValue(UInt32(connected))));
+    }
+};
+
+TEST_F(JackTest, AJackPulledWhileTheDeviceStillResolvesLatchesAndIsNotBackUntilPluggedIn) {
+    AppModel& m = startProtected(true);
+    if (!jackBuilt(kHeadphones)) GTEST_SKIP() << "waits on the output jack read";
+    manualRefreshes();
+    ASSERT_EQ(m.armedProtectionJack, true);
+    setJack(false);
+    m.refresh(true);
+    ASSERT_TRUE(latched());
+    EXPECT_EQ(world->defaultDevice(false), deviceID(kHeadphones)) << "still the default";
+    EXPECT_EQ(mute(kHeadphones), 1u) << "the default output is silenced";
+    advance(2);
+    m.refresh(true);
+    EXPECT_FALSE(m.protectionRestoreReadyAt.has_value()) << "an empty jack is not back";
+    EXPECT_TRUE(latched());
+
+    setJack(true);
+    m.refresh(true);
+    ASSERT_TRUE(m.protectionRestoreReadyAt.has_value());
+    advance(1);
+    m.refresh(true);
+    EXPECT_FALSE(latched());
+    EXPECT_EQ(mute(kHeadphones), 0u);
+}
+
+TEST_F(JackTest, AJackThatCannotBeReadCountsAsPulled) {
+    AppModel& m = startProtected(true);
+    if (!jackBuilt(kHeadphones)) GTEST_SKIP() << "waits on the output jack read";
+    manualRefreshes();
+    ASSERT_EQ(m.armedProtectionJack, true);
+    world->failAlways({platform::Call::getPropertyData, deviceID(kHeadphones), fourcc("jack")}, -50);
+    m.refresh(true);
+    EXPECT_TRUE(latched());
+    advance(2);
+    m.refresh(true);
+    EXPECT_FALSE(m.protectionRestoreReadyAt.has_value()) << "nor is it back";
+}
+
+TEST_F(JackTest, PlaybackToHeadphonesWhoseJackReadsEmptyIsNotProtectedPlayback) {
+    setJack(false);
+    AppModel& m = startProtected(true);
+    if (!jackBuilt(kHeadphones)) GTEST_SKIP() << "waits on the output jack read";
+    manualRefreshes();
+    ASSERT_EQ(m.armedProtectionID, key(kHeadphones));
+    EXPECT_EQ(m.armedProtectionJack, false);
+    EXPECT_FALSE(m.lastProtectedPlaybackAt.has_value());
+    unplug(kHeadphones);
+    m.refresh(true);
+    EXPECT_FALSE(latched());
+}
+
 // ---- What counts as protected playback ----
 
 struct PlaybackCase {
@@ -150,7 +216,16 @@ struct PlaybackCase {
     std::function<void(Preferences&)> settings;
     std::function<void(platform::World&)> world;
     bool counts;
+    // Model state no file holds (the solo); the playback is then observed again with it.
+    std::function<void(AppModel&)> model = {};
 };
+
+// A second application, silent, that a row can solo.
+void addQuietApplication(platform::World& w) {
+    platform::ProcessSpec quiet = support::player(613, support::tone(500, -20), "com.example.quiet");
+    quiet.runningOutput = false;
+    w.addProcess(quiet);
+}
 
 class ProtectedPlayback : public ProtectionTest, public ::testing::WithParamInterface<PlaybackCase> {};
 
@@ -163,6 +238,11 @@ TEST_P(ProtectedPlayback, OneRow) {
     AppModel& m = start();
     manualRefreshes();
     ASSERT_EQ(m.armedProtectionID, key(kHeadphones));
+    if (row.model) {
+        row.model(m);
+        m.lastProtectedPlaybackAt.reset();
+        m.refresh(true);
+    }
     EXPECT_EQ(m.lastProtectedPlaybackAt.has_value(), row.counts);
     unplug(kHeadphones);
     m.refresh(true);
@@ -198,6 +278,14 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      {},
                      true},
+        PlaybackCase{"AnotherApplicationSoloed",
+                     {},
+                     addQuietApplication,
+                     false,
+                     [](AppModel& m) { m.soloAppID = std::string("com.example.quiet"); }},
+        PlaybackCase{"AnotherApplicationSoloedButProcessingOff",
+                     [](Preferences& p) { p.processingEnabled = false; }, addQuietApplication, true,
+                     [](AppModel& m) { m.soloAppID = std::string("com.example.quiet"); }},
         PlaybackCase{"MultiOutputLevelZeroOnTheHeadphones",
                      [](Preferences& p) {
                          p.advanced->multiOutput = {true,
@@ -347,10 +435,18 @@ TEST_F(ProtectionTest, AFailedResumeKeepsTheLatchAndTheStepTriesAgain) {
     EXPECT_EQ(**m.errorMessage, "恢复音量失败：设置音频属性失败（Core Audio -50）");
     EXPECT_TRUE(m.protectionSettings().savedOutputs.has_value());
 
-    // Protection switched off: every step tries again.
+    // Protection switched off: every step tries again, and the timing state goes at once all the same.
+    m.protectionRestoreReadyAt = time.uptime();
+    m.protectionDisarmAt = time.uptime() + 0.5;
+    m.lastProtectedPlaybackAt = time.uptime();
     world->failNext({platform::Call::setPropertyData, deviceID(kSpeakers), fourcc("mute")}, -50);
     m.setProtectionEnabled(false);
     EXPECT_TRUE(latched());
+    EXPECT_FALSE(m.armedProtectionID.has_value());
+    EXPECT_FALSE(m.armedProtectionJack.has_value());
+    EXPECT_FALSE(m.lastProtectedPlaybackAt.has_value());
+    EXPECT_FALSE(m.protectionDisarmAt.has_value());
+    EXPECT_FALSE(m.protectionRestoreReadyAt.has_value());
     m.refresh(true);
     EXPECT_FALSE(latched());
     EXPECT_EQ(mute(kSpeakers), 0u);
@@ -518,11 +614,46 @@ TEST_F(ProtectionTest, KindCorrectionsAndTheTwoDeviceLists) {
     EXPECT_FALSE(PreferencesStore(settingsFile()).load().advanced->protection->restoreOnReconnect) << "saved";
 }
 
-TEST_F(ProtectionTest, WithoutACatalogBothListsAreEmpty) {
+TEST_F(ProtectionTest, TheHeadphoneDefaultsAreStoredAndSavedOnlyWhenTheyChangeTheRecord) {
+    AppModel& m = startProtected();
+    manualRefreshes();
+    advance(AppModel::saveDelay);
+    ASSERT_EQ(m.protectionSettings().deviceIDs, std::vector<std::string>{key(kHeadphones)});
+    Preferences marker;
+    marker.rememberDevices = false; // the model's own settings remember devices
+    writeSettings(marker);
+    m.synchronizeProtectionDefaults();
+    advance(AppModel::saveDelay);
+    EXPECT_EQ(PreferencesStore(settingsFile()).load(), marker) << "nothing changed, nothing saved";
+
+    std::vector<DeviceBookmark>& catalog = m.preferences.edit().deviceList->devices;
+    std::erase_if(catalog, [](const DeviceBookmark& b) { return b.id == key(kHeadphones); });
+    m.synchronizeProtectionDefaults();
+    EXPECT_TRUE(m.protectionSettings().deviceIDs.empty()) << "forgotten headphones are no longer protected";
+    advance(AppModel::saveDelay);
+    const Preferences saved = PreferencesStore(settingsFile()).load();
+    EXPECT_TRUE(saved.rememberDevices);
+    ASSERT_TRUE(saved.advanced && saved.advanced->protection);
+    EXPECT_TRUE(saved.advanced->protection->deviceIDs.empty()) << "saved";
+}
+
+TEST_F(ProtectionTest, WithoutOutputBookmarksBothListsAreEmpty) {
     AppModel& m = start();
-    EXPECT_TRUE(m.protectionHeadphones().empty());
-    EXPECT_TRUE(m.protectionOtherOutputs().empty());
+    manualRefreshes(); // no catalog upkeep from here on
     EXPECT_EQ(m.protectionSettings(), DisconnectProtection{});
+    DeviceBookmark microphone;
+    microphone.id = "audio:Microphone";
+    microphone.name = "耳机麦克风";
+    microphone.supportsInput = true;
+    DeviceListPreferences inputsOnly;
+    inputsOnly.devices = {microphone};
+    const std::optional<DeviceListPreferences> catalogs[] = {std::nullopt, DeviceListPreferences{},
+                                                             inputsOnly};
+    for (const auto& catalog : catalogs) {
+        m.preferences.edit().deviceList = catalog;
+        EXPECT_TRUE(m.protectionHeadphones().empty());
+        EXPECT_TRUE(m.protectionOtherOutputs().empty());
+    }
 }
 
 } // namespace
