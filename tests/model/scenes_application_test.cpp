@@ -396,6 +396,43 @@ TEST_F(SceneNeverReady, StoppingClearsThePendingSceneAndItsSelectionsWithoutAMes
     EXPECT_NE(m.level(kMusic).volume, 0.2f);
 }
 
+TEST_F(SceneNeverReady, AManualSelectionOrSleepEndsThePendingSceneAndRoutingSetupHoldsCompletionOff) {
+    struct Case {
+        const char* what;
+        std::function<void(AppModel&)> end;
+    };
+    const std::vector<Case> cases = {
+        {"manual output", [this](AppModel& m) { m.selectBookmark(entry(kSpeakersID), false); }},
+        {"manual input", [this](AppModel& m) { m.selectBookmark(entry(kMicrophoneID), true); }},
+        {"sleep", [](AppModel& m) { m.willSleep(); }},
+    };
+    AppModel& m = startOn(catalogued());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m.applyScene(waitingScene());
+        advance(2);
+        ASSERT_EQ(m.applyingSceneID.get(), "BT");
+        c.end(m);
+        EXPECT_FALSE(m.applyingSceneID.get());
+        EXPECT_FALSE(m.sceneToApply);
+        EXPECT_FALSE(m.pending.count(false)) << "the AirPods' selection is cancelled";
+        if (m.sleeping) m.didWake();
+        advance(30);
+        EXPECT_NE(m.errorMessage.get(), kNotReady);
+    }
+
+    // While the scene's own devices are being selected, completion waits.
+    AudioScene plain = sceneNamed("P", "平常");
+    m.sceneToApply = PendingScene{plain, time.wallClock() + 28};
+    m.sceneRoutingSetup = true;
+    m.finishSceneIfReady();
+    EXPECT_TRUE(m.sceneToApply);
+    m.sceneRoutingSetup = false;
+    m.finishSceneIfReady();
+    EXPECT_FALSE(m.sceneToApply);
+    EXPECT_EQ(m.activeSceneID.get(), "P");
+}
+
 TEST_F(SceneNeverReady, AMissingDeviceIsRefusedAfterTheEarlierPendingSceneWasDropped) {
     AppModel& m = startOn(catalogued());
     m.applyScene(waitingScene());
