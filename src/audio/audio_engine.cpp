@@ -78,6 +78,12 @@ bool channelIsSingleEar(const std::optional<PlaybackChannel>& ear) {
     return ear == PlaybackChannel::left || ear == PlaybackChannel::right;
 }
 
+// The engine's one clock. Every step reads it when it acts: a pass may block for seconds in builds, so a
+// time read at the start of the pass would be stale for the applications handled late in it.
+double uptime() {
+    return platform::dispatcher().uptime();
+}
+
 // The status label of a running session, and whether the plan's warning goes with it.
 std::pair<std::string, bool> label(const std::string& id, const AppLevel& level, const AudioRoutePlan& plan,
                                    const std::vector<OutputRouteSpec>& routes,
@@ -117,13 +123,41 @@ AudioEngine::SessionFactory AudioEngine::tapSessionFactory() {
         session->signature = tap->signature();
         session->state = tap->state();
         // The TapSession lives as long as these functions; releasing it stops it.
-        session->setRoutingParameters = [tap](const std::vector<OutputRouteSpec>& r) {
-            tap->setRoutingParameters(r);
+        session->setRoutingParameters = [tap](const std::vector<OutputRouteSpec>& r,
+                                              HeadroomCache& headroom) {
+            tap->setRoutingParameters(r, headroom);
         };
         session->stop = [tap] { tap->stop(); };
         return session;
     };
 }
+
+// What one pass shares between its applications.
+struct AudioEngine::Pass {
+    explicit Pass(const Request& r) : request(r) {
+        for (const auto& [key, device] : r.routeDevices)
+            available.insert(key);
+    }
+
+    const Request& request;
+    std::set<std::string> available; // route keys with a live device
+    HeadroomCache headroom;
+};
+
+// What one application asks for in this pass.
+struct AudioEngine::Wanted {
+    AppLevel level;
+    bool savedLevel = false;
+    AudioRoutePlan plan;
+    std::vector<OutputRouteSpec> routes;
+    PlaybackChannel channel = PlaybackChannel::stereo;
+    float gain = 0; // master gain: the plan's, or 0 under protection
+};
+
+struct AudioEngine::Failure {
+    std::string text;
+    bool retryable = false;
+};
 
 AudioEngine::AudioEngine() : AudioEngine(tapSessionFactory()) {}
 
@@ -134,14 +168,10 @@ AudioEngine::AudioEngine(SessionFactory factory)
 
 AudioEngine::~AudioEngine() {
     alive_.reset();
-    auto stopSessions = [this] {
-        for (auto& [id, session] : sessions_)
-            session->stop();
-        sessions_.clear();
-    };
-    // Tasks already queued capture `this`; the serial queue runs them before this one.
+    postStop(Order::Kind::shutdown);
+    // The serial queue runs the drain already queued (which captures `this`) before this task.
     try {
-        queue_->sync(stopSessions);
+        queue_->sync([this] { drain(); });
     } catch (const std::exception&) {
         // The dispatcher was shut down, so the queue's thread is gone: nothing else touches the sessions.
         stopSessions();
@@ -149,29 +179,128 @@ AudioEngine::~AudioEngine() {
 }
 
 void AudioEngine::update(Request request) {
-    queue_->async([this, request = std::move(request)]() mutable { run(std::move(request)); });
+    post({Order::Kind::update, std::move(request)});
 }
 
 void AudioEngine::retry() {
-    queue_->async([this] {
-        for (auto& [id, state] : recoveryStates_)
-            state.reset();
-    });
+    post({Order::Kind::retry, {}});
 }
 
 void AudioEngine::stopAll(bool wait) {
-    if (wait)
-        queue_->sync([this] { stopAllNow(); });
+    postStop(Order::Kind::stop);
+    if (!wait) return;
+    if (queue_->isCurrent())
+        drain();
     else
-        queue_->async([this] { stopAllNow(); });
+        queue_->sync([this] { drain(); });
+}
+
+void AudioEngine::post(Order order) {
+    std::vector<Order> replaced; // freed after the lock is released, when the queue has enough to free
+    std::lock_guard lock(mailboxMutex_);
+    // A newer update replaces one not started yet; a retry between them keeps its place before the newer.
+    if (order.kind == Order::Kind::update) {
+        for (auto it = mailbox_.begin(); it != mailbox_.end();) {
+            if (it->kind != Order::Kind::update) {
+                ++it;
+                continue;
+            }
+            // Freeing a request costs about as much as making it: the engine queue does it when it can,
+            // so that a caller sending updates quickly pays for its own requests only.
+            if (replaced_.size() < kReplacedKept)
+                replaced_.push_back(std::move(*it));
+            else
+                replaced.push_back(std::move(*it));
+            it = mailbox_.erase(it);
+        }
+    }
+    mailbox_.push_back(std::move(order));
+    scheduleDrainLocked();
+}
+
+void AudioEngine::postStop(Order::Kind kind) {
+    std::deque<Order> replaced; // freed after the lock is released
+    std::lock_guard lock(mailboxMutex_);
+    // Whatever was waiting would be undone by the stop.
+    replaced.swap(mailbox_);
+    mailbox_.push_back({kind, {}});
+    stopWaits_ = true;
+    scheduleDrainLocked();
+}
+
+void AudioEngine::scheduleDrainLocked() {
+    if (drainQueued_) return;
+    drainQueued_ = true;
+    queue_->async([this] { drain(); });
+}
+
+void AudioEngine::drain() {
+    // A stop requested from inside a build: the pass in progress ends after it and this drain goes on.
+    if (draining_) return;
+    draining_ = true;
+    struct Done {
+        AudioEngine& engine;
+        ~Done() {
+            engine.draining_ = false;
+            std::lock_guard lock(engine.mailboxMutex_);
+            // Orders posted since the last look, or left by an exception, get a drain of their own.
+            engine.drainQueued_ = false;
+            if (!engine.mailbox_.empty()) engine.scheduleDrainLocked();
+        }
+    } done{*this};
+    for (;;) {
+        Order order;
+        std::vector<Order> replaced; // freed here, outside the lock
+        {
+            std::lock_guard lock(mailboxMutex_);
+            replaced.swap(replaced_);
+            if (mailbox_.empty()) return;
+            order = std::move(mailbox_.front());
+            mailbox_.pop_front();
+            if (order.kind == Order::Kind::stop || order.kind == Order::Kind::shutdown) stopWaits_ = false;
+        }
+        perform(order);
+    }
+}
+
+void AudioEngine::perform(Order& order) {
+    switch (order.kind) {
+    case Order::Kind::update:
+        run(order.request);
+        break;
+    case Order::Kind::retry:
+        resetRecovery();
+        break;
+    case Order::Kind::stop:
+        stopAllNow();
+        break;
+    case Order::Kind::shutdown:
+        // The engine is going: statuses would have no one to go to.
+        stopSessions();
+        break;
+    }
+}
+
+void AudioEngine::resetRecovery() {
+    for (auto& [id, state] : recoveryStates_)
+        state.reset();
 }
 
 void AudioEngine::stopAllNow() {
+    stopSessions();
+    recoveryStates_.clear();
+    publish({});
+}
+
+void AudioEngine::stopSessions() {
     for (auto& [id, session] : sessions_)
         session->stop();
     sessions_.clear();
-    recoveryStates_.clear();
-    publish({});
+}
+
+void AudioEngine::forget(const std::string& id) {
+    dropSession(id);
+    recoveryStates_.erase(id);
 }
 
 void AudioEngine::dropSession(const std::string& id) {
@@ -189,175 +318,216 @@ void AudioEngine::publish(AppAudioStatusTable statuses) {
     });
 }
 
-void AudioEngine::run(Request pass) {
-    const double now = platform::dispatcher().uptime();
+// ---------------------------------------------------------------------------------------------------------
+// One update.
 
+void AudioEngine::run(const Request& request) {
     std::set<std::string> appIDs;
-    for (const AudioApp& app : pass.apps)
+    for (const AudioApp& app : request.apps)
         appIDs.insert(app.id);
+    holdReleasedDucking(request, appIDs, uptime());
+    stopUnwanted(request, appIDs);
 
-    // Ducking release hold: a just-unducked application keeps its session while the render ramps back up.
+    AppAudioStatusTable statuses;
+    if (request.enabled && !request.apps.empty()) {
+        Pass pass(request);
+        for (const AudioApp& app : request.apps) {
+            std::optional<AppAudioStatus> status = reconcile(app, pass);
+            // A stop is waiting: it publishes its own (empty) table.
+            if (!status) return;
+            statuses[app.id] = std::move(*status);
+        }
+    }
+    publish(std::move(statuses));
+}
+
+// A just-unducked application keeps its session for a moment while the render ramps back up.
+void AudioEngine::holdReleasedDucking(const Request& request, const std::set<std::string>& appIDs,
+                                      double now) {
     for (const std::string& id : duckedIDs_)
-        if (!pass.ducking.count(id)) duckReleaseUntil_[id] = now + duckReleaseHold;
+        if (!request.ducking.count(id)) duckReleaseUntil_[id] = now + duckReleaseHold;
     duckedIDs_.clear();
-    for (const auto& [id, factor] : pass.ducking)
+    for (const auto& [id, factor] : request.ducking)
         duckedIDs_.insert(id);
     std::erase_if(duckReleaseUntil_, [&](const auto& entry) {
-        return !appIDs.count(entry.first) || !(entry.second > now) || pass.ducking.count(entry.first);
+        return !appIDs.count(entry.first) || !(entry.second > now) || request.ducking.count(entry.first);
     });
+}
 
+// Sessions and recovery states of applications that are gone, or of all when processing is off.
+void AudioEngine::stopUnwanted(const Request& request, const std::set<std::string>& appIDs) {
+    auto unwanted = [&](const std::string& id) { return !request.enabled || !appIDs.count(id); };
     for (auto it = sessions_.begin(); it != sessions_.end();) {
-        if (pass.enabled && appIDs.count(it->first)) {
+        if (!unwanted(it->first)) {
             ++it;
             continue;
         }
         it->second->stop();
         it = sessions_.erase(it);
     }
-    std::erase_if(recoveryStates_,
-                  [&](const auto& entry) { return !pass.enabled || !appIDs.count(entry.first); });
+    std::erase_if(recoveryStates_, [&](const auto& entry) { return unwanted(entry.first); });
+}
 
-    AppAudioStatusTable statuses;
-    if (!pass.enabled || pass.apps.empty()) {
-        publish(std::move(statuses));
-        return;
+std::optional<AppAudioStatus> AudioEngine::reconcile(const AudioApp& app, Pass& pass) {
+    const std::string& id = app.id;
+    const Wanted wanted = wantedFor(app, pass);
+    if (!needsTap(app, wanted, pass.request)) {
+        forget(id);
+        return untouched(wanted.plan);
+    }
+    if (wanted.routes.empty()) {
+        forget(id);
+        return failed(kNoOutput);
     }
 
-    std::set<std::string> available;
-    for (const auto& [key, device] : pass.routeDevices)
-        available.insert(key);
-    const MultiOutputSettings& multi = pass.advanced.multiOutput;
-    const DeviceEQ flatEQ;
+    const std::string signature = signatureOf(app, wanted.routes);
+    if (auto it = sessions_.find(id); it != sessions_.end() && it->second->signature != signature)
+        dropSession(id);
 
-    for (const AudioApp& app : pass.apps) {
-        const std::string& id = app.id;
-        AppLevel level;
-        bool savedLevel = false;
-        if (!app.isSystemService) {
-            if (auto it = pass.levels.find(id); it != pass.levels.end()) {
-                level = it->second;
-                savedLevel = true;
-            }
-        }
-        AudioRoutePlan plan = AudioRoutePolicy::plan(id, level, pass.solo, pass.defaultKey, available, multi);
-
-        std::vector<OutputRouteSpec> routes;
-        for (const std::string& key : plan.deviceKeys) {
-            auto device = pass.routeDevices.find(key);
-            if (device == pass.routeDevices.end()) continue;
-            OutputRouteSpec route;
-            route.key = key;
-            route.device = device->second;
-            route.gain = 1;
-            if (multi.enabled && !level.outputDeviceID) {
-                auto routeLevel = multi.levels.find(key);
-                if (routeLevel != multi.levels.end()) route.gain = routeLevel->second;
-            }
-            auto eq = pass.advanced.equalizers.find(key);
-            route.eq = eq != pass.advanced.equalizers.end() ? eq->second : flatEQ;
-            route.boost = 1;
-            if (pass.advanced.boostedOutputs) {
-                auto boosted = pass.advanced.boostedOutputs->find(key);
-                if (boosted != pass.advanced.boostedOutputs->end() && boosted->second) route.boost = 2;
-            }
-            routes.push_back(std::move(route));
-        }
-
-        bool needsTap = channelIsSingleEar(level.singleEar) || plan.gain < kFullVolume ||
-                        level.outputDeviceID.has_value() || multi.enabled || pass.solo.has_value() ||
-                        pass.ducking.count(id) || duckReleaseUntil_.count(id) || pass.protectionActive;
-        for (const OutputRouteSpec& route : routes)
-            needsTap = needsTap || route.eq.effective() || route.boost > 1;
-
-        if (!needsTap) {
-            dropSession(id);
-            recoveryStates_.erase(id);
-            statuses[id] = untouched(plan);
-            continue;
-        }
-        if (routes.empty()) {
-            dropSession(id);
-            recoveryStates_.erase(id);
-            statuses[id] = failed(kNoOutput);
-            continue;
-        }
-
-        const std::string signature = signatureOf(app, routes);
-        if (auto it = sessions_.find(id); it != sessions_.end() && it->second->signature != signature)
-            dropSession(id);
-
-        AudioRecoveryState recovery;
-        if (auto it = recoveryStates_.find(id);
-            it != recoveryStates_.end() && it->second.signature == signature)
-            recovery = it->second;
-        else
-            recovery = AudioRecoveryState::fresh(signature);
-        if (recovery.failureMessage) {
-            bool retryDue = app.audible && recovery.retryAt && *recovery.retryAt <= now;
-            if (!retryDue) {
-                statuses[id] = failed(*recovery.failureMessage);
-                recoveryStates_[id] = std::move(recovery);
-                continue;
-            }
-        }
-
-        auto existing = sessions_.find(id);
-        if (!app.audible && !savedLevel && existing == sessions_.end()) {
+    AudioRecoveryState recovery = recoveryFor(id, signature);
+    if (recovery.failureMessage) {
+        const bool retryDue = app.audible && recovery.retryAt && *recovery.retryAt <= uptime();
+        if (!retryDue) {
+            AppAudioStatus status = failed(*recovery.failureMessage);
             recoveryStates_[id] = std::move(recovery);
-            statuses[id] = untouched(plan);
-            continue;
+            return status;
         }
-
-        const PlaybackChannel channel = level.singleEar.value_or(PlaybackChannel::stereo);
-        const float gain = pass.protectionActive ? 0.0f : plan.gain;
-        std::optional<std::pair<std::string, bool>> failure;
-        if (existing == sessions_.end()) {
-            try {
-                existing = sessions_.emplace(id, factory_(app, routes, gain, signature, channel)).first;
-                recovery.failureMessage.reset();
-                recovery.retryAt.reset();
-                recovery.lastCallbacks = 0;
-                recovery.lastProgressAt = now;
-                recovery.lastObservationAt = now;
-                recovery.stableSince.reset();
-            } catch (const AudioFailure& error) {
-                failure.emplace(error.localizedDescription(), error.allowsAutomaticRetry);
-            } catch (const std::exception& error) {
-                failure.emplace(error.what(), false);
-            }
-        }
-
-        if (!failure) {
-            Session& session = *existing->second;
-            OVSetPlaybackChannel(session.state, static_cast<std::uint32_t>(channel));
-            OVSetGain(session.state, gain);
-            auto duck = pass.ducking.find(id);
-            OVSetDucking(session.state, duck != pass.ducking.end() ? duck->second : 1.0f);
-            session.setRoutingParameters(routes);
-
-            const std::uint64_t callbacks = OVCallbackCount(session.state);
-            if (OVFaultCount(session.state) > 0)
-                failure.emplace(kLayoutFault, false);
-            else if (recovery.callbacksStalled(callbacks, app.audible, platform::dispatcher().uptime()))
-                failure.emplace(kStalled, true);
-            else if (callbacks == 0)
-                statuses[id] = {false, kPending, std::nullopt, true, std::nullopt};
-            else {
-                auto [text, warn] =
-                    label(id, level, plan, routes, pass.solo, pass.ducking, pass.protectionActive);
-                statuses[id] = {true, std::move(text), std::nullopt, false,
-                                warn ? plan.message : std::nullopt};
-            }
-        }
-
-        if (failure) {
-            dropSession(id);
-            // Builds block the queue (up to about 0.5 s each), so the retry delay counts from the failure
-            // itself, not from the start of the pass.
-            recovery.recordFailure(failure->first, failure->second, platform::dispatcher().uptime());
-            statuses[id] = failed(failure->first);
-        }
-        recoveryStates_[id] = std::move(recovery);
     }
-    publish(std::move(statuses));
+
+    auto existing = sessions_.find(id);
+    Session* session = existing != sessions_.end() ? existing->second.get() : nullptr;
+    if (!session && !app.audible && !wanted.savedLevel) {
+        recoveryStates_[id] = std::move(recovery);
+        return untouched(wanted.plan);
+    }
+
+    std::optional<Failure> failure;
+    if (!session) {
+        if (stopWaits_) return std::nullopt;
+        session = build(app, wanted, signature, recovery, failure);
+    }
+    AppAudioStatus status;
+    if (session) {
+        pushParameters(*session, app.id, wanted, pass);
+        const std::uint64_t callbacks = OVCallbackCount(session->state);
+        failure = watch(*session, app, callbacks, recovery);
+        if (!failure) status = runningStatus(app.id, wanted, pass.request, callbacks);
+    }
+    if (failure) status = fail(id, *failure, recovery);
+    recoveryStates_[id] = std::move(recovery);
+    return status;
+}
+
+// The application's level, route plan and routes.
+AudioEngine::Wanted AudioEngine::wantedFor(const AudioApp& app, const Pass& pass) const {
+    const Request& request = pass.request;
+    const MultiOutputSettings& multi = request.advanced.multiOutput;
+    Wanted wanted;
+    if (!app.isSystemService) {
+        if (auto it = request.levels.find(app.id); it != request.levels.end()) {
+            wanted.level = it->second;
+            wanted.savedLevel = true;
+        }
+    }
+    wanted.plan =
+        AudioRoutePolicy::plan(app.id, wanted.level, request.solo, request.defaultKey, pass.available, multi);
+    for (const std::string& key : wanted.plan.deviceKeys) {
+        auto device = request.routeDevices.find(key);
+        if (device == request.routeDevices.end()) continue;
+        OutputRouteSpec route;
+        route.key = key;
+        route.device = device->second;
+        route.gain = 1;
+        if (multi.enabled && !wanted.level.outputDeviceID) {
+            auto routeLevel = multi.levels.find(key);
+            if (routeLevel != multi.levels.end()) route.gain = routeLevel->second;
+        }
+        if (auto eq = request.advanced.equalizers.find(key); eq != request.advanced.equalizers.end())
+            route.eq = eq->second;
+        route.boost = 1;
+        if (request.advanced.boostedOutputs) {
+            auto boosted = request.advanced.boostedOutputs->find(key);
+            if (boosted != request.advanced.boostedOutputs->end() && boosted->second) route.boost = 2;
+        }
+        wanted.routes.push_back(std::move(route));
+    }
+    wanted.channel = wanted.level.singleEar.value_or(PlaybackChannel::stereo);
+    wanted.gain = request.protectionActive ? 0.0f : wanted.plan.gain;
+    return wanted;
+}
+
+bool AudioEngine::needsTap(const AudioApp& app, const Wanted& wanted, const Request& request) const {
+    if (channelIsSingleEar(wanted.level.singleEar) || wanted.plan.gain < kFullVolume ||
+        wanted.level.outputDeviceID || request.advanced.multiOutput.enabled || request.solo ||
+        request.ducking.count(app.id) || duckReleaseUntil_.count(app.id) || request.protectionActive)
+        return true;
+    for (const OutputRouteSpec& route : wanted.routes)
+        if (route.eq.effective() || route.boost > 1) return true;
+    return false;
+}
+
+// The stored recovery state when it belongs to this signature, else a fresh one.
+AudioRecoveryState AudioEngine::recoveryFor(const std::string& id, const std::string& signature) const {
+    if (auto it = recoveryStates_.find(id); it != recoveryStates_.end() && it->second.signature == signature)
+        return it->second;
+    return AudioRecoveryState::fresh(signature);
+}
+
+AudioEngine::Session* AudioEngine::build(const AudioApp& app, const Wanted& wanted,
+                                         const std::string& signature, AudioRecoveryState& recovery,
+                                         std::optional<Failure>& failure) {
+    try {
+        auto made = factory_(app, wanted.routes, wanted.gain, signature, wanted.channel);
+        Session* session = sessions_.insert_or_assign(app.id, std::move(made)).first->second.get();
+        // The progress clock starts when the build is done: the build itself may have taken half a second,
+        // and the pass may have spent many seconds on the builds before it.
+        const double built = uptime();
+        recovery.failureMessage.reset();
+        recovery.retryAt.reset();
+        recovery.lastCallbacks = 0;
+        recovery.lastProgressAt = built;
+        recovery.lastObservationAt = built;
+        recovery.stableSince.reset();
+        return session;
+    } catch (const AudioFailure& error) {
+        failure = Failure{error.localizedDescription(), error.allowsAutomaticRetry};
+    } catch (const std::exception& error) {
+        failure = Failure{error.what(), false};
+    }
+    return nullptr;
+}
+
+// The master and route parameters, into the render state on every pass.
+void AudioEngine::pushParameters(Session& session, const std::string& id, const Wanted& wanted, Pass& pass) {
+    OVSetPlaybackChannel(session.state, static_cast<std::uint32_t>(wanted.channel));
+    OVSetGain(session.state, wanted.gain);
+    auto duck = pass.request.ducking.find(id);
+    OVSetDucking(session.state, duck != pass.request.ducking.end() ? duck->second : 1.0f);
+    session.setRoutingParameters(wanted.routes, pass.headroom);
+}
+
+// The render counters: a layout fault, or an audible render that stopped progressing.
+std::optional<AudioEngine::Failure> AudioEngine::watch(Session& session, const AudioApp& app,
+                                                       std::uint64_t callbacks,
+                                                       AudioRecoveryState& recovery) {
+    if (OVFaultCount(session.state) > 0) return Failure{kLayoutFault, false};
+    if (recovery.callbacksStalled(callbacks, app.audible, uptime())) return Failure{kStalled, true};
+    return std::nullopt;
+}
+
+// Pending until the first render callback, then labelled.
+AppAudioStatus AudioEngine::runningStatus(const std::string& id, const Wanted& wanted, const Request& request,
+                                          std::uint64_t callbacks) const {
+    if (callbacks == 0) return {false, kPending, std::nullopt, true, std::nullopt};
+    auto [text, warn] = label(id, wanted.level, wanted.plan, wanted.routes, request.solo, request.ducking,
+                              request.protectionActive);
+    return {true, std::move(text), std::nullopt, false, warn ? wanted.plan.message : std::nullopt};
+}
+
+AppAudioStatus AudioEngine::fail(const std::string& id, const Failure& failure,
+                                 AudioRecoveryState& recovery) {
+    dropSession(id);
+    // Counted from the failure itself: builds before it in the pass may have taken seconds.
+    recovery.recordFailure(failure.text, failure.retryable, uptime());
+    return failed(failure.text);
 }

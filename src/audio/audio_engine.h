@@ -4,6 +4,11 @@
 // pushes the per-application parameters, watches the render counters for faults and stalls, schedules
 // automatic retries, and reports one status per application to the main queue. It runs no timers: retries,
 // holds and stall checks are looked at when an update runs, on the uptime clock.
+//
+// Work never piles up on the queue: an update not yet started is replaced by a newer one (only the newest
+// runs), and a stop replaces everything not yet started and ends a pass in progress before its next build
+// (builds take up to about 0.5 s each; the ones not made are made by the next update). So a caller of
+// stopAll(true) or of the destructor waits for at most the build in progress.
 #pragma once
 
 #include "audio/app_audio_status.h"
@@ -17,9 +22,14 @@
 #include "settings/app_level.h"
 #include "settings/device_kinds.h"
 
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -39,7 +49,8 @@ class AudioEngine {
     struct Session {
         std::string signature;
         OVState* state = nullptr; // valid until stop()
-        std::function<void(const std::vector<OutputRouteSpec>&)> setRoutingParameters;
+        // Routes to push; equaliser headroom from the update's shared cache.
+        std::function<void(const std::vector<OutputRouteSpec>&, HeadroomCache&)> setRoutingParameters;
         std::function<void()> stop; // idempotent; also run when the session is dropped
     };
     // Builds and starts one application's processing (app, routes in order, initial master gain, build
@@ -75,27 +86,68 @@ class AudioEngine {
         bool operator==(const Request&) const = default;
     };
 
-    // Hands the whole desired state to the engine queue and returns at once. Any thread.
+    // Hands the whole desired state to the engine queue and returns at once; an earlier update that has not
+    // started yet is dropped (this one replaces it). Any thread.
     void update(Request request);
 
     // Clears every recovery state's failure, retry schedule and progress on the engine queue (signatures
     // kept); the next update rebuilds failed applications at once. Starts no update. Any thread.
     void retry();
 
-    // Stops every session and forgets every recovery state, then publishes an empty table. With `wait` the
-    // caller is blocked until that is done; called from the engine queue itself it runs inline. Any thread.
+    // Stops every session and forgets every recovery state, then publishes an empty table. Updates and
+    // retries not started yet are dropped, and a pass in progress ends before its next build without
+    // publishing. With `wait` the caller is blocked until the stop is done; called from the engine queue
+    // itself it runs inline (from inside a build it is left to the pass, which ends after that build). Any
+    // thread.
     void stopAll(bool wait = true);
 
     // The engine's serial queue ("com.local.Olvent.engine"); sessions are touched only there.
     platform::DispatchQueue& queue() const { return *queue_; }
 
-    // Called on the main queue with the complete status table after every update and every stopAll. Set and
-    // read on the main thread only.
+    // Called on the main queue with the complete status table after every update that runs to its end and
+    // every stopAll. Set and read on the main thread only.
     StatusCallback onStatus;
 
   private:
-    void run(Request request);
+    // One job handed to the engine queue.
+    struct Order {
+        enum class Kind { update, retry, stop, shutdown } kind;
+        Request request; // for an update
+    };
+    struct Pass;
+    struct Wanted;
+    struct Failure;
+
+    // Mailbox (any thread).
+    void post(Order order);
+    void postStop(Order::Kind kind);
+    void scheduleDrainLocked(); // with mailboxMutex_ held
+    // Engine queue: runs the orders in the mailbox until it is empty.
+    void drain();
+    void perform(Order& order);
+
+    // One update, in the order of its steps.
+    void run(const Request& request);
+    void holdReleasedDucking(const Request& request, const std::set<std::string>& appIDs, double now);
+    void stopUnwanted(const Request& request, const std::set<std::string>& appIDs);
+    // One application's steps; nothing when a stop is waiting and a build would come next.
+    std::optional<AppAudioStatus> reconcile(const AudioApp& app, Pass& pass);
+    Wanted wantedFor(const AudioApp& app, const Pass& pass) const;
+    bool needsTap(const AudioApp& app, const Wanted& wanted, const Request& request) const;
+    AudioRecoveryState recoveryFor(const std::string& id, const std::string& signature) const;
+    Session* build(const AudioApp& app, const Wanted& wanted, const std::string& signature,
+                   AudioRecoveryState& recovery, std::optional<Failure>& failure);
+    void pushParameters(Session& session, const std::string& id, const Wanted& wanted, Pass& pass);
+    std::optional<Failure> watch(Session& session, const AudioApp& app, std::uint64_t callbacks,
+                                 AudioRecoveryState& recovery);
+    AppAudioStatus runningStatus(const std::string& id, const Wanted& wanted, const Request& request,
+                                 std::uint64_t callbacks) const;
+    AppAudioStatus fail(const std::string& id, const Failure& failure, AudioRecoveryState& recovery);
+
+    void resetRecovery();
     void stopAllNow();
+    void stopSessions();
+    void forget(const std::string& id);
     void dropSession(const std::string& id);
     void publish(AppAudioStatusTable statuses);
 
@@ -106,7 +158,17 @@ class AudioEngine {
     std::shared_ptr<AudioEngine*> alive_;
     const std::weak_ptr<AudioEngine*> weak_;
 
+    // Work not started yet, in order: at most one update (the newest), and a stop only first.
+    std::mutex mailboxMutex_;
+    std::deque<Order> mailbox_; // guarded by mailboxMutex_
+    bool drainQueued_ = false;  // a drain task is on the queue or running; guarded by mailboxMutex_
+    // Replaced updates left for the engine queue to free (at most kReplacedKept); guarded by mailboxMutex_.
+    static constexpr std::size_t kReplacedKept = 1024;
+    std::vector<Order> replaced_;
+    std::atomic<bool> stopWaits_{false}; // a stop is in the mailbox: the pass in progress builds nothing more
+
     // Engine queue only.
+    bool draining_ = false;
     std::map<std::string, std::unique_ptr<Session>> sessions_;
     std::map<std::string, double> duckReleaseUntil_;
     std::set<std::string> duckedIDs_;

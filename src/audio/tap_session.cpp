@@ -180,7 +180,20 @@ void TapSession::build(const AudioApp& app, const std::vector<OutputRouteSpec>& 
     HAL::check(AudioDeviceStart(aggregate_, ioProc_), "启动音频处理", true);
 }
 
+float HeadroomCache::compensationDB(const DeviceEQ& eq, double sampleRate) {
+    for (const Entry& entry : entries_)
+        if (entry.sampleRate == sampleRate && entry.eq == eq) return entry.value;
+    const float value = eq.compensationDB(sampleRate);
+    entries_.push_back({eq, sampleRate, value});
+    return value;
+}
+
 void TapSession::setRoutingParameters(const std::vector<OutputRouteSpec>& routes) {
+    HeadroomCache headroom;
+    setRoutingParameters(routes, headroom);
+}
+
+void TapSession::setRoutingParameters(const std::vector<OutputRouteSpec>& routes, HeadroomCache& headroom) {
     if (!state_) return;
     for (std::size_t i = 0; i < routeKeys_.size(); ++i) {
         auto route = std::find_if(routes.begin(), routes.end(),
@@ -196,7 +209,8 @@ void TapSession::setRoutingParameters(const std::vector<OutputRouteSpec>& routes
         const std::uint32_t enabled = route->eq.enabled ? 1 : 0;
         if (route->eq.isTenBand()) {
             OVSetRouteEQ10(state_, index, enabled, bands.data(),
-                           route->eq.normalizedPreamp() - route->eq.compensationDB(renderSampleRate_));
+                           route->eq.normalizedPreamp() -
+                               headroom.compensationDB(route->eq, renderSampleRate_));
         } else {
             OVSetRouteEQ(state_, index, enabled, bands.data());
         }

@@ -10,6 +10,7 @@
 #include "settings/device_eq.h"
 #include "settings/device_kinds.h"
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,6 +26,26 @@ struct OutputRouteSpec {
     float boost = 1;    // 1 or 2
 
     bool operator==(const OutputRouteSpec&) const = default;
+};
+
+// Automatic equaliser headroom shared by the sessions of one engine update: each distinct (equaliser, sample
+// rate) is computed once, when a session first uploads it, and the value is handed to every other session
+// that uploads the same. An update moving one band of an equaliser used by fifty sessions thus costs one
+// headroom computation, not fifty. Engine queue.
+class HeadroomCache {
+  public:
+    // `eq.compensationDB(sampleRate)`.
+    float compensationDB(const DeviceEQ& eq, double sampleRate);
+    // How many values were computed (not found).
+    std::size_t computed() const { return entries_.size(); }
+
+  private:
+    struct Entry {
+        DeviceEQ eq;
+        double sampleRate;
+        float value;
+    };
+    std::vector<Entry> entries_;
 };
 
 class TapSession {
@@ -44,7 +65,10 @@ class TapSession {
     TapSession& operator=(const TapSession&) = delete;
 
     // Pushes each route's gain and boost, and its equaliser when it differs from the last upload, into the
-    // render state; routes are matched to the session's by key. Does nothing once stopped. Engine queue.
+    // render state; routes are matched to the session's by key. A ten-band equaliser's automatic headroom
+    // at the render rate is taken from `headroom`. Does nothing once stopped. Engine queue.
+    void setRoutingParameters(const std::vector<OutputRouteSpec>& routes, HeadroomCache& headroom);
+    // The same with headroom computed for this call alone.
     void setRoutingParameters(const std::vector<OutputRouteSpec>& routes);
 
     // Stops and destroys the I/O procedure, then the aggregate device, the tap and the render state (which is

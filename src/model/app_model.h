@@ -203,6 +203,8 @@ class AppModel {
     std::optional<bool> jackConnected(const AudioDevice& device) const;
 
     // ---- Settings actions (settings_actions.cpp; refreshShortcuts in app_model.cpp) ----
+    // What the quieter and louder hot keys move the output volume by.
+    static constexpr float volumeStep = 0.05f;
     void updateInterface(const std::function<void(InterfaceSettings&)>& change);
     void setCompact(bool compact);
     void setScrollVolume(bool enabled);
@@ -330,6 +332,8 @@ class AppModel {
     void makeDefaultDirectly(const AudioDevice& device, bool input);
 
     void removeWorkspaceObservers();
+    // The next-output hot key (settings_actions.cpp): the shown live output after the current one.
+    void selectNextOutput();
 
     std::optional<platform::workspace::ObserverID> sleepObserver_;
     std::optional<platform::workspace::ObserverID> wakeObserver_;

@@ -1,5 +1,7 @@
 #include "model/panel_theme.h"
 
+#include "platform/app_appearance.h"
+
 AppearanceState& AppearanceState::shared() {
     static AppearanceState state;
     return state;
@@ -31,6 +33,16 @@ AppearanceTheme selected() {
 
 void setSelected(AppearanceTheme theme) {
     AppearanceState::shared().setTheme(theme);
+}
+
+void applyAppearanceMode(AppearanceMode mode) {
+    using platform::application::AppearanceName;
+    std::optional<AppearanceName> appearance;
+    if (mode == AppearanceMode::light)
+        appearance = platform::application::appearanceNamed(AppearanceName::aqua);
+    else if (mode == AppearanceMode::dark)
+        appearance = platform::application::appearanceNamed(AppearanceName::darkAqua);
+    platform::application::setAppearance(appearance);
 }
 
 } // namespace PanelTheme

@@ -32,4 +32,7 @@ namespace PanelTheme {
 AppearanceTheme selected();
 // Sets the shared state's theme (which notifies only for a different theme).
 void setSelected(AppearanceTheme theme);
+// Gives the application the appearance a mode asks for: none (follow the system) for system, else the
+// named light or dark appearance (none when the system lacks it).
+void applyAppearanceMode(AppearanceMode mode);
 } // namespace PanelTheme

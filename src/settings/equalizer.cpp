@@ -2,7 +2,9 @@
 #include "settings/device_eq.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 namespace {
@@ -44,14 +46,55 @@ double DeviceEQ::responseDB(double frequency, double sampleRate) const {
     return total;
 }
 
+namespace {
+
+// The summed band filters of one setting at one rate, for reading many points of the curve: each band's
+// coefficients are computed once, and each point's trigonometry once for all bands. Gives what
+// responseDB gives, point by point, within rounding.
+class BandCurve {
+  public:
+    BandCurve(const DeviceEQ& eq, double sampleRate) : sampleRate_(sampleRate) {
+        const auto gains = eq.normalizedBands();
+        const auto centreList = eq.centres();
+        for (std::size_t i = 0; i < gains.size(); ++i)
+            // A 0 dB band has equal numerator and denominator to the last bit: it adds exactly 0 dB.
+            if (gains[i] != 0)
+                bands_[count_++] = ov::peakingCoefficients(sampleRate, centreList[i], DeviceEQ::q, gains[i]);
+    }
+
+    double responseDB(double frequency) const {
+        const double w = 2.0 * std::numbers::pi * std::min(frequency, 0.499 * sampleRate_) / sampleRate_;
+        const double cw = std::cos(w), sw = std::sin(w), c2w = std::cos(2.0 * w), s2w = std::sin(2.0 * w);
+        // One logarithm of the product of the bands' power ratios: each ratio stays within about 1e±23
+        // (numerator and denominator are floored at 1e-20 and bounded by the coefficients), so ten of them
+        // cannot leave the range of a double.
+        double ratio = 1;
+        for (std::size_t i = 0; i < count_; ++i) {
+            const ov::PeakingCoefficients& c = bands_[i];
+            const double nRe = c.b0 + c.b1 * cw + c.b2 * c2w, nIm = c.b1 * sw + c.b2 * s2w;
+            const double dRe = 1.0 + c.a1 * cw + c.a2 * c2w, dIm = c.a1 * sw + c.a2 * s2w;
+            ratio *= std::max(nRe * nRe + nIm * nIm, 1e-20) / std::max(dRe * dRe + dIm * dIm, 1e-20);
+        }
+        return 10.0 * std::log10(ratio);
+    }
+
+  private:
+    double sampleRate_;
+    std::array<ov::PeakingCoefficients, DeviceEQ::tenBandCentres.size()> bands_{};
+    std::size_t count_ = 0;
+};
+
+} // namespace
+
 float DeviceEQ::compensationDB(double sampleRate) const {
     if (!isTenBand() || automaticHeadroom == false) return 0;
     if (!validRate(sampleRate)) return 0;
+    const BandCurve curve(*this, sampleRate);
     const double top = std::min(0.49 * sampleRate, 20000.0);
-    double loudest = responseDB(20, sampleRate);
+    double loudest = curve.responseDB(20);
     for (int i = 1; i <= 256; ++i) {
         const double f = i == 256 ? top : 20 * std::pow(top / 20, i / 256.0);
-        loudest = std::max(loudest, responseDB(f, sampleRate));
+        loudest = std::max(loudest, curve.responseDB(f));
     }
     return static_cast<float>(std::max(loudest + double(normalizedPreamp()), 0.0));
 }

@@ -226,6 +226,33 @@ TEST_F(EngineSound, OwnOutputChangeRebuildsOnlyThatSession) {
     EXPECT_EQ(status("music").message, "→ USB 耳机");
 }
 
+// Three sessions share one ten-band equaliser; each update takes its headroom from one computation, and a
+// moved band reaches every session with the new curve and headroom: tone x volume x curve at the tone
+// minus the headroom, within 0.02 dB.
+TEST_F(EngineSound, AMovedEqualiserBandReachesEverySessionWithItsHeadroom) {
+    DeviceEQ eq;
+    eq.enabled = true;
+    eq.tenBand = true;
+    eq.bands = {0, 0, 0, 0, 0, 6, 0, 0, 0, 0};
+    eq.preamp = 0.0f;
+    for (const char* id : {"music", "browser", "mail"})
+        levels[id].volume = 0.5f;
+    for (const std::vector<float>& bands : {std::vector<float>{0, 0, 0, 0, 0, 6, 0, 0, 0, 0},
+                                            std::vector<float>{0, 0, 0, 0, 4, 2, -3, 0, 0, 0}}) {
+        eq.bands = bands;
+        advanced.equalizers["speakers"] = eq;
+        update();
+        auto played = play({speakers});
+        const double headroom = eq.compensationDB(kRate);
+        for (double frequency : {500.0, 1000.0, 2000.0}) {
+            const double expected = toDB(0.5 * peak) + eq.responseDB(frequency, kRate) - headroom;
+            EXPECT_NEAR(toDB(toneAmplitude(played[speakers], 0, frequency)), expected, 0.02)
+                << frequency << " Hz, band 1 kHz at " << bands[5];
+        }
+    }
+    EXPECT_EQ(world->aggregates().size(), 3u) << "an equaliser change rebuilds nothing";
+}
+
 TEST_F(EngineSound, ProtectionPlaysEveryTakenOverApplicationAtGainZero) {
     levels["music"].volume = 0.5f;
     update();

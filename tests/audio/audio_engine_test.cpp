@@ -1,6 +1,7 @@
 // The audio engine's decisions with sessions that need no Core Audio: which applications get a session,
 // which label wins, what each pass pushes into the render state, signatures and rebuilds, and the
-// recovery rules (retry schedule, faults, stalls, the ducking hold), all on virtual time.
+// recovery rules (retry schedule, faults, stalls, the ducking hold), the queue under load (replaced updates,
+// stops during a pass, long passes) and the shared equaliser headroom, all on virtual time.
 #include "audio/audio_engine.h"
 #include "engine/ov_state.h"
 #include "platform/sim/sim_world.h"
@@ -182,6 +183,23 @@ INSTANTIATE_TEST_SUITE_P(
                          d.advanced.equalizers["speakers"] = eq;
                      },
                      false},
+        NeedsTapCase{"FlatEqualiserSwitchedOn",
+                     [](Desired& d) {
+                         DeviceEQ eq;
+                         eq.enabled = true;
+                         d.advanced.equalizers["speakers"] = eq;
+                     },
+                     false},
+        NeedsTapCase{"FlatTenBandEqualiserSwitchedOn",
+                     [](Desired& d) {
+                         DeviceEQ eq;
+                         eq.enabled = true;
+                         eq.tenBand = true;
+                         eq.bands = std::vector<float>(10, 0.0f);
+                         eq.preamp = 0.0f;
+                         d.advanced.equalizers["speakers"] = eq;
+                     },
+                     false},
         NeedsTapCase{"EqualiserOnAnotherDevice",
                      [](Desired& d) { d.advanced.equalizers["usb"] = effectiveEQ(); }, false},
         NeedsTapCase{"BoostOnRoute",
@@ -247,6 +265,24 @@ TEST_F(EngineTest, SilentApplicationWithoutSavedLevelGetsASessionWhenItStartsPla
     want.apps[0].audible = true;
     update();
     EXPECT_TRUE(fakes.live("music"));
+}
+
+// Without a saved level a silent application is left alone however long it stays silent; only one that
+// already has its session keeps it.
+TEST_F(EngineTest, SilentApplicationWithoutSavedLevelKeepsNoSession) {
+    want.apps = {app("music", {181}, false), app("radio", {190})};
+    want.solo = "browser";
+    update();
+    auto radio = fakes.live("radio");
+    ASSERT_TRUE(radio);
+    fakes.render("radio");
+    want.apps[1].audible = false; // silent now, with its session
+    updateEvery(1, 30);
+    EXPECT_TRUE(fakes.attempts("music").empty());
+    EXPECT_EQ(status("music"), (AppAudioStatus{false, kUntouched, std::nullopt, false, std::nullopt}));
+    EXPECT_EQ(fakes.live("radio"), radio);
+    EXPECT_EQ(fakes.builds("radio").size(), 1u);
+    EXPECT_EQ(status("radio"), (AppAudioStatus{true, "独听期间静音", std::nullopt, false, std::nullopt}));
 }
 
 TEST_F(EngineTest, UntakenApplicationShowsThePlanMessage) {
@@ -349,6 +385,12 @@ INSTANTIATE_TEST_SUITE_P(
                       d.advanced.multiOutput.devices = {"speakers", "gone"};
                   },
                   "部分多输出设备离线", "部分多输出设备离线"},
+        LabelCase{"SoloedApplicationItself",
+                  [](Desired& d) {
+                      d.level("music");
+                      d.solo = "music";
+                  },
+                  "独立音量", std::nullopt},
         LabelCase{"SoloBeforeMute",
                   [](Desired& d) {
                       d.level("music").muted = true;
@@ -673,6 +715,22 @@ TEST_F(EngineTest, OtherErrorsAreShownAndNotRetried) {
     EXPECT_EQ(status("music"), (AppAudioStatus{false, kNotTaken, "boom", false, std::nullopt}));
 }
 
+TEST_F(EngineTest, OtherErrorsAreNeverRetried) {
+    want.level("music").volume = 0.5f;
+    int attempts = 0;
+    engine = std::make_unique<AudioEngine>([&](const AudioApp&, const std::vector<OutputRouteSpec>&, float,
+                                               const std::string&,
+                                               PlaybackChannel) -> std::unique_ptr<AudioEngine::Session> {
+        ++attempts;
+        throw std::runtime_error("boom");
+    });
+    engine->onStatus = [this](const AppAudioStatusTable& t) { published.push_back(t); };
+    update();
+    updateEvery(0.5, 40); // past every retry delay (2, 5 and 10 s)
+    EXPECT_EQ(attempts, 1);
+    EXPECT_EQ(status("music"), (AppAudioStatus{false, kNotTaken, "boom", false, std::nullopt}));
+}
+
 TEST_F(EngineTest, DueRetryWaitsUntilTheApplicationIsAudible) {
     want.level("music").volume = 0.5f;
     fakes.failNext("music", AudioFailure(kNotReady, true));
@@ -722,6 +780,48 @@ TEST_F(EngineTest, SignatureChangeOfAFailedApplicationBuildsAtOnce) {
     EXPECT_EQ(attemptsSinceStart("music"), (std::vector<double>{0, 0.5}));
     EXPECT_TRUE(fakes.live("music"));
 }
+
+// A failure belongs to the processing it stopped: once the application needs none, or has no output to
+// process to, it is forgotten, and processing needed again later is built at once (same signature).
+struct ForgetCase {
+    const char* name;
+    std::function<void(Desired&)> leave;
+    std::function<void(Desired&)> back;
+    AppAudioStatus meanwhile;
+};
+void PrintTo(const ForgetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FailureForgotten : public EngineTest, public ::testing::WithParamInterface<ForgetCase> {};
+
+TEST_P(FailureForgotten, WhenTheApplicationNoLongerNeedsItsProcessing) {
+    want.level("music").volume = 0.5f;
+    fakes.failNext("music", AudioFailure("此应用的音频格式暂不支持，未启用音频处理。", false));
+    update();
+    ASSERT_EQ(status("music").error, "此应用的音频格式暂不支持，未启用音频处理。");
+    GetParam().leave(want);
+    advance(1);
+    update();
+    EXPECT_EQ(status("music"), GetParam().meanwhile);
+    GetParam().back(want);
+    advance(1);
+    update();
+    EXPECT_EQ(attemptsSinceStart("music"), (std::vector<double>{0, 2}));
+    EXPECT_TRUE(fakes.live("music"));
+    EXPECT_TRUE(status("music").pending);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AudioEngine, FailureForgotten,
+    ::testing::Values(
+        ForgetCase{"NoProcessingNeeded", [](Desired& d) { d.level("music").volume = 1; },
+                   [](Desired& d) { d.level("music").volume = 0.5f; },
+                   AppAudioStatus{false, kUntouched, std::nullopt, false, std::nullopt}},
+        ForgetCase{"OutputLost", [](Desired& d) { d.routeDevices.erase("speakers"); },
+                   [](Desired& d) { d.routeDevices["speakers"] = device(40, "MacBook Pro 扬声器", 2); },
+                   AppAudioStatus{false, kNotTaken, "没有可用的输出设备。", false, std::nullopt}}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(EngineTest, RenderFaultStopsTheSessionAndIsNotRetried) {
     want.level("music").volume = 0.5f;
@@ -794,6 +894,149 @@ TEST_F(EngineTest, SteadyRenderingEarnsFreshRetries) {
     EXPECT_EQ(status("music").error, kStalled);
     updateEvery(1, 2);
     EXPECT_EQ(fakes.builds("music").size(), 5u);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The queue under load: replaced updates, stops during a pass, long passes, shared headroom.
+
+// Each build first blocks the engine queue for `seconds` (on virtual time, as a real build waits for its
+// streams) and may run `during` (the test's stand-in for another thread acting meanwhile).
+class SlowBuilds : public EngineTest {
+  protected:
+    SlowBuilds() {
+        engine = std::make_unique<AudioEngine>([this](const AudioApp& a,
+                                                      const std::vector<OutputRouteSpec>& r, float gain,
+                                                      const std::string& signature, PlaybackChannel channel) {
+            platform::dispatcher().sleepFor(seconds);
+            if (during) during(a.id);
+            return fakes.factory()(a, r, gain, signature, channel);
+        });
+        engine->onStatus = [this](const AppAudioStatusTable& t) { published.push_back(t); };
+    }
+    void addApps(int count) {
+        want.apps.clear();
+        for (int i = 0; i < count; ++i) {
+            want.apps.push_back(app("app" + std::to_string(i), {AudioObjectID(500 + i)}));
+            want.level(want.apps.back().id).volume = 0.5f;
+        }
+    }
+
+    double seconds = 0.5;
+    std::function<void(const std::string&)> during;
+};
+
+TEST_F(EngineTest, UpdatesSentTogetherRunOnlyTheNewest) {
+    for (int i = 0; i < 1000; ++i) {
+        want.level("music").volume = 0.1f + 0.0005f * float(i);
+        engine->update(want.request());
+    }
+    pump();
+    ASSERT_EQ(published.size(), 1u) << "one pass, one table";
+    ASSERT_EQ(fakes.builds("music").size(), 1u);
+    EXPECT_EQ(fakes.builds("music")[0]->gain, want.levels["music"].volume);
+    EXPECT_TRUE(status("music").pending);
+}
+
+// A retry keeps its place: the update after it runs after it, even when the one before it is skipped.
+TEST_F(EngineTest, ARetryBetweenReplacedUpdatesStillComesFirst) {
+    want.level("music").volume = 0.5f;
+    fakes.failNext("music", AudioFailure("此应用的音频格式暂不支持，未启用音频处理。", false));
+    update();
+    engine->update(want.request());
+    engine->retry();
+    want.level("music").volume = 0.4f;
+    engine->update(want.request());
+    pump();
+    ASSERT_EQ(published.size(), 2u);
+    EXPECT_EQ(fakes.attempts("music").size(), 2u) << "rebuilt at once after the retry";
+    ASSERT_TRUE(fakes.live("music"));
+    EXPECT_EQ(fakes.live("music")->gain, 0.4f);
+}
+
+TEST_F(SlowBuilds, AStopEndsThePassInProgressBeforeItsNextBuild) {
+    addApps(20);
+    during = [this](const std::string& id) {
+        if (id == "app2") engine->stopAll(false); // the main thread's stop, arriving during this build
+    };
+    update();
+    EXPECT_EQ(fakes.attempts("app2").size(), 1u);
+    EXPECT_TRUE(fakes.attempts("app3").empty()) << "builds after the stop request are dropped";
+    EXPECT_EQ(fakes.liveCount(), 0u);
+    ASSERT_EQ(published.size(), 1u) << "the ended pass publishes nothing; the stop its empty table";
+    EXPECT_TRUE(table().empty());
+
+    during = nullptr;
+    update();
+    EXPECT_EQ(fakes.liveCount(), 20u) << "the next update makes them";
+    EXPECT_EQ(table().size(), 20u);
+}
+
+// Builds of half a second each: the sessions built last come 16 s after the pass began, past the stall
+// window, yet none of them has had any time to render.
+TEST_F(SlowBuilds, ASessionBuiltLateInALongPassIsNotStalled) {
+    addApps(32);
+    update();
+    ASSERT_EQ(fakes.liveCount(), 32u);
+    EXPECT_EQ(time.uptime() - start, 16);
+    for (const AudioApp& a : want.apps)
+        EXPECT_EQ(status(a.id), (AppAudioStatus{false, kPendingText, std::nullopt, true, std::nullopt}))
+            << a.id;
+    // Each session's clock started at its own build: the last one built stalls 15 s after it, not before.
+    seconds = 0;
+    for (const AudioApp& a : want.apps)
+        if (a.id != "app31") fakes.render(a.id, 1);
+    advance(14.9);
+    update();
+    EXPECT_TRUE(status("app31").pending);
+    advance(0.1);
+    update();
+    EXPECT_EQ(status("app31").error, kStalled);
+}
+
+DeviceEQ tenBandEQ(float band) {
+    DeviceEQ eq;
+    eq.enabled = true;
+    eq.tenBand = true;
+    eq.bands = {0, 0, 0, 0, 0, band, 0, 0, 0, 0};
+    eq.preamp = 0.0f;
+    return eq;
+}
+
+TEST(HeadroomCacheTest, OneValuePerEqualiserAndRate) {
+    HeadroomCache cache;
+    const DeviceEQ six = tenBandEQ(6), three = tenBandEQ(3);
+    EXPECT_EQ(cache.compensationDB(six, 48000), six.compensationDB(48000));
+    EXPECT_EQ(cache.compensationDB(six, 48000), six.compensationDB(48000));
+    EXPECT_EQ(cache.computed(), 1u);
+    EXPECT_EQ(cache.compensationDB(six, 22050), six.compensationDB(22050)) << "another rate";
+    EXPECT_EQ(cache.compensationDB(three, 48000), three.compensationDB(48000)) << "another equaliser";
+    DeviceEQ noHeadroom = six;
+    noHeadroom.automaticHeadroom = false;
+    EXPECT_EQ(cache.compensationDB(noHeadroom, 48000), 0.0f);
+    EXPECT_EQ(cache.computed(), 4u);
+}
+
+TEST_F(EngineTest, HeadroomIsComputedOncePerEqualiserAndUpdate) {
+    want.apps.clear();
+    for (int i = 0; i < 6; ++i) {
+        want.apps.push_back(app("app" + std::to_string(i), {AudioObjectID(500 + i)}));
+        if (i >= 4) want.level(want.apps.back().id).outputDeviceID = "usb";
+    }
+    want.advanced.equalizers["speakers"] = tenBandEQ(6);
+    want.advanced.equalizers["usb"] = tenBandEQ(-3);
+    for (float band : {6.0f, 7.0f}) {
+        want.advanced.equalizers["speakers"].bands[5] = band;
+        update();
+        for (const AudioApp& a : want.apps) {
+            auto built = fakes.live(a.id);
+            ASSERT_TRUE(built) << a.id;
+            const DeviceEQ& eq = want.advanced.equalizers[a.id < "app4" ? "speakers" : "usb"];
+            EXPECT_EQ(built->lastHeadroom, std::vector<float>{eq.compensationDB(48000)}) << a.id;
+        }
+        // Two distinct equalisers in this update: the last session pushed found both computed, no more.
+        EXPECT_EQ(fakes.live("app5")->headroomComputed, 2u);
+        EXPECT_EQ(fakes.live("app0")->headroomComputed, 1u) << "a fresh cache for each update";
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -922,12 +1165,39 @@ TEST_F(EngineTest, StopAllStopsEverySessionForgetsRecoveryAndPublishesEmpty) {
     EXPECT_EQ(fakes.liveCount(), 2u) << "failed application built again at once";
 }
 
-TEST_F(EngineTest, StopAllRunsAfterQueuedUpdates) {
+// An update not started yet would only build what the stop tears down: it is dropped, and nothing is left
+// running when stopAll returns.
+TEST_F(EngineTest, StopAllDropsTheUpdatesNotStartedYet) {
     want.level("music").volume = 0.5f;
     engine->update(want.request());
+    engine->retry();
+    engine->update(want.request());
     engine->stopAll(true);
-    EXPECT_EQ(fakes.builds("music").size(), 1u);
+    EXPECT_TRUE(fakes.attempts("music").empty());
     EXPECT_EQ(fakes.liveCount(), 0u);
+    pump();
+    ASSERT_EQ(published.size(), 1u);
+    EXPECT_TRUE(table().empty());
+    update();
+    EXPECT_TRUE(fakes.live("music")) << "the next update builds";
+}
+
+// The same with sessions already running: a queued update that needs no build is dropped too, so the kept
+// session gets no parameters the stop would undo and only the stop's empty table is published.
+TEST_F(EngineTest, StopAllDropsAQueuedUpdateOfKeptSessions) {
+    want.level("music").volume = 0.5f;
+    runActive();
+    const auto music = fakes.live("music");
+    const std::size_t pushes = music->routingCalls;
+    const std::size_t tables = published.size();
+    want.level("music").volume = 0.25f;
+    engine->update(want.request());
+    engine->stopAll(true);
+    EXPECT_EQ(music->routingCalls, pushes);
+    EXPECT_TRUE(music->stopped);
+    pump();
+    ASSERT_EQ(published.size(), tables + 1);
+    EXPECT_TRUE(table().empty());
 }
 
 TEST_F(EngineTest, StopAllFromTheEngineQueueRunsInline) {
@@ -979,7 +1249,7 @@ TEST_F(EngineTest, StatusesArriveOnTheMainQueueOnlyWhenItRuns) {
 TEST_F(EngineTest, StatusesForAGoneEngineAreDropped) {
     want.level("music").volume = 0.5f;
     engine->update(want.request());
-    engine.reset(); // runs the queued update, stops its session
+    engine.reset(); // drops the queued update; nothing was built
     EXPECT_EQ(fakes.liveCount(), 0u);
     pump();
     EXPECT_TRUE(published.empty());

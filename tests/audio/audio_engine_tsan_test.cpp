@@ -1,7 +1,8 @@
-// The audio engine on real threads: stopAll(wait) from the main thread blocks until every session is gone,
-// from the engine queue it runs inline instead of deadlocking, and updates from other threads meanwhile are
-// safe; with real tap sessions on a live simulated world, the I/O threads render while the engine updates
-// and stops. The waits are guards against a hang, never measurements.
+// The audio engine on real threads: stopAll(wait) from the main thread blocks until every session is gone
+// (waiting for the build in progress only, as the destructor does), from the engine queue it runs inline
+// instead of deadlocking, and updates from other threads meanwhile are safe; with real tap sessions on a
+// live simulated world, the I/O threads render while the engine updates and stops. The waits are guards
+// against a hang, never measurements.
 #include "audio/audio_engine.h"
 #include "platform/io_proc.h"
 #include "platform/real_dispatcher.h"
@@ -11,6 +12,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
@@ -84,12 +87,17 @@ TEST_F(EngineThreads, StopAllFromTheMainThreadReturnsOnlyWhenEverySessionIsStopp
     update();
     update();
     engine->stopAll(true);
-    // Both updates ran before the stop (one serial queue), and nothing is left running.
-    EXPECT_EQ(fakes.builds("app0").size(), 1u);
+    // The first update may have run, the second replaced it or was dropped by the stop: at most one build,
+    // and nothing is left running.
+    EXPECT_LE(fakes.builds("app0").size(), 1u);
     EXPECT_EQ(fakes.liveCount(), 0u);
-    ASSERT_TRUE(waitForTables(3));
+    dispatcher->runMainPending();
     std::lock_guard lock(mutex);
-    EXPECT_EQ(tables[0].size(), 8u);
+    ASSERT_FALSE(tables.empty());
+    EXPECT_LE(tables.size(), 2u);
+    if (tables.size() == 2) {
+        EXPECT_EQ(tables[0].size(), 8u);
+    }
     EXPECT_TRUE(tables.back().empty());
 }
 
@@ -121,8 +129,15 @@ TEST_F(EngineThreads, UpdatesFromAnotherThreadWhileTheMainThreadStops) {
     engine->stopAll(true);
     EXPECT_EQ(fakes.liveCount(), 0u);
     EXPECT_TRUE(done);
-    // 200 updates and 51 stops, each one table.
-    ASSERT_TRUE(waitForTables(251));
+    // Every stop ran and published (each waited for its own); updates replaced by newer ones did not.
+    dispatcher->runMainPending();
+    std::lock_guard lock(mutex);
+    std::size_t empty = 0;
+    for (const AppAudioStatusTable& table : tables)
+        empty += table.empty();
+    EXPECT_GE(empty, 51u);
+    EXPECT_LE(tables.size(), 251u);
+    EXPECT_TRUE(tables.back().empty());
 }
 
 TEST_F(EngineThreads, DestroyingTheEngineStopsEverySessionAndDropsLateStatuses) {
@@ -140,6 +155,78 @@ TEST_F(EngineThreads, EngineOutlivingTheDispatcherStillStopsItsSessions) {
     ASSERT_EQ(fakes.liveCount(), 8u);
     engine.reset();
     EXPECT_EQ(fakes.liveCount(), 0u);
+}
+
+// Twenty applications whose builds hold the engine queue until the test has asked for a stop, and then a
+// little longer (as a real build waits for its streams): the stop comes right after the build in progress,
+// not after all twenty.
+class EngineBuilding : public EngineThreads {
+  protected:
+    EngineBuilding() {
+        engine = std::make_unique<AudioEngine>([this](const AudioApp& a,
+                                                      const std::vector<OutputRouteSpec>& r, float gain,
+                                                      const std::string& signature, PlaybackChannel channel) {
+            {
+                std::unique_lock lock(gateMutex);
+                ++started;
+                gateChanged.notify_all();
+                gateChanged.wait_for(lock, 60s, [&] { return asked; });
+            }
+            platform::dispatcher().sleepFor(0.02);
+            return fakes.factory()(a, r, gain, signature, channel);
+        });
+        engine->onStatus = [this](const AppAudioStatusTable& table) {
+            std::lock_guard lock(mutex);
+            tables.push_back(table);
+        };
+        apps.clear();
+        for (int i = 0; i < 20; ++i) {
+            apps.push_back(app("app" + std::to_string(i), AudioObjectID(100 + i)));
+            levels[apps.back().id].volume = 0.5f;
+        }
+    }
+    // Waits until the first build is under way, lets it go on and runs `ask` meanwhile.
+    void whileTheFirstBuildRuns(const std::function<void()>& ask) {
+        {
+            std::unique_lock lock(gateMutex);
+            ASSERT_TRUE(gateChanged.wait_for(lock, 60s, [&] { return started > 0; }));
+            asked = true;
+        }
+        gateChanged.notify_all();
+        ask();
+    }
+    int startedBuilds() {
+        std::lock_guard lock(gateMutex);
+        return started;
+    }
+
+    std::mutex gateMutex;
+    std::condition_variable gateChanged;
+    int started = 0;
+    bool asked = false;
+};
+
+TEST_F(EngineBuilding, StopAllWaitsOnlyForTheBuildInProgress) {
+    update();
+    whileTheFirstBuildRuns([&] { engine->stopAll(true); });
+    EXPECT_EQ(fakes.liveCount(), 0u);
+    EXPECT_LT(startedBuilds(), 20) << "the pass went on building after the stop was asked for";
+    // The next update makes the builds the stop dropped.
+    update();
+    ASSERT_TRUE(dispatcher->runMainUntil(
+        [&] {
+            std::lock_guard lock(mutex);
+            return !tables.empty() && tables.back().size() == 20;
+        },
+        kHangGuardSeconds));
+    EXPECT_EQ(fakes.liveCount(), 20u);
+}
+
+TEST_F(EngineBuilding, DestroyingTheEngineWaitsOnlyForTheBuildInProgress) {
+    update();
+    whileTheFirstBuildRuns([&] { engine.reset(); });
+    EXPECT_EQ(fakes.liveCount(), 0u);
+    EXPECT_LT(startedBuilds(), 20);
 }
 
 // Real tap sessions on a live world: every started aggregate device renders on its own I/O thread.

@@ -3,10 +3,14 @@
 #include "engine/peaking_filter.h"
 #include "settings/device_eq.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 #include <numbers>
+#include <optional>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -107,6 +111,59 @@ TEST(EqualizerHeadroom, BuiltInPresetsAt48kHz) {
             if (p.id == c.id) preset = &p;
         ASSERT_NE(preset, nullptr) << c.id;
         EXPECT_NEAR(preset->eq.compensationDB(48000), c.expected, 0.001) << c.id;
+    }
+}
+
+// Below 48 kHz the scan ends at 0.49 x rate instead of 20 kHz. Values computed independently (the same
+// Python script), rounded to 0.0001 dB. "cut" (every band -6 dB, preamp +12) is loudest at the scan's top,
+// where the curve rises back towards 0 dB, so it shows where the scan ends.
+TEST(EqualizerHeadroom, AtTheCommonSampleRates) {
+    struct Case {
+        double rate;
+        const char* name;
+        std::vector<float> gains;
+        float preamp;
+        double expected;
+    };
+    const std::vector<float> music{2, 2, 1, 0, -1, 0, 1, 2, 1, 0}, voice{-3, -2, -1, -1, 0, 2, 3, 2, 0, -1},
+        bass{4, 5, 4, 2, 0, 0, 0, 0, 0, 0}, treble{0, 0, 0, 0, 0, 0, 0, 0, 0, 12}, cut(10, -6.0f);
+    const std::vector<Case> cases{
+        {48000, "cut", cut, 12, 9.9032},       {48000, "treble", treble, 0, 11.9835},
+        {44100, "music", music, 0, 3.0808},    {44100, "voice", voice, 0, 4.3475},
+        {44100, "treble", treble, 0, 11.9745}, {44100, "cut", cut, 12, 11.0555},
+        {32000, "music", music, 0, 3.0804},    {32000, "voice", voice, 0, 4.3176},
+        {32000, "bass", bass, 0, 7.9904},      {32000, "treble", treble, 0, 11.7717},
+        {32000, "cut", cut, 12, 11.6695},      {22050, "music", music, 0, 3.0805},
+        {22050, "voice", voice, 0, 4.2360},    {22050, "bass", bass, 0, 7.9890},
+        {22050, "treble", treble, 0, 11.4027}, {22050, "cut", cut, 12, 11.6375},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(tenBand(c.gains, c.preamp).compensationDB(c.rate), c.expected, 0.0001)
+            << c.name << " at " << c.rate;
+}
+
+// The headroom is the loudest of 257 points of the curve; the obvious form reads responseDB at each one.
+double scannedHeadroom(const DeviceEQ& eq, double rate) {
+    const double top = std::min(0.49 * rate, 20000.0);
+    double loudest = eq.responseDB(20, rate);
+    for (int i = 1; i <= 256; ++i)
+        loudest = std::max(loudest, eq.responseDB(i == 256 ? top : 20 * std::pow(top / 20, i / 256.0), rate));
+    return std::max(loudest + double(eq.normalizedPreamp()), 0.0);
+}
+
+TEST(EqualizerHeadroom, EqualsTheScanOfTheCurveForRandomSettings) {
+    std::mt19937 random(12);
+    std::uniform_real_distribution<float> gain(-14, 14), preamp(-26, 14);
+    std::uniform_int_distribution<int> zeroes(0, 3);
+    const std::vector<double> rates{8000, 16000, 22050, 32000, 44100, 48000, 88200, 96000, 192000, 37123.5};
+    for (int n = 0; n < 400; ++n) {
+        std::vector<float> bands(10);
+        for (float& b : bands)
+            b = zeroes(random) == 0 ? 0.0f : gain(random); // some bands left at 0 dB
+        const DeviceEQ eq = tenBand(bands, n % 5 == 0 ? std::optional<float>() : preamp(random));
+        for (double rate : rates)
+            ASSERT_NEAR(eq.compensationDB(rate), scannedHeadroom(eq, rate), 1e-6)
+                << "setting " << n << " at " << rate;
     }
 }
 

@@ -42,10 +42,17 @@ AudioEngine::SessionFactory FakeTapSessions::factory() {
         auto session = std::make_unique<AudioEngine::Session>();
         session->signature = signature;
         session->state = built->state;
-        session->setRoutingParameters = [this, built](const std::vector<OutputRouteSpec>& r) {
+        session->setRoutingParameters = [this, built](const std::vector<OutputRouteSpec>& r,
+                                                      HeadroomCache& headroom) {
             std::lock_guard guard(mutex_);
             ++built->routingCalls;
             built->lastRouting = r;
+            // As a real session at 48 kHz would, on every call (a real one only when the equaliser changed).
+            built->lastHeadroom.clear();
+            for (const OutputRouteSpec& route : r)
+                built->lastHeadroom.push_back(route.eq.isTenBand() ? headroom.compensationDB(route.eq, 48000)
+                                                                   : 0);
+            built->headroomComputed = headroom.computed();
         };
         session->stop = [this, built] {
             std::lock_guard guard(mutex_);

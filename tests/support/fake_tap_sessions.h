@@ -30,6 +30,10 @@ class FakeTapSessions {
         bool stopped = false;
         std::size_t routingCalls = 0; // setRoutingParameters calls, the build's own included
         std::vector<OutputRouteSpec> lastRouting;
+        // Per route of the last push: the ten-band headroom taken from the update's cache (0 otherwise), and
+        // how many values that cache had computed by then.
+        std::vector<float> lastHeadroom;
+        std::size_t headroomComputed = 0;
         ~Built();
     };
 
