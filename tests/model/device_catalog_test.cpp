@@ -449,9 +449,21 @@ TEST_F(SelectionSound, AFailedWriteShowsTheErrorAndTheSessionsPlayAgainOnTheOldO
     AppModel& m = startPlaying();
     world->failNext({platform::Call::setPropertyData, kAudioObjectSystemObject, fourcc("dOut")}, -50);
     const std::size_t before = requests.size();
+    world->recordCalls(true);
     m.selectDevice(deviceID("USB-Headset"), false);
     EXPECT_EQ(m.errorMessage.get(), "设置音频属性失败（Core Audio -50）");
-    EXPECT_EQ(requests.size(), before + 1) << "reconciled, no refresh";
+    EXPECT_EQ(requests.size(), before + 1) << "reconciled";
+    const auto calls = world->calls();
+    const std::size_t write = firstCall(calls, defaultOutputWrite);
+    ASSERT_LT(write, calls.size());
+    const std::vector<platform::CallRecord> after(calls.begin() + std::ptrdiff_t(write), calls.end());
+    EXPECT_EQ(firstCall(after,
+                        [](const platform::CallRecord& c) {
+                            return c.object == kAudioObjectSystemObject &&
+                                   c.address.mSelector == fourcc("dev#");
+                        }),
+              after.size())
+        << "no refresh reads the devices again";
     EXPECT_EQ(m.outputID.get(), deviceID("BuiltInSpeakers"));
     pump();
     EXPECT_EQ(world->taps().size(), 1u);
