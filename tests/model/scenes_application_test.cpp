@@ -286,7 +286,12 @@ TEST_F(SceneApplication, ASceneWithoutDevicesAppliesAtOnceAndLeavesTheDevicesAlo
     // Absent boosts stay absent; an unmuted scene unmutes.
     AudioScene plain = sceneNamed("P", "平常");
     plain.systemVolume = 0.6f;
+    plain.apps[kMusic].volume = 0.65f;
+    const std::size_t before = requests.size();
     m.applyScene(plain);
+    // Nothing here refreshes (no mute changes), so completion's own reconcile sends the levels.
+    ASSERT_GT(requests.size(), before);
+    EXPECT_FLOAT_EQ(requests.back().levels.at(kMusic).volume, 0.65f);
     EXPECT_FALSE(m.preferences->advanced->boostedOutputs);
     EXPECT_FLOAT_EQ(deviceVolume(kSpeakers, false), 0.6f);
     EXPECT_FALSE(deviceMuted(kSpeakers, false));
