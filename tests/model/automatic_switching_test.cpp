@@ -191,8 +191,7 @@ TEST_F(AutomaticSwitching, AManualSelectionBeforeTheTopologySettlesIsNotUndone) 
     plugHeadset();
     // The user picks the speakers in the panel while the new topology is not yet stable.
     m.selectDevice(speakers, false);
-    if (m.acceptedRuleTopology != m.currentRuleTopology())
-        GTEST_SKIP() << "waits on the manual selection marking the topology handled";
+    ASSERT_EQ(m.acceptedRuleTopology, m.currentRuleTopology()) << "the manual selection marks it handled";
     advance(4 * AppModel::refreshInterval);
     EXPECT_EQ(m.outputID.get(), speakers);
     EXPECT_EQ(systemDefault(false), speakers);
@@ -352,14 +351,6 @@ class BluetoothSwitching : public AutomaticSwitching {
                                      "bluetooth:" + std::string(kPhonesAddress), "audio:BuiltInSpeakers"};
         return p;
     }
-    // Whether the model's Bluetooth selection does its part yet: a live Bluetooth bookmark handed to it
-    // becomes a pending selection.
-    bool pendingSelectionsWork() {
-        AppModel probe(false, store, fakes.factory());
-        probe.devices = AudioDevice::all();
-        probe.beginBluetoothSelection(bluetoothPhones(kPhonesAddress), false);
-        return probe.pending.count(false) == 1;
-    }
 };
 
 TEST_F(BluetoothSwitching, ALiveBluetoothDeviceFirstInTheListIsSelectedThroughAPendingSelection) {
@@ -373,7 +364,6 @@ TEST_F(BluetoothSwitching, ALiveBluetoothDeviceFirstInTheListIsSelectedThroughAP
     EXPECT_EQ(defaultWrites(false), 0u);
     EXPECT_EQ(m.outputID.get(), speakers);
 
-    if (!pendingSelectionsWork()) GTEST_SKIP() << "waits on the Bluetooth pending selection";
     ASSERT_EQ(m.pending.count(false), 1u);
     EXPECT_EQ(m.pending.at(false).bookmark.id, "bluetooth:" + std::string(kPhonesAddress));
     EXPECT_EQ(m.connectionLabels->count("false:bluetooth:" + std::string(kPhonesAddress)), 1u);
@@ -397,15 +387,26 @@ TEST_F(BluetoothSwitching, WithoutTheLiveBluetoothDeviceTheNextListedDeviceIsWri
 TEST_F(AutomaticSwitching, ListEditsStoreAndSaveOnlyAndAnAbsentListIsNotSeededByReading) {
     Preferences p = settings(true, false);
     p.advanced->automaticOutputIDs.reset();
+    {
+        // On a model without refreshes, whose catalog update would seed the list.
+        AppModel& inert = start(false);
+        inert.preferences = p;
+        EXPECT_TRUE(inert.automaticDevices(false).empty()) << "reading never seeds";
+        EXPECT_FALSE(inert.preferences->advanced->automaticOutputIDs.has_value());
+        // The first edit seeds the list from the shown outputs, then drops the speakers from it.
+        inert.setAutomaticDevice("audio:BuiltInSpeakers", false, false);
+        EXPECT_EQ(inert.preferences->advanced->automaticOutputIDs,
+                  std::vector<std::string>{"audio:USB-Headset"});
+        model.reset();
+    }
+
     writeSettings(p);
     AppModel& m = start();
-    EXPECT_TRUE(m.automaticDevices(false).empty()) << "reading never seeds";
-    EXPECT_FALSE(m.preferences->advanced->automaticOutputIDs.has_value());
+    ASSERT_TRUE(m.preferences->advanced->automaticOutputIDs.has_value()) << "seeded by the catalog update";
     advance(AppModel::saveDelay); // whatever the start-up wrote is written
     std::filesystem::remove(settingsFile());
     const std::size_t sent = requests.size();
 
-    // The first edit seeds the list from the shown outputs, then drops the speakers from it.
     m.setAutomaticDevice("audio:BuiltInSpeakers", false, false);
     EXPECT_EQ(m.preferences->advanced->automaticOutputIDs, std::vector<std::string>{"audio:USB-Headset"});
     m.setAutomaticDevice("audio:BuiltInSpeakers", false, true);
