@@ -255,6 +255,38 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const ::testing::TestParamInfo<NoMuteCase>& row) { return std::string(row.param.name); });
 
+// A volume write that fails on an output without a mute: the user is told why, the output is not shown muted,
+// and the next refresh tries again with the first remembered state.
+class FailingVolume : public ProtectionTest {
+  protected:
+    FailingVolume()
+        : ProtectionTest(noMuteWorld({"", [](platform::ScopeSpec& s) {
+                                          s.mainVolume = platform::VolumeSpec{0.6f, true};
+                                      }})) {}
+};
+
+TEST_F(FailingVolume, ShowsWhyAndTheNextRefreshTriesAgain) {
+    AppModel& m = startProtected(false);
+    manualRefreshes();
+    world->failAlways({platform::Call::setPropertyData, deviceID(kSpeakers), fourcc("volm")}, -50);
+    unplug(kHeadphones);
+    m.refresh(true);
+    ASSERT_TRUE(latched());
+    EXPECT_EQ(m.protectionSettings().savedOutputs->at(kSpeakers), (ProtectedOutputVolume{0.6f, false}));
+    m.systemMuted = false;
+    m.errorMessage = std::nullopt;
+    m.enforceProtectedOutput();
+    ASSERT_TRUE(m.errorMessage->has_value());
+    EXPECT_EQ(**m.errorMessage, "断连保护未能设置系统静音：设置音频属性失败（Core Audio -50）");
+    EXPECT_FALSE(m.systemMuted.get());
+    EXPECT_FLOAT_EQ(*volume(kSpeakers), 0.6f);
+
+    world->clearFaults();
+    m.refresh(true);
+    EXPECT_FLOAT_EQ(*volume(kSpeakers), 0.0f);
+    EXPECT_EQ(m.protectionSettings().savedOutputs->at(kSpeakers), (ProtectedOutputVolume{0.6f, false}));
+}
+
 // Without any volume or mute the device itself cannot be silenced; the engine's gain 0 still is.
 platform::Scenario uncontrolledSpeakersWorld() {
     platform::Scenario scenario = protectionWorld();

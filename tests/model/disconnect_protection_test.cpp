@@ -344,6 +344,24 @@ TEST_F(ProtectionTest, TheNewOutputIsMutedAfterItsStateIsRememberedAndUnmutedOnR
     EXPECT_GT(played(kSpeakers), 0.8 * toneRMS());
 }
 
+TEST_F(ProtectionTest, ALatchStartsWithNoSavedOutputsWhateverTheFileHeld) {
+    Preferences settings = protectedSettings();
+    settings.advanced->protection->savedOutputs =
+        std::map<std::string, ProtectedOutputVolume>{{kSpeakers, {0.1f, true}}, {kDisplay, {0.2f, false}}};
+    writeSettings(settings);
+    AppModel& m = start();
+    manualRefreshes();
+    unplug(kHeadphones);
+    m.refresh(true);
+    ASSERT_TRUE(latched());
+    EXPECT_EQ(*m.protectionSettings().savedOutputs,
+              (std::map<std::string, ProtectedOutputVolume>{{kSpeakers, {0.5f, false}}}));
+    setVolume(kDisplay, 0.0f); // what a stale entry would "give back" to
+    m.resumeProtectedAudio();
+    EXPECT_EQ(mute(kSpeakers), 0u);
+    EXPECT_FLOAT_EQ(*volume(kDisplay), 0.0f) << "a stale entry restores nothing";
+}
+
 TEST_F(ProtectionTest, SpeakersTheUserHadMutedStayMutedAfterTheResume) {
     AppModel& m = startProtected();
     setMute(kSpeakers, true);
