@@ -45,8 +45,12 @@ platform::Scenario volumeWorld() {
     lineIn.input.streams = {{2, fourcc("line"), std::nullopt}};
     lineIn.input.mainVolume = platform::VolumeSpec{0.3f, true};
     lineIn.input.mute = false;
+    platform::DeviceSpec plainInput; // no volume, no mute
+    plainInput.uid = plainInput.name = "PlainInput";
+    plainInput.input.streams = {{1, fourcc("line"), std::nullopt}};
     platform::Scenario scenario;
-    scenario.devices = {speakers, perChannel, virtualMain, stuck, display, fixed, microphone, lineIn};
+    scenario.devices = {speakers, perChannel, virtualMain, stuck,     display,
+                        fixed,    microphone, lineIn,      plainInput};
     scenario.defaultOutput = "Speakers";
     scenario.defaultInput = "Microphone";
     return scenario;
@@ -213,6 +217,14 @@ TEST_F(DefaultVolumeTest, AnEmulatedMuteIsAppliedAgainWhenTheDeviceComesBackAtIt
     EXPECT_TRUE(m.systemMuted.get());
     EXPECT_FLOAT_EQ(m.systemVolume.get(), 0.0f);
     EXPECT_FLOAT_EQ(m.preferences->deviceVolumes.at("PerChannel"), 0.6f);
+
+    // Seen again as a new connection (as after a wake) while it still reads 0: nothing to write.
+    m.deviceVolumeState.disconnected(false);
+    world->failNext({platform::Call::setPropertyData, back, fourcc("volm")}, kAudioHardwareUnspecifiedError);
+    m.refresh(false);
+    EXPECT_FALSE(m.errorMessage->has_value()) << *m.errorMessage.get();
+    EXPECT_TRUE(m.systemMuted.get());
+    world->clearFaults();
 
     // Its own buttons raise it to 0.3 on the same connection: the mute is over.
     for (AudioObjectPropertyElement element : {1u, 2u})
@@ -481,6 +493,20 @@ TEST_F(DefaultVolumeTest, AnInputMutedWithoutASavedVolumeIsUnmutedThroughItsVolu
     EXPECT_FLOAT_EQ(stored("Microphone", "volm", kIn), 0.5f);
     EXPECT_FALSE(m.inputMuted.get());
     EXPECT_EQ(m.inputVolume.get(), std::optional<float>(0.5f));
+}
+
+TEST_F(DefaultVolumeTest, AnInputWithNeitherMuteNorVolumeIsLeftAloneByItsToggleButRefreshedAndShown) {
+    AppModel& m = started();
+    makeDefault("PlainInput", true);
+    ASSERT_FALSE(m.inputVolume->has_value());
+    ASSERT_FALSE(m.inputMuteSupported.get());
+    hud.clear();
+    const std::size_t sent = requests.size();
+    m.toggleInputMute();
+    EXPECT_FALSE(m.errorMessage->has_value()) << *m.errorMessage.get();
+    EXPECT_EQ(requests.size(), sent + 1) << "refreshed";
+    EXPECT_EQ(hud, (std::vector<HUDCall>{{"输入音量", 0.0f, false, AudioDirection::input}}));
+    EXPECT_FALSE(m.deviceVolumeState.volumeBeforeMute("audio:PlainInput", true));
 }
 
 TEST_F(DefaultVolumeTest, AFailedWriteStopsEveryOperationWithItsMessageAndKeepsEarlierWrites) {

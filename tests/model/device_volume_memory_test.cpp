@@ -142,6 +142,22 @@ TEST(OutputVolumeRestore, TheBoundariesOfMatchingRevertingAndRewriting) {
                                                {1.0f, 2, Action::writeAgain}});
 }
 
+TEST_F(ModelTest, TheVolumeIdentityIsTheFirstBookmarkOfThatDirection) {
+    AppModel& m = start();
+    pump();
+    DeviceBookmark asOutput = bookmark("USB-Headset", true, true);
+    asOutput.id = "audio:headset-output";
+    DeviceBookmark asInput = bookmark("USB-Headset", false, true);
+    asInput.id = "audio:headset-input";
+    m.preferences.edit().deviceList = DeviceListPreferences{{asOutput, asInput}, {}};
+    const AudioDevice headset = *std::find_if(m.devices->begin(), m.devices->end(),
+                                              [](const AudioDevice& d) { return d.uid == "USB-Headset"; });
+    EXPECT_EQ(m.volumeIdentity(headset, false), "audio:headset-output");
+    EXPECT_EQ(m.volumeIdentity(headset, true), "audio:headset-input");
+    m.preferences.edit().deviceList = std::nullopt;
+    EXPECT_EQ(m.volumeIdentity(headset, true), "audio:USB-Headset");
+}
+
 // ---- The model's memory on the simulated world ----
 
 constexpr const char* kAddress = "AA-BB-CC-DD-EE-FF";
@@ -300,6 +316,8 @@ TEST_F(VolumeMemoryTest, TheRestoreEndsWithAnotherOutputNoRememberedVolumeOrProt
         {"another output", [&] { makeDefault(world->deviceWithUID("Speakers")); }},
         {"no remembered volume", [&] { m.preferences.edit().deviceVolumes.clear(); }},
         {"remembering off", [&] { m.preferences.edit().rememberDevices = false; }},
+        {"another identity", [&] { m.outputVolumeRestore->identity = "audio:Elsewhere"; }},
+        {"another object id", [&] { m.outputVolumeRestore->id = 999; }},
         {"protection",
          [&] {
              AdvancedPreferences advanced;
@@ -321,7 +339,7 @@ TEST_F(VolumeMemoryTest, TheRestoreEndsWithAnotherOutputNoRememberedVolumeOrProt
         c.end();
         m.refresh(false);
         // The speakers coming back start a restore of their own.
-        EXPECT_TRUE(!m.outputVolumeRestore || m.outputVolumeRestore->id != headset);
+        EXPECT_TRUE(!m.outputVolumeRestore || m.outputVolumeRestore->id == world->deviceWithUID("Speakers"));
     }
     // Under protection the reading reports the output muted and is not remembered.
     const DeviceVolumeReading reading = m.refreshDeviceVolume(*m.output(), false);
@@ -428,6 +446,7 @@ TEST_F(VolumeMemoryTest, AFailedWriteOrReadInsideTheRefreshKeepsWhatItHasAndReme
     m.refresh(false);
     EXPECT_FLOAT_EQ(headsetVolume(), 0.34f);
     ASSERT_TRUE(m.outputVolumeRestore);
+    EXPECT_EQ(m.outputVolumeRestore->state.originalVolume, 0.6f) << "the reading before the write";
 
     // A rewrite fails: the reading before it is shown, the restore goes on.
     refreshAfter(1.5);
