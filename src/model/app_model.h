@@ -317,12 +317,17 @@ class AppModel {
     platform::Task weakTask(std::function<void(AppModel&)> body);
     // Reads the system's default device of one direction ('dIn ' / 'dOut'); 0 when the read fails.
     static AudioObjectID systemDefaultDevice(bool input);
+    // Writes the system's default device of one direction; the call's status (device_catalog_operations.cpp).
+    static OSStatus writeSystemDefaultDevice(AudioObjectID device, bool input);
     // Whether the device has a settable mute in that direction.
     static bool hasSettableMute(AudioObjectID device, bool input);
 
     // Bluetooth (bluetooth_selection.cpp).
     void resolvePendingSelections();
     void clearConnectionNotice(const std::string& deviceID, bool input);
+    // The outcome of a selection's connection, back on the main queue; ignored for a superseded selection.
+    void finishConnection(const std::string& token, bool input, const std::optional<std::string>& failure);
+    void finishBluetoothScan(const std::vector<PairedAudioDevice>& found);
     // Automatic switching (automatic_switching.cpp): writes the device as the default, publishing its id.
     void makeDefaultDirectly(const AudioDevice& device, bool input);
 

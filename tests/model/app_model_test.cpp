@@ -12,6 +12,17 @@ namespace {
 using modeltest::kMusic;
 using modeltest::ModelTest;
 
+// The settings as loaded, without what the first refresh's catalog upkeep adds from the live devices (the
+// catalog, the automatic lists it seeds, and an advanced record to hold them).
+Preferences withoutCatalogUpkeep(Preferences preferences) {
+    preferences.deviceList.reset();
+    AdvancedPreferences& advanced =
+        preferences.advanced ? *preferences.advanced : preferences.advanced.emplace();
+    advanced.automaticOutputIDs.reset();
+    advanced.automaticInputIDs.reset();
+    return preferences;
+}
+
 TEST_F(ModelTest, AnInertModelKeepsEveryInitialValueAndStartsNothing) {
     AppModel& m = start(false);
     pump();
@@ -46,9 +57,11 @@ TEST_F(ModelTest, ConstructionLoadsStylesRegistersRefreshesAndStartsTheTimerAndO
     writeSettings(stored);
 
     AppModel& m = start();
-    // The first refresh remembers the default output's volume.
+    // The first refresh remembers the default output's volume and the live devices.
     stored.deviceVolumes["BuiltInSpeakers"] = 0.5f;
-    EXPECT_EQ(m.preferences.get(), stored);
+    EXPECT_EQ(withoutCatalogUpkeep(m.preferences), withoutCatalogUpkeep(stored));
+    ASSERT_TRUE(m.preferences->deviceList.has_value()) << "the first refresh remembers the live devices";
+    EXPECT_EQ(m.preferences->deviceList->devices.size(), 3u);
     EXPECT_FALSE(m.errorMessage->has_value());
     EXPECT_EQ(PanelTheme::selected(), AppearanceTheme::ocean);
     using platform::application::AppearanceName;
@@ -126,7 +139,7 @@ TEST_F(ModelTest, ADamagedFileWithAGoodBackupShowsTheRecoveryMessageAndUsesTheBa
 
     AppModel& m = start();
     backup.deviceVolumes["BuiltInSpeakers"] = 0.5f; // remembered by the first refresh
-    EXPECT_EQ(m.preferences.get(), backup);
+    EXPECT_EQ(withoutCatalogUpkeep(m.preferences), withoutCatalogUpkeep(backup));
     ASSERT_TRUE(m.errorMessage->has_value());
     EXPECT_EQ(*m.errorMessage.get(), *store->lastRecoveryMessage());
     EXPECT_TRUE(m.errorMessage.get()->starts_with("设置文件损坏，已从自动备份恢复。"));
@@ -138,7 +151,7 @@ TEST_F(ModelTest, ADamagedFileWithoutBackupShowsTheLoadFailureAndUsesDefaults) {
     AppModel& m = start();
     Preferences defaults;
     defaults.deviceVolumes["BuiltInSpeakers"] = 0.5f; // remembered by the first refresh
-    EXPECT_EQ(m.preferences.get(), defaults);
+    EXPECT_EQ(withoutCatalogUpkeep(m.preferences), withoutCatalogUpkeep(defaults));
     ASSERT_TRUE(m.errorMessage->has_value());
     const std::string& message = *m.errorMessage.get();
     EXPECT_TRUE(message.starts_with("读取设置失败：设置文件损坏，原文件已保存在「")) << message;

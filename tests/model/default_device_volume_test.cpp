@@ -126,7 +126,8 @@ TEST_F(DefaultVolumeTest, TheOutputVolumeIsWrittenToWhicheverControlTheDeviceHas
         restore.target = 0.25f;
         restore.started = restore.lastWrite = time.uptime();
         EXPECT_EQ(m.outputVolumeRestore->state, restore);
-        EXPECT_EQ(hud, (std::vector<HUDCall>{{"系统音量", 0.25f, false, AudioDirection::output}}));
+        EXPECT_EQ(hud, (std::vector<HUDCall>{{c.uid, 0.25f, false, AudioDirection::output}}))
+            << "the catalog names the selected device";
         m.refresh(false);
         EXPECT_FLOAT_EQ(m.systemVolume.get(), 0.25f);
         EXPECT_FALSE(m.outputVolumeRestore) << "the user's own change ends at the first matching reading";
@@ -187,7 +188,7 @@ TEST_F(DefaultVolumeTest, AnOutputWithoutMuteControlIsMutedByVolumeZeroAndUnmute
     EXPECT_EQ(m.deviceVolumeState.volumeBeforeMute("audio:PerChannel", false), 0.6f);
     EXPECT_FALSE(m.deviceVolumeState.pendingMutes[false].count("audio:PerChannel")) << "confirmed";
     EXPECT_FLOAT_EQ(m.preferences->deviceVolumes.at("PerChannel"), 0.6f) << "0 is never remembered";
-    EXPECT_EQ(hud, (std::vector<HUDCall>{{"系统音量", 0.0f, true, AudioDirection::output}}));
+    EXPECT_EQ(hud, (std::vector<HUDCall>{{"PerChannel", 0.0f, true, AudioDirection::output}}));
 
     m.refresh(false);
     EXPECT_TRUE(m.systemMuted.get());
@@ -269,7 +270,7 @@ TEST_F(DefaultVolumeTest, TheInputIsSetAndMutedByItsMuteOrEmulatedByItsVolume) {
     EXPECT_FLOAT_EQ(stored("Microphone", "volm", kIn), 0.0f);
     EXPECT_TRUE(m.inputMuted.get());
     EXPECT_EQ(m.deviceVolumeState.volumeBeforeMute("audio:Microphone", true), 0.7f);
-    EXPECT_EQ(hud, (std::vector<HUDCall>{{"输入音量", 0.0f, true, AudioDirection::input}}));
+    EXPECT_EQ(hud, (std::vector<HUDCall>{{"Microphone", 0.0f, true, AudioDirection::input}}));
     m.toggleInputMute();
     EXPECT_FLOAT_EQ(stored("Microphone", "volm", kIn), 0.7f);
     EXPECT_FALSE(m.inputMuted.get());
@@ -386,6 +387,14 @@ TEST_F(DefaultVolumeTest, TheVolumeDisplayNamesTheSelectedDeviceAndStaysSilentWh
     m.showHUD(true);
     EXPECT_EQ(hud, (std::vector<HUDCall>{{"Microphone", 0.0f, true, AudioDirection::input}}))
         << "an input without a volume shows 0";
+
+    m.preferences.edit().deviceList = DeviceListPreferences{};
+    hud.clear();
+    m.showHUD(false);
+    m.showHUD(true);
+    EXPECT_EQ(hud, (std::vector<HUDCall>{{"系统音量", 0.2f, false, AudioDirection::output},
+                                         {"输入音量", 0.0f, true, AudioDirection::input}}))
+        << "a device the catalog does not know";
 }
 
 TEST_F(DefaultVolumeTest, TheJackIsNoneWithoutItsPropertyAndFalseWhenItCannotBeRead) {

@@ -53,10 +53,14 @@ TEST_F(ModelTest, NoDefaultOutputKeepsTheVolumeAndClearsWhatDependsOnIt) {
 
 TEST_F(ModelTest, TheEngineRequestForADefaultOutputWithoutBookmarkAndAHiddenBookmark) {
     Preferences stored;
-    stored.deviceList = DeviceListPreferences{{bookmark("USB-Headset", true, false)}, std::nullopt};
     stored.apps[kMusic].volume = 0.3f;
     writeSettings(stored);
     AppModel& m = start();
+    // In place of the catalog (and the automatic lists it seeded) the first refresh made from the live
+    // devices.
+    m.preferences.edit().deviceList =
+        DeviceListPreferences{{bookmark("USB-Headset", true, false)}, std::nullopt};
+    m.preferences.edit().advanced = std::nullopt;
     m.soloAppID = std::string(kMusic);
 
     AudioEngine::Request r = m.engineRequest();

@@ -23,6 +23,8 @@ case "$case_name" in
     file=shell/report_extra.cpp text=$'#include "platform/sim/sim_world.h"\n' expect='shell/report_extra.cpp:1:' ;;
   UnknownFolder)
     file=engine/odd.cpp text=$'#include "nowhere/x.h"\n' expect='engine/odd.cpp:1:' ;;
+  ModelUsingQt)
+    file=model/window.cpp text=$'#include <cstdint>\n#include <QWindow>\n' expect='model/window.cpp:2:' ;;
   FolderWithoutRow)
     file=extra/a.h text=$'#pragma once\n' expect='extra/a.h:1:' ;;
   *) echo "unknown case $case_name" >&2; exit 2 ;;

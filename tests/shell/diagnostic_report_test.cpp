@@ -110,9 +110,13 @@ TEST(ReportLines, FormatsDevicesAndApplications) {
 // Sets an environment variable for one test and puts the old value back.
 class ScopedEnv {
   public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    // No value unsets it.
+    ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
     }
     ~ScopedEnv() {
         if (old_)
@@ -142,13 +146,16 @@ TEST(Entry, DiagnoseWinsOverEveryOtherArgument) {
 }
 
 TEST(Entry, OnlyTheWholeArgumentCounts) {
+    // Without a display the application mode says so and stops, so no window is made here.
+    ScopedEnv platform("QT_QPA_PLATFORM", std::nullopt), display("DISPLAY", std::nullopt),
+        wayland("WAYLAND_DISPLAY", std::nullopt);
     for (std::vector<std::string> arguments :
          {std::vector<std::string>{}, std::vector<std::string>{"--show"},
           std::vector<std::string>{"--diagnose=1"}, std::vector<std::string>{"-diagnose"}}) {
         std::ostringstream out, err;
-        EXPECT_EQ(shell::runBrevaly(arguments, out, err), 2);
+        EXPECT_EQ(shell::runBrevaly(arguments, out, err), 1);
         EXPECT_EQ(out.str(), "");
-        EXPECT_NE(err.str(), "");
+        EXPECT_EQ(err.str(), std::string(shell::kNoDisplayMessage) + "\n");
     }
 }
 
@@ -204,7 +211,10 @@ TEST(Executable, PrintsTheReportAndTouchesNoSettings) {
         << "build the brevaly target first";
     auto data = std::filesystem::temp_directory_path() / ("brevaly-report-" + std::to_string(getpid()));
     std::filesystem::create_directories(data);
-    std::string environment = "env -u BREVALY_AUDIO_WORLD XDG_DATA_HOME='" + data.string() + "'";
+    // No display either: the report needs none.
+    std::string environment = "env -u BREVALY_AUDIO_WORLD -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "
+                              "XDG_DATA_HOME='" +
+                              data.string() + "'";
     ProgramRun run = runExecutable(environment, "--show --diagnose");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, readFile(kFixtures + "/report_default.txt"));
@@ -216,8 +226,8 @@ TEST(Executable, PrintsTheReportAndTouchesNoSettings) {
     EXPECT_EQ(fixture.status, 0);
     EXPECT_EQ(fixture.out, readFile(kFixtures + "/report_volumes.txt"));
 
-    ProgramRun app = runExecutable("", "--show");
-    EXPECT_EQ(app.status, 2);
+    ProgramRun app = runExecutable("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM", "--show");
+    EXPECT_EQ(app.status, 1);
     EXPECT_EQ(app.out, "");
 }
 

@@ -174,7 +174,7 @@ class DesktopReader : private ScenarioReader {
         if (spec.connected && !spec.paired) fail(path + ".connected", "未配对的设备不能处于连接状态");
         if (const json* c = member(v, "connect")) {
             std::string at = path + ".connect";
-            requireObject(*c, at, {"after", "status", "reachable", "connectsDespiteStatus"});
+            requireObject(*c, at, {"after", "status", "reachable", "connectsDespiteStatus", "audioAfter"});
             if (const json* x = member(*c, "after")) {
                 if (!x->is_number() || !(x->get<double>() >= 0) || x->get<double>() > 3600)
                     fail(at + ".after", "应为 0 到 3600 之间的秒数");
@@ -187,6 +187,14 @@ class DesktopReader : private ScenarioReader {
                 spec.connect.reachable = boolean(*x, at + ".reachable");
             if (const json* x = member(*c, "connectsDespiteStatus"))
                 spec.connect.connectsDespiteStatus = boolean(*x, at + ".connectsDespiteStatus");
+            if (const json* x = member(*c, "audioAfter")) {
+                if (x->is_null())
+                    spec.connect.audioAfter.reset(); // its audio devices never come
+                else if (!x->is_number() || !(x->get<double>() >= 0) || x->get<double>() > 3600)
+                    fail(at + ".audioAfter", "应为 0 到 3600 之间的秒数或 null");
+                else
+                    spec.connect.audioAfter = x->get<double>();
+            }
         }
         return spec;
     }

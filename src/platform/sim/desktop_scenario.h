@@ -45,6 +45,8 @@ struct BluetoothConnectSpec {
     SInt32 status = 0;     // what the connection returns once it answers (0: connected)
     bool reachable = true; // false: never answers, the request runs into its page timeout
     bool connectsDespiteStatus = false; // ends connected although the status is not 0
+    // Seconds after the connection until its audio devices join the world; none: they never come.
+    std::optional<double> audioAfter = 0.0;
 };
 
 struct BluetoothDeviceSpec {

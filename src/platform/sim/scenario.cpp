@@ -29,10 +29,11 @@ class Reader : private ScenarioReader {
 
     Scenario scenario(const json& root) {
         if (!root.is_object()) fail("", "顶层应为对象");
-        // A misspelt member would otherwise leave its part out without a word.
+        // A misspelt member would otherwise leave its part out without a word. The timeline is read (and
+        // checked) by ScenarioTimeline.
         static const std::set<std::string> known{"comment",      "devices",      "processes", "defaultOutput",
                                                  "defaultInput", "home",         "self",      "folders",
-                                                 "bundles",      "applications", "bluetooth"};
+                                                 "bundles",      "applications", "bluetooth", "timeline"};
         for (const auto& [key, value] : root.items())
             if (!known.count(key)) fail(key, "未知成员");
         // A note for the reader of the file; the world ignores it.

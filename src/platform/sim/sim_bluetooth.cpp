@@ -166,7 +166,7 @@ IOReturn SimBluetooth::connect(World& world, std::size_t index, std::uint16_t pa
             bring = !devices_[index].spec.connected;
             devices_[index].spec.connected = true;
         }
-        if (bring) bringAudio(world, index);
+        if (bring) connected(world, index, how);
     }
     return how.status;
 }

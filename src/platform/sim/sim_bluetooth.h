@@ -39,6 +39,9 @@ class SimBluetooth {
     bool disconnect(World& world, std::string_view address);
     bool setPaired(std::string_view address, bool paired);
     bool setConnectBehaviour(std::string_view address, const BluetoothConnectSpec& behaviour);
+    // The device connects on its own (headphones switched on), with no request; its audio devices come as
+    // its connect behaviour says. False when it is unknown, not paired or connected already.
+    bool connectByItself(World& world, std::string_view address);
     std::vector<BluetoothConnectionRequest> connectionRequests() const;
 
     // ---- What BluetoothDevice reads ----
@@ -54,8 +57,12 @@ class SimBluetooth {
         BluetoothDeviceSpec spec;
         std::vector<AudioObjectID> audioIDs; // while connected: live ids; after a disconnect: removed ids
         bool everConnected = false;
+        std::uint64_t connection = 0; // counts connections, so late audio of an earlier one is dropped
     };
     void bringAudio(World& world, std::size_t index);
+    // Connected now: brings the audio devices at once, later (a task on the dispatcher's utility queue) or
+    // never, as `how` says (sim_bluetooth_timing.cpp).
+    void connected(World& world, std::size_t index, const BluetoothConnectSpec& how);
     // The first device whose address is `address` in any spelling (see normalizedBluetoothAddress).
     std::optional<std::size_t> indexLocked(std::string_view address) const;
 

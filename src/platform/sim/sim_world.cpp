@@ -88,6 +88,7 @@ OSStatus SimSystem::write(WorldEdit& edit, const AudioObjectPropertyAddress& add
         const UInt32* id = std::get_if<UInt32>(&value);
         if (!id || !edit.canBeDefault(*id, address.mSelector == kDefaultInput))
             return kAudioHardwareBadDeviceError;
+        if (edit.deferDefaultWrite(address.mSelector == kDefaultInput, *id)) return kAudioHardwareNoError;
     }
     return SimObject::write(edit, address, std::move(value));
 }

@@ -155,7 +155,14 @@ struct ProcessSignal {
     bool runningOutput = false;
 };
 
-class World {
+// Default-device writes the system accepts but applies late: the next `writes` writes of one direction answer
+// success and take effect `after` seconds later (none: never), as a busy system may (sim_default_writes.cpp).
+struct DefaultWriteLag {
+    int writes = 0;
+    std::optional<double> after;
+};
+
+class World : public std::enable_shared_from_this<World> {
   public:
     // A world with the system object only.
     World();
@@ -200,6 +207,8 @@ class World {
     bool setValue(AudioObjectID object, const AudioObjectPropertyAddress& address, PropertyValue value);
     void setProcessSignal(AudioObjectID process, const Signal& signal);
     void setProcessRunning(AudioObjectID process, bool output, bool input);
+    // Replaces what is left of the earlier lag of that direction.
+    void setDefaultWriteLag(bool input, const DefaultWriteLag& lag);
 
     // ---- Looking at the world (no faults, no call log) ----
 
@@ -380,6 +389,8 @@ class World {
                                   const PropertyValue& value);
     void shutdownIO();
     double uptime() const;
+    // Takes one lagging write of the default device, under the world's lock; false when none is left.
+    bool deferDefaultWriteLocked(bool input, AudioObjectID device);
 
     mutable std::mutex mutex_;
     std::map<AudioObjectID, std::unique_ptr<SimObject>> objects_;
@@ -408,6 +419,7 @@ class World {
     std::unique_ptr<IO, IODeleter> io_;
     std::shared_ptr<SimApplications> applications_;
     std::shared_ptr<SimBluetooth> bluetooth_;
+    std::map<bool, DefaultWriteLag> defaultWriteLags_; // true = input
 };
 
 // What an object's behaviour may do to the world while it handles a write (under the world's lock).
@@ -421,6 +433,9 @@ class WorldEdit {
         world_.assign(object, address, std::move(value));
     }
     bool canBeDefault(AudioObjectID device, bool input) const { return world_.canBeDefault(device, input); }
+    bool deferDefaultWrite(bool input, AudioObjectID device) {
+        return world_.deferDefaultWriteLocked(input, device);
+    }
     // Applies a write of 'suse' (an I/O procedure's stream usage) to the device's procedures.
     OSStatus setStreamUsage(AudioObjectID device, const AudioObjectPropertyAddress& address,
                             const PropertyValue& value) {

@@ -1,0 +1,223 @@
+#include "shell/app_delegate.h"
+
+#include "platform/bundle_info.h"
+#include "platform/dispatch.h"
+#include "platform/qt/application.h"
+#include "platform/user_defaults.h"
+#include "settings/preferences_store.h"
+
+#include <algorithm>
+
+namespace shell {
+
+using platform::qt::Application;
+using platform::qt::MenuItem;
+using platform::qt::SimulatedMenuBar;
+
+AppUpdater& AppUpdater::shared() {
+    static AppUpdater updater;
+    return updater;
+}
+
+std::vector<platform::qt::Menu> ApplicationMenu::menus() {
+    return {
+        {QStringLiteral("Brevaly"),
+         {
+             {QStringLiteral("检查更新…"), "checkForSoftwareUpdates:", QKeySequence()},
+             MenuItem::separatorItem(),
+             {QStringLiteral("退出 Brevaly"), "terminate:", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+         }},
+        {QStringLiteral("编辑"),
+         {
+             {QStringLiteral("撤销"), "undo:", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+             {QStringLiteral("重做"), "redo:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+             MenuItem::separatorItem(),
+             {QStringLiteral("剪切"), "cut:", QKeySequence(Qt::CTRL | Qt::Key_X)},
+             {QStringLiteral("复制"), "copy:", QKeySequence(Qt::CTRL | Qt::Key_C)},
+             {QStringLiteral("粘贴"), "paste:", QKeySequence(Qt::CTRL | Qt::Key_V)},
+             {QStringLiteral("全选"), "selectAll:", QKeySequence(Qt::CTRL | Qt::Key_A)},
+         }},
+    };
+}
+
+void ApplicationMenu::install(SimulatedMenuBar& bar) {
+    bar.setMainMenu(menus());
+}
+
+AppDelegate::AppDelegate(std::vector<std::string> arguments)
+    : appIdentifier(platform::BundleInfo::bundleIdentifier()), hud(std::make_unique<VolumeHUDController>()),
+      arguments_(std::move(arguments)) {}
+
+AppDelegate::~AppDelegate() = default;
+
+InterfaceSettings AppDelegate::effectiveInterface() const {
+    if (!model) return InterfaceSettings{};
+    const auto& advanced = model->preferences.get().advanced;
+    return advanced ? advanced->interface : InterfaceSettings {};
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    Application& application = Application::shared();
+
+    // 1. Single instance: the lock names the copy that runs; a later copy asks it to show and leaves.
+    notifications_ = std::make_unique<platform::qt::DistributedNotificationCenter>(appIdentifier);
+    if (!notifications_->isPrimary()) {
+        foundOtherInstance_ = true;
+        notifications_->post(appIdentifier + ".show");
+        application.terminate();
+        return;
+    }
+
+    // 2. Main menu.
+    SimulatedMenuBar& bar = SimulatedMenuBar::system();
+    ApplicationMenu::install(bar);
+    application.setActionHandler("checkForSoftwareUpdates:", [weak] {
+        if (auto self = weak.lock()) self->checkForSoftwareUpdates();
+    });
+
+    // 3. and 4. Settings store at its default location, and the model with its services started.
+    auto store = std::make_shared<PreferencesStore>();
+    // The user defaults ("hasLaunched", the login flag) persist beside the settings file.
+    platform::UserDefaults::setStandard(platform::FileUserDefaults::inFolder(store->url().parent_path()));
+    model = std::make_unique<AppModel>(true, store);
+
+    // 5. Launch at login; an internal build only reads its state.
+    internalBuild_ = platform::BundleInfo::boolean(kInternalBuildKey) == std::optional<bool>(true);
+    if (internalBuild_) {
+        model->refreshLogin();
+    } else {
+        model->configureLoginOnLaunch();
+    }
+
+    // 6. Status item.
+    statusItem = &bar.statusItem(platform::qt::kSquareStatusItemLength);
+    platform::qt::StatusButton& button = statusItem->button();
+    button.setSymbol(QStringLiteral("waveform"), QStringLiteral("Brevaly"), true);
+    button.setToolTip(QStringLiteral("Brevaly — 音量与设备"));
+    button.setAction([weak] {
+        if (auto self = weak.lock()) self->toggle();
+    });
+
+    // 7. Scroll volume.
+    scrollController = std::make_unique<StatusScrollController>(button);
+    scrollController->isEnabled = [weak] {
+        auto self = weak.lock();
+        return self && self->effectiveInterface().scrollVolume;
+    };
+    scrollController->onScroll = [weak](double) {
+        if (auto self = weak.lock()) (void)self;
+    };
+
+    // 8. Panel.
+    panel = std::make_unique<MenuBarPanel>();
+
+    // 9. Panel content on glass, at the panel height limit.
+    const double height = MenuBarPanel::heightLimit();
+    panelHost_ = std::make_unique<GlassHostingController>(GlassHostingController::kPopoverMaterial,
+                                                          QSizeF(MenuBarPanel::kWidth, height), model.get());
+    panelHost_->preferredContentSize = QSizeF(MenuBarPanel::kWidth, height);
+
+    // 10. Dismissal.
+    panelDismissal = std::make_unique<PanelDismissalSession>(*panel, button.statusWindow());
+
+    // 11. Model callbacks.
+    model->togglePanel = [weak] {
+        if (auto self = weak.lock()) self->toggle();
+    };
+    model->onVolumeHUD = [weak](const std::string& name, float volume, bool muted, AudioDirection direction) {
+        if (auto self = weak.lock())
+            self->hud->show(name, volume, muted, direction, self->effectiveInterface());
+    };
+    model->onInterfaceChanged = [weak] {
+        auto self = weak.lock();
+        if (self && !self->effectiveInterface().hudEnabled) self->hud->hide();
+    };
+
+    // 12. The "show" notification of a later copy.
+    notifications_->observe(appIdentifier + ".show", [weak] {
+        if (auto self = weak.lock()) self->show();
+    });
+
+    // 13. and 14. First show, then remember that the application has launched.
+    platform::UserDefaults& defaults = platform::UserDefaults::standard();
+    const bool showArgument =
+        std::find(arguments_.begin(), arguments_.end(), kShowArgument) != arguments_.end();
+    if (showArgument || !defaults.boolForKey(kHasLaunchedKey)) {
+        platform::dispatcher().main().asyncAfter(kFirstShowDelay,
+                                                 [self = shared_from_this()] { self->show(); });
+    }
+    defaults.setBool(true, kHasLaunchedKey);
+
+    // 15. The update window's host: glass with the model, held weakly through the delegate.
+    AppUpdater::shared().contentHost = [weak](QSizeF size) {
+        auto self = weak.lock();
+        AppModel* panelModel = self ? self->model.get() : nullptr;
+        return std::make_unique<GlassHostingController>(GlassHostingController::kPopoverMaterial, size,
+                                                        panelModel);
+    };
+
+    // 16. The update driver, outside internal builds.
+    if (!internalBuild_) AppUpdater::shared().start(appIdentifier);
+}
+
+void AppDelegate::checkForSoftwareUpdates() {
+    AppUpdater& updater = AppUpdater::shared();
+    if (!updater.started) updater.start(appIdentifier);
+    updater.checkForUpdates();
+}
+
+void AppDelegate::show() {
+    if (!statusItem || !panel) return;
+    Application::shared().activate();
+    panel->anchor = &statusItem->button();
+    panel->placeUnderAnchor(panel->requestedHeight);
+    panel->makeKeyAndOrderFront();
+}
+
+void AppDelegate::toggle() {
+    if (!panel) return;
+    if (panel->isVisible()) {
+        panel->orderOut();
+    } else {
+        show();
+    }
+}
+
+bool AppDelegate::applicationShouldHandleReopen(bool) {
+    show();
+    return true;
+}
+
+std::function<void(SettingsSection, DeviceSettingsTab)> AppDelegate::openSettingsClosure() {
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    return [weak](SettingsSection section, DeviceSettingsTab tab) {
+        if (auto self = weak.lock()) self->openSettings(section, tab);
+    };
+}
+
+void AppDelegate::openSettings(SettingsSection section, DeviceSettingsTab deviceTab) {
+    if (!model || !panel) return;
+    if (!settingsController) {
+        settingsController = std::make_unique<SettingsWindowController>(*model, panel.get());
+        std::weak_ptr<AppDelegate> weak = weak_from_this();
+        settingsController->onClose = [weak] {
+            auto self = weak.lock();
+            if (self && self->panelDismissal) self->panelDismissal->settingsWindow = nullptr;
+        };
+    }
+    if (panelDismissal) panelDismissal->settingsWindow = settingsController->window();
+    if (!panel->isVisible()) show();
+    settingsController->open(section, deviceTab, panel->frame());
+}
+
+void AppDelegate::applicationWillTerminate() {
+    if (terminated_) return;
+    terminated_ = true;
+    panelDismissal.reset();
+    if (scrollController) scrollController->stop();
+    hud->hide();
+    if (model) model->shutdown();
+}
+
+} // namespace shell

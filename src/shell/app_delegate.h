@@ -1,0 +1,79 @@
+// The application delegate: owner of everything the shell shows. Its launch builds, in a fixed order, the
+// single-instance check, the main menu, the settings store, the model, launch at login, the status item,
+// the scroll-volume controller, the panel with its content and dismissal rules, the model's callbacks, the
+// "show" notification, the first show, the update window's host and the update driver. It also answers
+// the status-item click, the re-open request, the menu's update command and termination. Held in a
+// shared_ptr; every closure it gives away holds it weakly. Main thread.
+#pragma once
+
+#include "model/app_model.h"
+#include "platform/qt/single_instance.h"
+#include "platform/qt/status_bar.h"
+#include "shell/menu_bar_panel.h"
+#include "shell/shell_services.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace shell {
+
+// The main menu ("Brevaly" and "编辑") on the application's strip.
+struct ApplicationMenu {
+    static void install(platform::qt::SimulatedMenuBar& bar);
+    static std::vector<platform::qt::Menu> menus();
+};
+
+class AppDelegate final : public std::enable_shared_from_this<AppDelegate> {
+  public:
+    static constexpr double kFirstShowDelay = 0.4; // s
+    static constexpr const char* kShowArgument = "--show";
+    static constexpr const char* kHasLaunchedKey = "hasLaunched";
+    static constexpr const char* kInternalBuildKey = "BrevalyInternalBeta";
+
+    // The command-line arguments (without the program's name) are read for "--show".
+    explicit AppDelegate(std::vector<std::string> arguments);
+    ~AppDelegate();
+    AppDelegate(const AppDelegate&) = delete;
+    AppDelegate& operator=(const AppDelegate&) = delete;
+
+    // ---- Stored fields, in declaration order ----
+    const std::string appIdentifier;
+    platform::qt::StatusItem* statusItem = nullptr;
+    std::unique_ptr<MenuBarPanel> panel;
+    std::unique_ptr<PanelDismissalSession> panelDismissal;
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<SettingsWindowController> settingsController;
+    const std::unique_ptr<VolumeHUDController> hud;
+    std::unique_ptr<StatusScrollController> scrollController;
+    ScrollVolumeGesture scrollGesture;
+
+    // ---- Operations ----
+    void applicationDidFinishLaunching();
+    void checkForSoftwareUpdates();
+    void show();
+    void toggle();
+    bool applicationShouldHandleReopen(bool hasVisibleWindows);
+    void applicationWillTerminate();
+
+    // What the launch saw and built beside the fields.
+    bool foundOtherInstance() const { return foundOtherInstance_; }
+    bool internalBuild() const { return internalBuild_; }
+    std::unique_ptr<GlassHostingController>& panelHost() { return panelHost_; }
+    platform::qt::DistributedNotificationCenter* notifications() const { return notifications_.get(); }
+    // The closure the panel content gets to open the settings window.
+    std::function<void(SettingsSection, DeviceSettingsTab)> openSettingsClosure();
+
+  private:
+    void openSettings(SettingsSection section, DeviceSettingsTab deviceTab);
+    InterfaceSettings effectiveInterface() const;
+
+    std::vector<std::string> arguments_;
+    std::unique_ptr<platform::qt::DistributedNotificationCenter> notifications_;
+    std::unique_ptr<GlassHostingController> panelHost_;
+    bool foundOtherInstance_ = false;
+    bool internalBuild_ = false;
+    bool terminated_ = false;
+};
+
+} // namespace shell

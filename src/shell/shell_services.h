@@ -1,0 +1,126 @@
+// The shell's objects whose behaviour comes with later work, as the small interfaces the launch calls: the
+// status item's scroll-volume controller, the panel's dismissal rules, the volume display, the glass host,
+// the update driver and the settings window. Each keeps what it was given and records what it was asked,
+// so the launch order can be seen; none acts yet. Main thread.
+#pragma once
+
+#include "platform/qt/status_bar.h"
+#include "platform/qt/window.h"
+#include "settings/device_kinds.h"
+#include "settings/interface_settings.h"
+
+#include <QRectF>
+#include <QSizeF>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class AppModel;
+
+namespace shell {
+
+// Memory of a running scroll gesture on the status button.
+struct ScrollVolumeGesture {
+    std::optional<AudioDirection> target;
+    unsigned device = 0;
+    double lastTime = -std::numeric_limits<double>::infinity();
+};
+
+class StatusScrollController {
+  public:
+    explicit StatusScrollController(platform::qt::StatusButton& button) : button_(&button) {}
+    std::function<bool()> isEnabled;
+    std::function<void(double delta)> onScroll;
+    void stop() { stopped_ = true; }
+    bool stopped() const { return stopped_; }
+    platform::qt::StatusButton* button() const { return button_; }
+
+  private:
+    platform::qt::StatusButton* button_;
+    bool stopped_ = false;
+};
+
+class PanelDismissalSession {
+  public:
+    PanelDismissalSession(platform::qt::Window& forPanel, platform::qt::Window* forStatusWindow)
+        : panel(&forPanel), statusWindow(forStatusWindow) {}
+    platform::qt::Window* panel;
+    platform::qt::Window* settingsWindow = nullptr;
+    platform::qt::Window* statusWindow;
+};
+
+class VolumeHUDController {
+  public:
+    struct Shown {
+        std::string device;
+        float volume;
+        bool muted;
+        AudioDirection direction;
+        InterfaceSettings settings;
+    };
+    void show(const std::string& device, float volume, bool muted, AudioDirection direction,
+              const InterfaceSettings& settings) {
+        shown.push_back({device, volume, muted, direction, settings});
+    }
+    void hide() { ++hideCount; }
+    std::vector<Shown> shown;
+    int hideCount = 0;
+};
+
+// The host of a view on glass: its material (raw value), size and panel model.
+class GlassHostingController {
+  public:
+    static constexpr int kPopoverMaterial = 6;
+    GlassHostingController(int withMaterial, QSizeF withSize, AppModel* withModel)
+        : material(withMaterial), size(withSize), preferredContentSize(withSize), panelModel(withModel) {}
+    int material;
+    QSizeF size;
+    QSizeF preferredContentSize;
+    AppModel* panelModel;
+};
+
+// The shared software-update driver.
+class AppUpdater {
+  public:
+    using ContentHost = std::function<std::unique_ptr<GlassHostingController>(QSizeF size)>;
+    static AppUpdater& shared();
+    ContentHost contentHost;
+    void start(const std::string& bundleIdentifier) {
+        started = true;
+        startedFor = bundleIdentifier;
+    }
+    void checkForUpdates() { ++checks; }
+    bool started = false;
+    std::string startedFor;
+    int checks = 0;
+    // Tests: back to the state of a fresh process.
+    void reset() { *this = AppUpdater(); }
+};
+
+enum class SettingsSection { general, devices, scenes };
+enum class DeviceSettingsTab { favorites, multi };
+
+class SettingsWindowController {
+  public:
+    struct Opened {
+        SettingsSection section;
+        DeviceSettingsTab deviceTab;
+        QRectF avoiding;
+    };
+    SettingsWindowController(AppModel& model, platform::qt::Window* mixer) : model_(&model), mixer_(mixer) {}
+    platform::qt::Window* window() const { return nullptr; }
+    std::function<void()> onClose;
+    void open(SettingsSection section, DeviceSettingsTab deviceTab, const QRectF& avoiding) {
+        opened.push_back({section, deviceTab, avoiding});
+    }
+    std::vector<Opened> opened;
+
+  private:
+    AppModel* model_;
+    platform::qt::Window* mixer_;
+};
+
+} // namespace shell
