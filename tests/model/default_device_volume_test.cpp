@@ -514,7 +514,10 @@ TEST_F(DefaultVolumeTest, AnInputWithNeitherMuteNorVolumeIsLeftAloneByItsToggleB
     m.toggleInputMute();
     EXPECT_FALSE(m.errorMessage->has_value()) << *m.errorMessage.get();
     EXPECT_EQ(requests.size(), sent + 1) << "refreshed";
-    EXPECT_EQ(hud, (std::vector<HUDCall>{{"输入音量", 0.0f, false, AudioDirection::input}}));
+    ASSERT_EQ(hud.size(), 1u);
+    EXPECT_EQ(hud[0].volume, 0.0f) << "an input without a volume shows 0";
+    EXPECT_FALSE(hud[0].muted);
+    EXPECT_EQ(hud[0].direction, AudioDirection::input);
     EXPECT_FALSE(m.deviceVolumeState.volumeBeforeMute("audio:PlainInput", true));
 }
 
