@@ -113,7 +113,8 @@ DeviceVolumeReading AppModel::refreshDeviceVolume(const AudioDevice& device, boo
             return reading(v, true);
         }
         // The output has just become the default (or came back) and has a remembered volume.
-        const float target = std::isfinite(*remembered) ? std::clamp(*remembered, 0.0f, 1.0f) : 1.0f;
+        // Within 0...1, as a device can report it; a value that is not a number is taken as full volume.
+        const float target = std::isnan(*remembered) ? 1.0f : std::clamp(*remembered, 0.0f, 1.0f);
         std::optional<float> w = v;
         if (*v != target) {
             try {

@@ -5,6 +5,7 @@
 #include "support/property_address.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -44,8 +45,12 @@ platform::Scenario volumeWorld() {
     lineIn.input.streams = {{2, fourcc("line"), std::nullopt}};
     lineIn.input.mainVolume = platform::VolumeSpec{0.3f, true};
     lineIn.input.mute = false;
+    platform::DeviceSpec plainInput; // no volume, no mute
+    plainInput.uid = plainInput.name = "PlainInput";
+    plainInput.input.streams = {{1, fourcc("line"), std::nullopt}};
     platform::Scenario scenario;
-    scenario.devices = {speakers, perChannel, virtualMain, stuck, display, fixed, microphone, lineIn};
+    scenario.devices = {speakers, perChannel, virtualMain, stuck,     display,
+                        fixed,    microphone, lineIn,      plainInput};
     scenario.defaultOutput = "Speakers";
     scenario.defaultInput = "Microphone";
     return scenario;
@@ -213,6 +218,14 @@ TEST_F(DefaultVolumeTest, AnEmulatedMuteIsAppliedAgainWhenTheDeviceComesBackAtIt
     EXPECT_TRUE(m.systemMuted.get());
     EXPECT_FLOAT_EQ(m.systemVolume.get(), 0.0f);
     EXPECT_FLOAT_EQ(m.preferences->deviceVolumes.at("PerChannel"), 0.6f);
+
+    // Seen again as a new connection (as after a wake) while it still reads 0: nothing to write.
+    m.deviceVolumeState.disconnected(false);
+    world->failNext({platform::Call::setPropertyData, back, fourcc("volm")}, kAudioHardwareUnspecifiedError);
+    m.refresh(false);
+    EXPECT_FALSE(m.errorMessage->has_value()) << *m.errorMessage.get();
+    EXPECT_TRUE(m.systemMuted.get());
+    world->clearFaults();
 
     // Its own buttons raise it to 0.3 on the same connection: the mute is over.
     for (AudioObjectPropertyElement element : {1u, 2u})
@@ -398,6 +411,158 @@ TEST_F(DefaultVolumeTest, TheJackIsNoneWithoutItsPropertyAndFalseWhenItCannotBeR
     EXPECT_EQ(m.jackConnected(speakers), std::optional<bool>(false));
     makeDefault("PerChannel");
     EXPECT_EQ(m.jackConnected(*m.output()), std::nullopt);
+}
+
+TEST_F(DefaultVolumeTest, AVolumeSetEndsAnEmulatedMuteAndWritesNoMuteWhereThereIsNoneToUndo) {
+    AppModel& m = started();
+    // A device without a mute, emulated-muted: the set neither writes a mute nor keeps the saved volume.
+    makeDefault("PerChannel");
+    m.toggleSystemMute();
+    ASSERT_TRUE(m.systemMuted.get());
+    m.setSystemVolume(0.4f);
+    EXPECT_FALSE(m.errorMessage->has_value()) << *m.errorMessage.get();
+    EXPECT_FLOAT_EQ(stored("PerChannel", "volm", kOut, 1), 0.4f);
+    EXPECT_FALSE(m.systemMuted.get());
+    EXPECT_FALSE(m.deviceVolumeState.volumeBeforeMute("audio:PerChannel", false));
+    EXPECT_FALSE(m.deviceVolumeState.pendingMutes[false].count("audio:PerChannel"));
+
+    // Devices with a mute that is off: a set leaves the mute alone (a write to it would fail here).
+    const struct {
+        const char* uid;
+        bool input;
+        std::function<void(AppModel&)> set;
+    } unmuted[] = {{"Speakers", false, [](AppModel& target) { target.setSystemVolume(0.3f); }},
+                   {"LineIn", true, [](AppModel& target) { target.setInputVolume(0.3f); }}};
+    for (const auto& c : unmuted) {
+        SCOPED_TRACE(c.uid);
+        makeDefault(c.uid, c.input);
+        world->failNext({platform::Call::setPropertyData, deviceID(c.uid), fourcc("mute")},
+                        kAudioHardwareUnspecifiedError);
+        c.set(m);
+        EXPECT_FALSE(m.errorMessage->has_value()) << *m.errorMessage.get();
+        world->clearFaults();
+    }
+}
+
+TEST_F(DefaultVolumeTest, AVolumeSetWhileDevicesAreNotRememberedStartsNoRestoreAndLeavesARunningOne) {
+    AppModel& m = started();
+    m.preferences.edit().rememberDevices = false;
+    m.preferences.edit().deviceVolumes.clear();
+    RunningOutputVolumeRestore running;
+    running.id = deviceID("Speakers");
+    running.identity = "audio:Speakers";
+    running.state.target = 0.9f;
+    m.outputVolumeRestore = running;
+    m.setSystemVolume(0.3f);
+    EXPECT_FLOAT_EQ(stored("Speakers", "volm", kOut), 0.3f);
+    EXPECT_TRUE(m.preferences->deviceVolumes.empty());
+    EXPECT_EQ(m.outputVolumeRestore, std::optional(running));
+}
+
+TEST_F(DefaultVolumeTest, TheMuteToggleEndsARunningRestoreSoTheMutedDeviceIsNotWrittenBack) {
+    AppModel& m = started();
+    makeDefault("PerChannel");
+    m.setSystemVolume(0.6f);
+    ASSERT_TRUE(m.outputVolumeRestore);
+    m.toggleSystemMute();
+    EXPECT_FALSE(m.outputVolumeRestore);
+    advance(1);
+    m.refresh(false);
+    EXPECT_FLOAT_EQ(stored("PerChannel", "volm", kOut, 1), 0.0f);
+    EXPECT_TRUE(m.systemMuted.get());
+}
+
+TEST_F(DefaultVolumeTest, UnmutingASettableMuteAlsoWritesBackAVolumeBeforeMute) {
+    AppModel& m = started();
+    const struct {
+        const char* uid;
+        bool input;
+        std::function<void(AppModel&)> toggle;
+    } cases[] = {{"Speakers", false, [](AppModel& target) { target.toggleSystemMute(); }},
+                 {"LineIn", true, [](AppModel& target) { target.toggleInputMute(); }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.uid);
+        makeDefault(c.uid, c.input);
+        const AudioObjectPropertyScope scope = c.input ? kIn : kOut;
+        const std::string identity = std::string("audio:") + c.uid;
+        c.toggle(m);
+        ASSERT_EQ(mute(c.uid, scope), 1u);
+        // A mute emulated earlier, when the device offered no mute of its own.
+        m.deviceVolumeState.didMute(identity, c.input, 0.8f);
+        c.toggle(m);
+        EXPECT_EQ(mute(c.uid, scope), 0u);
+        EXPECT_FLOAT_EQ(stored(c.uid, "volm", scope), 0.8f);
+        EXPECT_FALSE(m.deviceVolumeState.volumeBeforeMute(identity, c.input));
+        EXPECT_FALSE(m.deviceVolumeState.pendingMutes[c.input].count(identity));
+    }
+}
+
+TEST_F(DefaultVolumeTest, AnInputMutedWithoutASavedVolumeIsUnmutedThroughItsVolumeAtOneHalf) {
+    AppModel& m = started();
+    m.inputMuted = true; // e.g. a mute the model no longer knows after a restart
+    m.toggleInputMute();
+    EXPECT_FLOAT_EQ(stored("Microphone", "volm", kIn), 0.5f);
+    EXPECT_FALSE(m.inputMuted.get());
+    EXPECT_EQ(m.inputVolume.get(), std::optional<float>(0.5f));
+}
+
+TEST_F(DefaultVolumeTest, AnInputWithNeitherMuteNorVolumeIsLeftAloneByItsToggleButRefreshedAndShown) {
+    AppModel& m = started();
+    makeDefault("PlainInput", true);
+    ASSERT_FALSE(m.inputVolume->has_value());
+    ASSERT_FALSE(m.inputMuteSupported.get());
+    hud.clear();
+    const std::size_t sent = requests.size();
+    m.toggleInputMute();
+    EXPECT_FALSE(m.errorMessage->has_value()) << *m.errorMessage.get();
+    EXPECT_EQ(requests.size(), sent + 1) << "refreshed";
+    ASSERT_EQ(hud.size(), 1u);
+    EXPECT_EQ(hud[0].volume, 0.0f) << "an input without a volume shows 0";
+    EXPECT_FALSE(hud[0].muted);
+    EXPECT_EQ(hud[0].direction, AudioDirection::input);
+    EXPECT_FALSE(m.deviceVolumeState.volumeBeforeMute("audio:PlainInput", true));
+}
+
+TEST_F(DefaultVolumeTest, AFailedWriteStopsEveryOperationWithItsMessageAndKeepsEarlierWrites) {
+    AppModel& m = started();
+    makeDefault("LineIn", true);
+    m.toggleSystemMute();
+    m.toggleInputMute();
+    ASSERT_TRUE(m.systemMuted.get() && m.inputMuted.get());
+    const std::string illegal = "设置音频属性失败（Core Audio 1852797029）";
+    const struct {
+        const char* name;
+        const char* uid;
+        AudioObjectPropertySelector selector;
+        std::function<void(AppModel&)> operation;
+        bool input;
+    } cases[] = {
+        {"output volume, then its mute", "Speakers", fourcc("mute"),
+         [](AppModel& target) { target.setSystemVolume(0.3f); }, false},
+        {"input volume", "LineIn", fourcc("volm"), [](AppModel& target) { target.setInputVolume(0.2f); },
+         true},
+        {"input volume, then its mute", "LineIn", fourcc("mute"),
+         [](AppModel& target) { target.setInputVolume(0.2f); }, true},
+        {"input mute", "LineIn", fourcc("mute"), [](AppModel& target) { target.toggleInputMute(); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m.errorMessage = std::nullopt;
+        hud.clear();
+        const std::size_t sent = requests.size();
+        const float volume = c.input ? *m.inputVolume.get() : m.systemVolume.get();
+        world->failNext({platform::Call::setPropertyData, deviceID(c.uid), c.selector},
+                        kAudioHardwareIllegalOperationError);
+        c.operation(m);
+        EXPECT_EQ(m.errorMessage.get(), illegal);
+        EXPECT_TRUE(hud.empty());
+        EXPECT_EQ(requests.size(), sent) << "no refresh";
+        EXPECT_TRUE(c.input ? m.inputMuted.get() : m.systemMuted.get()) << "nothing published";
+        EXPECT_FLOAT_EQ(c.input ? *m.inputVolume.get() : m.systemVolume.get(), volume);
+    }
+    EXPECT_FLOAT_EQ(stored("Speakers", "volm", kOut), 0.3f) << "the volume written before the mute stays";
+    EXPECT_FALSE(m.outputVolumeRestore) << "nor is anything remembered or restored";
+    EXPECT_FLOAT_EQ(m.preferences->deviceVolumes.at("Speakers"), 0.5f);
 }
 
 } // namespace

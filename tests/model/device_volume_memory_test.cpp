@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -121,6 +122,42 @@ TEST(OutputVolumeRestore, AfterFiveSecondsWithoutAMatchItWaitsUntilTheReadingCha
                                               });
 }
 
+TEST(OutputVolumeRestore, TheBoundariesOfMatchingRevertingAndRewriting) {
+    // The tolerance is 0.032, not 0.03.
+    expectSamples(restore(0.5f, std::nullopt, false), {{0.5315f, 1.5, Action::finished}});
+    expectSamples(restore(0.5f, std::nullopt, false), {{0.4685f, 1.5, Action::finished}});
+    expectSamples(restore(0.5f, std::nullopt, false), {{0.533f, 1.5, Action::writeAgain}});
+    // 0.999 and above is the device reverting; just below it is someone else's move.
+    expectSamples(restore(0.35f, 0.6f, true),
+                  {{0.35f, 0.5, Action::keepWaiting}, {0.999f, 3, Action::writeAgain}});
+    expectSamples(restore(0.35f, 0.6f, true),
+                  {{0.35f, 0.5, Action::keepWaiting}, {0.998f, 3, Action::finished}});
+    // Without a volume from before the restore any acknowledged move ends it.
+    expectSamples(restore(0.35f, std::nullopt, true),
+                  {{0.35f, 0.5, Action::keepWaiting}, {0.6f, 3, Action::finished}});
+    // A second write exactly one second after the first.
+    expectSamples(restore(0.35f, 1.0f, true), {{1.0f, 0.999, Action::keepWaiting},
+                                               {1.0f, 1, Action::writeAgain},
+                                               {1.0f, 1.999, Action::keepWaiting},
+                                               {1.0f, 2, Action::writeAgain}});
+}
+
+TEST_F(ModelTest, TheVolumeIdentityIsTheFirstBookmarkOfThatDirection) {
+    AppModel& m = start();
+    pump();
+    DeviceBookmark asOutput = bookmark("USB-Headset", true, true);
+    asOutput.id = "audio:headset-output";
+    DeviceBookmark asInput = bookmark("USB-Headset", false, true);
+    asInput.id = "audio:headset-input";
+    m.preferences.edit().deviceList = DeviceListPreferences{{asOutput, asInput}, {}};
+    const AudioDevice headset = *std::find_if(m.devices->begin(), m.devices->end(),
+                                              [](const AudioDevice& d) { return d.uid == "USB-Headset"; });
+    EXPECT_EQ(m.volumeIdentity(headset, false), "audio:headset-output");
+    EXPECT_EQ(m.volumeIdentity(headset, true), "audio:headset-input");
+    m.preferences.edit().deviceList = std::nullopt;
+    EXPECT_EQ(m.volumeIdentity(headset, true), "audio:USB-Headset");
+}
+
 // ---- The model's memory on the simulated world ----
 
 constexpr const char* kAddress = "AA-BB-CC-DD-EE-FF";
@@ -156,7 +193,7 @@ DeviceBookmark headsetBookmark() {
 
 class VolumeMemoryTest : public ModelTest {
   protected:
-    VolumeMemoryTest() : ModelTest(memoryWorld()) {}
+    explicit VolumeMemoryTest(platform::Scenario scenario = memoryWorld()) : ModelTest(std::move(scenario)) {}
 
     // A model whose refreshes the test drives (its timer is stopped).
     AppModel& started(Preferences stored) {
@@ -279,6 +316,8 @@ TEST_F(VolumeMemoryTest, TheRestoreEndsWithAnotherOutputNoRememberedVolumeOrProt
         {"another output", [&] { makeDefault(world->deviceWithUID("Speakers")); }},
         {"no remembered volume", [&] { m.preferences.edit().deviceVolumes.clear(); }},
         {"remembering off", [&] { m.preferences.edit().rememberDevices = false; }},
+        {"another identity", [&] { m.outputVolumeRestore->identity = "audio:Elsewhere"; }},
+        {"another object id", [&] { m.outputVolumeRestore->id = 999; }},
         {"protection",
          [&] {
              AdvancedPreferences advanced;
@@ -301,12 +340,176 @@ TEST_F(VolumeMemoryTest, TheRestoreEndsWithAnotherOutputNoRememberedVolumeOrProt
         c.end();
         m.refresh(false);
         // The speakers coming back start a restore of their own.
-        EXPECT_TRUE(!m.outputVolumeRestore || m.outputVolumeRestore->id != headset);
+        EXPECT_TRUE(!m.outputVolumeRestore || m.outputVolumeRestore->id == world->deviceWithUID("Speakers"));
     }
     // Under protection the reading reports the output muted and is not remembered; the headset has no mute,
     // so the protection itself has turned it down to 0.
     const DeviceVolumeReading reading = m.refreshDeviceVolume(*m.output(), false);
     EXPECT_EQ(reading, (DeviceVolumeReading{0.0f, true, false}));
+}
+
+TEST_F(VolumeMemoryTest, RememberingWritesEveryKeyUnlessEachAlreadyHoldsTheVolume) {
+    AppModel& m = started(Preferences{});
+    const AudioDevice headset = *std::find_if(m.devices->begin(), m.devices->end(),
+                                              [](const AudioDevice& d) { return d.uid == kHeadsetUID; });
+    const struct {
+        const char* name;
+        std::map<std::string, float> before;
+        float volume;
+        std::map<std::string, float> after;
+    } cases[] = {
+        {"both close",
+         {{kHeadsetID, 0.5f}, {kHeadsetUID, 0.5f}},
+         0.5004f,
+         {{kHeadsetID, 0.5f}, {kHeadsetUID, 0.5f}}},
+        {"one key missing", {{kHeadsetID, 0.5f}}, 0.5004f, {{kHeadsetID, 0.5004f}, {kHeadsetUID, 0.5004f}}},
+        {"one key off",
+         {{kHeadsetID, 0.5f}, {kHeadsetUID, 0.7f}},
+         0.5f,
+         {{kHeadsetID, 0.5f}, {kHeadsetUID, 0.5f}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m.preferences.edit().deviceVolumes = c.before;
+        m.rememberOutputVolume(c.volume, headset);
+        EXPECT_EQ(m.preferences->deviceVolumes, c.after);
+    }
+    AudioDevice unnamed = headset;
+    unnamed.uid.clear();
+    m.preferences.edit().deviceVolumes.clear();
+    m.rememberOutputVolume(0.4f, unnamed);
+    EXPECT_TRUE(m.preferences->deviceVolumes.empty()) << "a device without a UID is not remembered";
+}
+
+TEST_F(VolumeMemoryTest, TheRestoreTargetIsTheBluetoothEntryFirstThenTheUIDsWithinRange) {
+    AppModel& m = started(Preferences{});
+    const AudioObjectID speakers = world->deviceWithUID("Speakers");
+    const AudioObjectID headset = world->deviceWithUID(kHeadsetUID);
+    const struct {
+        const char* name;
+        std::map<std::string, float> volumes;
+        float target;
+    } cases[] = {
+        {"bluetooth entry first", {{kHeadsetID, 0.35f}, {kHeadsetUID, 0.8f}}, 0.35f},
+        {"else the UID's", {{kHeadsetUID, 0.8f}}, 0.8f},
+        {"above range", {{kHeadsetID, 1.7f}}, 1.0f},
+        {"below range", {{kHeadsetID, -0.2f}}, 0.0f},
+        {"minus infinity", {{kHeadsetID, -std::numeric_limits<float>::infinity()}}, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeDefault(speakers);
+        m.refresh(false);
+        m.preferences.edit().deviceVolumes = c.volumes;
+        makeDefault(headset);
+        m.refresh(false);
+        ASSERT_TRUE(m.outputVolumeRestore);
+        EXPECT_EQ(m.outputVolumeRestore->state.target, c.target);
+        EXPECT_NEAR(headsetVolume(), std::max(c.target - 0.01f, 0.0f), 1e-6) << "written";
+    }
+}
+
+TEST_F(VolumeMemoryTest, AHeadsetAlreadyAtItsRememberedVolumeIsNotWrittenButStillWatched) {
+    Preferences stored;
+    stored.deviceVolumes = {{kHeadsetID, 0.6f}, {kHeadsetUID, 0.6f}};
+    AppModel& m = started(stored);
+    const AudioObjectID headset = world->deviceWithUID(kHeadsetUID);
+    world->failAlways({platform::Call::setPropertyData, headset, fourcc("volm")},
+                      kAudioHardwareUnspecifiedError);
+    makeDefault(headset);
+    m.refresh(false);
+    EXPECT_FALSE(m.errorMessage->has_value()) << "nothing written";
+    ASSERT_TRUE(m.outputVolumeRestore);
+    Restore expected = restore(0.6f, 0.6f, true);
+    expected.started = expected.lastWrite = time.uptime();
+    EXPECT_EQ(m.outputVolumeRestore->state, expected);
+    EXPECT_EQ(m.deviceVolumeState.selected[false], (DeviceVolumeState::Connection{kHeadsetID, headset}));
+}
+
+TEST_F(VolumeMemoryTest, AFailedWriteOrReadInsideTheRefreshKeepsWhatItHasAndRemembersNothing) {
+    Preferences stored;
+    stored.deviceVolumes = {{kHeadsetID, 0.35f}, {kHeadsetUID, 0.35f}};
+    AppModel& m = started(stored);
+    const AudioObjectID headset = world->deviceWithUID(kHeadsetUID);
+    const std::string failed = "设置音频属性失败（Core Audio 2003329396）";
+
+    // The remembered volume cannot be written: no restore, no observation, tried again next time.
+    makeDefault(headset);
+    world->failNext({platform::Call::setPropertyData, headset, fourcc("volm")},
+                    kAudioHardwareUnspecifiedError);
+    m.refresh(false);
+    EXPECT_EQ(m.errorMessage.get(), failed);
+    EXPECT_FALSE(m.outputVolumeRestore);
+    EXPECT_FLOAT_EQ(m.systemVolume.get(), 0.6f);
+    EXPECT_FALSE(m.deviceVolumeState.selected.count(false) &&
+                 m.deviceVolumeState.selected.at(false).objectID == headset);
+    EXPECT_FLOAT_EQ(m.preferences->deviceVolumes.at(kHeadsetID), 0.35f) << "0.6 not remembered";
+    m.errorMessage = std::nullopt;
+    m.refresh(false);
+    EXPECT_FLOAT_EQ(headsetVolume(), 0.34f);
+    ASSERT_TRUE(m.outputVolumeRestore);
+    EXPECT_EQ(m.outputVolumeRestore->state.originalVolume, 0.6f) << "the reading before the write";
+
+    // A rewrite fails: the reading before it is shown, the restore goes on.
+    refreshAfter(1.5);
+    ASSERT_TRUE(m.outputVolumeRestore->state.acknowledged);
+    world->setValue(headset, at("volm", kOut), Float32(1.0f));
+    world->failNext({platform::Call::setPropertyData, headset, fourcc("volm")},
+                    kAudioHardwareUnspecifiedError);
+    refreshAfter(1);
+    EXPECT_EQ(m.errorMessage.get(), failed);
+    EXPECT_FLOAT_EQ(m.systemVolume.get(), 1.0f);
+    ASSERT_TRUE(m.outputVolumeRestore);
+    EXPECT_FLOAT_EQ(m.preferences->deviceVolumes.at(kHeadsetID), 0.35f);
+
+    // An unreadable volume leaves the restore as it is.
+    const RunningOutputVolumeRestore running = *m.outputVolumeRestore;
+    world->failNext({platform::Call::getPropertyData, headset, fourcc("volm")},
+                    kAudioHardwareUnspecifiedError);
+    refreshAfter(1);
+    EXPECT_FALSE(m.volumeSupported.get());
+    EXPECT_EQ(m.outputVolumeRestore, std::optional(running));
+    refreshAfter(0);
+    EXPECT_FLOAT_EQ(headsetVolume(), 0.34f) << "written again at the next reading";
+}
+
+// A headset that, plugged back in, lets its first two writes pass without taking them.
+platform::Scenario stubbornWorld() {
+    platform::Scenario scenario = memoryWorld();
+    scenario.devices[1].volumeSettling->writesIgnoredAfterPlugIn = 2;
+    return scenario;
+}
+
+class StubbornHeadsetTest : public VolumeMemoryTest {
+  protected:
+    StubbornHeadsetTest() : VolumeMemoryTest(stubbornWorld()) {}
+};
+
+TEST_F(StubbornHeadsetTest, AnEmulatedMuteNotYetTakenIsAppliedAgainAndNothingIsRememberedMeanwhile) {
+    AppModel& m = started(Preferences{});
+    const AudioObjectID before = world->deviceWithUID(kHeadsetUID);
+    world->removeDevice(before);
+    m.refresh(false);
+    const AudioObjectID headset = world->restoreDevice(before, true);
+    makeDefault(headset);
+    m.refresh(false);
+    ASSERT_FALSE(m.outputVolumeRestore);
+    ASSERT_FLOAT_EQ(m.systemVolume.get(), 1.0f);
+    m.preferences.edit().deviceVolumes = {{kHeadsetID, 0.35f}, {kHeadsetUID, 0.35f}};
+
+    m.toggleSystemMute(); // written 0, and again by its refresh: neither is taken
+    EXPECT_FLOAT_EQ(headsetVolume(), 1.0f);
+    EXPECT_FALSE(m.systemMuted.get());
+    EXPECT_TRUE(m.deviceVolumeState.pendingMutes[false].count(kHeadsetID));
+    EXPECT_FLOAT_EQ(m.preferences->deviceVolumes.at(kHeadsetID), 0.35f) << "1.0 not remembered";
+
+    m.refresh(false); // still pending on the same connection: written 0 again, taken now
+    EXPECT_FLOAT_EQ(headsetVolume(), 0.0f);
+    EXPECT_TRUE(m.systemMuted.get());
+    EXPECT_FLOAT_EQ(m.systemVolume.get(), 0.0f);
+    EXPECT_FALSE(m.deviceVolumeState.pendingMutes[false].count(kHeadsetID)) << "confirmed";
+    EXPECT_EQ(m.deviceVolumeState.volumeBeforeMute(kHeadsetID, false), 1.0f);
+    EXPECT_FLOAT_EQ(m.preferences->deviceVolumes.at(kHeadsetID), 0.35f);
 }
 
 } // namespace

@@ -221,6 +221,23 @@ TEST_F(MixerTest, AnEqualiserWithNumbersThatAreNotFiniteIsStoredWithZeroesAndSav
     EXPECT_EQ(onDisk()->advanced->equalizers.at(kSpeakersKey), stored);
 }
 
+TEST_F(MixerTest, AnEqualiserIsStoredIntoTheAdvancedRecordThatIsThere) {
+    AppModel& m = started();
+    AdvancedPreferences advanced;
+    advanced.boostedOutputs = std::map<std::string, bool>{{kSpeakersKey, true}};
+    DeviceEQ other;
+    other.enabled = true;
+    other.bands = {0, 1, 0, 0, 0};
+    advanced.equalizers["system:Other"] = other;
+    m.preferences.edit().advanced = advanced;
+    DeviceEQ eq;
+    eq.bands = {2, 0, 0, 0, 0};
+    m.setEQ(kSpeakersKey, eq);
+    advanced.equalizers[kSpeakersKey] = eq;
+    EXPECT_EQ(m.preferences->advanced, std::optional(advanced)) << "nothing else of the record changes";
+    EXPECT_TRUE(requests.back().advanced.boostedOutputs->at(kSpeakersKey));
+}
+
 TEST_F(MixerTest, TheMixerListsAudibleOrRememberedOrReportedApplicationsButNoSystemService) {
     AppModel& m = started();
     m.preferences.edit().apps["stored"] = AppLevel{};
