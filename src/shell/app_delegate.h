@@ -7,10 +7,13 @@
 #pragma once
 
 #include "model/app_model.h"
+#include "platform/qt/hotkey_keyboard.h"
 #include "platform/qt/single_instance.h"
 #include "platform/qt/status_bar.h"
 #include "shell/menu_bar_panel.h"
+#include "shell/panel_dismissal_session.h"
 #include "shell/shell_services.h"
+#include "shell/status_scroll_controller.h"
 
 #include <memory>
 #include <string>
@@ -66,11 +69,14 @@ class AppDelegate final : public std::enable_shared_from_this<AppDelegate> {
 
   private:
     void openSettings(SettingsSection section, DeviceSettingsTab deviceTab);
+    // One accepted wheel event over the status button: a volume step on the default output.
+    void scrollVolume(const QWheelEvent& event);
     InterfaceSettings effectiveInterface() const;
 
     std::vector<std::string> arguments_;
     std::unique_ptr<platform::qt::DistributedNotificationCenter> notifications_;
     std::unique_ptr<GlassHostingController> panelHost_;
+    std::unique_ptr<platform::qt::HotKeyKeyboard> hotKeyKeyboard_;
     bool foundOtherInstance_ = false;
     bool internalBuild_ = false;
     bool terminated_ = false;
