@@ -132,16 +132,17 @@ class PanelEventsTest : public support::QtTest {
     }
 
     struct Wheel {
-        double time;             // s
-        QPoint pixels;           // null for a classic wheel
-        int angle = 120;         // eighths of a degree, classic wheels only
+        double time;     // s
+        QPoint pixels;   // null for a classic wheel
+        int angle = 120; // eighths of a degree, classic wheels only
         bool inverted = false;
         Qt::ScrollPhase phase = Qt::NoScrollPhase;
     };
     // A wheel event at a window position; true when something consumed it.
     bool wheel(QQuickWindow& window, QPoint at, const Wheel& w) {
-        QWheelEvent event(at, window.mapToGlobal(at), w.pixels, w.pixels.isNull() ? QPoint(0, w.angle) : QPoint(),
-                          Qt::NoButton, Qt::NoModifier, w.phase, w.inverted);
+        QWheelEvent event(at, window.mapToGlobal(at), w.pixels,
+                          w.pixels.isNull() ? QPoint(0, w.angle) : QPoint(), Qt::NoButton, Qt::NoModifier,
+                          w.phase, w.inverted);
         event.setTimestamp(static_cast<quint64>(std::llround(w.time * 1000)));
         event.setAccepted(false);
         PressCounter counter;
@@ -212,7 +213,8 @@ TEST_F(PanelEventsTest, WheelStepsOverTheStatusButtonMoveTheDefaultOutput) {
     };
     auto lines = [](int n, double gap, bool inverted = false) {
         std::vector<Wheel> events;
-        for (int i = 0; i < n; ++i) events.push_back({10 + i * gap, QPoint(), 120, inverted});
+        for (int i = 0; i < n; ++i)
+            events.push_back({10 + i * gap, QPoint(), 120, inverted});
         return events;
     };
     const std::vector<Case> cases{
@@ -229,7 +231,8 @@ TEST_F(PanelEventsTest, WheelStepsOverTheStatusButtonMoveTheDefaultOutput) {
         SCOPED_TRACE(c.name);
         app.scrollGesture = {};
         setVolume(kHeadphones, c.start);
-        for (const Wheel& w : c.events) EXPECT_TRUE(wheel(strip(), buttonCentre(), w));
+        for (const Wheel& w : c.events)
+            EXPECT_TRUE(wheel(strip(), buttonCentre(), w));
         EXPECT_NEAR(volume(kHeadphones), c.expected, 1e-5);
         EXPECT_FALSE(app.panel->isVisible());
     }
@@ -327,8 +330,10 @@ TEST_F(PanelEventsTest, PressesOutsideThePanelsFamilyHideItAndEveryPressReachesI
         bool hides;
     };
     const std::vector<Case> cases{
-        {"panel", app.panel.get(), false},     {"settings window", &settings, false},
-        {"its sheet", &sheet, false},          {"pop-up menu level 101", &menu, false},
+        {"panel", app.panel.get(), false},
+        {"settings window", &settings, false},
+        {"its sheet", &sheet, false},
+        {"pop-up menu level 101", &menu, false},
         {"another window of ours", &other, true},
     };
     for (const Case& c : cases) {
@@ -360,8 +365,8 @@ TEST_F(PanelEventsTest, TheStatusButtonsOwnToggleDecidesAndForeignPressesAndDeac
     support::settle(time);
     EXPECT_TRUE(app.panel->isVisible());
 
-    QMouseEvent foreign(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
-                        Qt::NoModifier);
+    QMouseEvent foreign(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
     platform::qt::EventMonitors::shared().deliverForeign(foreign);
     EXPECT_FALSE(app.panel->isVisible());
 
