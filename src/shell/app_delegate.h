@@ -14,6 +14,7 @@
 #include "shell/panel_dismissal_session.h"
 #include "shell/shell_services.h"
 #include "shell/status_scroll_controller.h"
+#include "shell/volume_hud_controller.h"
 
 #include <memory>
 #include <string>

@@ -1,5 +1,5 @@
 // The shell's objects whose behaviour comes with later work, as the small interfaces the launch calls: the
-// volume display, the glass host, the update driver and the settings window. Each keeps what it was given and
+// glass host, the update driver and the settings window. Each keeps what it was given and
 // records what it was asked, so the launch order can be seen; none acts yet. Main thread.
 #pragma once
 
@@ -19,24 +19,6 @@
 class AppModel;
 
 namespace shell {
-
-class VolumeHUDController {
-  public:
-    struct Shown {
-        std::string device;
-        float volume;
-        bool muted;
-        AudioDirection direction;
-        InterfaceSettings settings;
-    };
-    void show(const std::string& device, float volume, bool muted, AudioDirection direction,
-              const InterfaceSettings& settings) {
-        shown.push_back({device, volume, muted, direction, settings});
-    }
-    void hide() { ++hideCount; }
-    std::vector<Shown> shown;
-    int hideCount = 0;
-};
 
 // The host of a view on glass: its material (raw value), size and panel model.
 class GlassHostingController {
