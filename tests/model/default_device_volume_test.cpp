@@ -339,7 +339,9 @@ TEST_F(DefaultVolumeTest, UnderDisconnectProtectionTheMuteToggleOnlyResumesAndTh
     const std::size_t sent = requests.size();
     m.toggleSystemMute();
     EXPECT_EQ(mute("Speakers"), 0u);
-    EXPECT_EQ(requests.size(), sent) << "no refresh: resuming is the whole effect";
+    ASSERT_EQ(requests.size(), sent + 1)
+        << "the resume's own reconcile, and no refresh: resuming is the whole effect";
+    EXPECT_FALSE(requests.back().protectionActive);
 
     m.preferences.edit().advanced->protection->latchedDeviceID = "audio:Headphones";
     m.setSystemVolume(0.3f);

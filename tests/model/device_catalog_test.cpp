@@ -334,6 +334,15 @@ TEST_F(ModelTest, SelectingSettlesTheSceneThePendingSelectionsAndTheAutomaticSwi
         bool input;
         bool sceneRouting;
     };
+    // Protection on, the speakers protected by hand and the headset never: the refresh after a selection
+    // keeps an armed id that the selection did not disarm.
+    DisconnectProtection protection;
+    protection.enabled = true;
+    protection.deviceIDs = {"audio:BuiltInSpeakers"};
+    protection.excludedDeviceIDs = std::vector<std::string>{"audio:USB-Headset"};
+    auto& advanced = m.preferences.edit().advanced;
+    if (!advanced) advanced.emplace();
+    advanced->protection = protection;
     for (const Case c :
          {Case{"output", false, false}, Case{"input", true, false}, Case{"scene's own", false, true}}) {
         SCOPED_TRACE(c.name);
@@ -343,7 +352,7 @@ TEST_F(ModelTest, SelectingSettlesTheSceneThePendingSelectionsAndTheAutomaticSwi
         m.pending[false] = PendingSelection{"a", airPods, fresh, false, std::nullopt};
         m.pending[true] = PendingSelection{"b", airPods, fresh, false, std::nullopt};
         m.acceptedRuleTopology = "before";
-        m.armedProtectionID = "audio:USB-Headset";
+        m.armedProtectionID = "audio:BuiltInSpeakers";
         m.sceneRoutingSetup = c.sceneRouting;
 
         m.selectDevice(deviceID("USB-Headset"), c.input);

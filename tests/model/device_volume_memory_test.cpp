@@ -283,6 +283,7 @@ TEST_F(VolumeMemoryTest, TheRestoreEndsWithAnotherOutputNoRememberedVolumeOrProt
          [&] {
              AdvancedPreferences advanced;
              advanced.protection = DisconnectProtection{};
+             advanced.protection->enabled = true; // a latch with protection off ends at the next refresh
              advanced.protection->latchedDeviceID = kHeadsetID;
              m.preferences.edit().advanced = advanced;
          }},
@@ -302,9 +303,10 @@ TEST_F(VolumeMemoryTest, TheRestoreEndsWithAnotherOutputNoRememberedVolumeOrProt
         // The speakers coming back start a restore of their own.
         EXPECT_TRUE(!m.outputVolumeRestore || m.outputVolumeRestore->id != headset);
     }
-    // Under protection the reading reports the output muted and is not remembered.
+    // Under protection the reading reports the output muted and is not remembered; the headset has no mute,
+    // so the protection itself has turned it down to 0.
     const DeviceVolumeReading reading = m.refreshDeviceVolume(*m.output(), false);
-    EXPECT_EQ(reading, (DeviceVolumeReading{0.34f, true, false}));
+    EXPECT_EQ(reading, (DeviceVolumeReading{0.0f, true, false}));
 }
 
 } // namespace

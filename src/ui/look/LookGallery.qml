@@ -1,0 +1,127 @@
+import QtQuick
+import Brevaly.Look
+
+// Every piece of the look side by side, for the screenshots and the look benchmark: cards, icon buttons in
+// their states on light and dark cards, action buttons, the glass at three densities and every symbol.
+Item {
+    id: root
+
+    implicitWidth: 400
+    implicitHeight: column.implicitHeight + 24
+
+    Rectangle {
+        anchors.fill: parent
+        color: PanelTheme.background
+    }
+
+    Column {
+        id: column
+        x: 12
+        y: 12
+        width: root.width - 24
+        spacing: 10
+
+        PanelCard {
+            width: parent.width
+            height: 52
+            radius: 14
+
+            Row {
+                x: 12
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+
+                PanelIconButton { symbol: "speaker.wave.2.fill" }
+                PanelIconButton { symbol: "speaker.slash.fill"; active: true }
+                PanelIconButton { symbol: "speaker.slash.fill"; active: true; warning: true }
+                PanelIconButton { symbol: "gearshape"; enabled: false }
+                PanelIconButton { symbol: "xmark"; size: 34 }
+            }
+        }
+
+        Item {
+            width: parent.width
+            height: 52
+
+            PanelGradientFill {
+                objectName: "outputCard"
+                anchors.fill: parent
+                radius: 14
+                opacity: PanelTheme.outputOpacity
+                startColor: PanelTheme.mixerGradientStart
+                endColor: PanelTheme.mixerGradientEnd
+                borderColor: PanelTheme.outputBorder
+                borderWidth: 0.5
+            }
+
+            Row {
+                x: 12
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+
+                PanelIconButton { symbol: "headphones"; darkCard: true }
+                PanelIconButton { symbol: "speaker.slash.fill"; darkCard: true; active: true }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "当前输出 · 耳机"
+                    textFormat: Text.PlainText
+                    color: PanelTheme.outputText
+                    font.family: PanelTheme.fontFamily
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                }
+            }
+        }
+
+        Flow {
+            width: parent.width
+            spacing: 8
+
+            PanelActionButton { text: "开启" }
+            PanelActionButton { text: "恢复声音"; prominent: true }
+            PanelActionButton { text: "删除"; destructive: true; prominent: true }
+            PanelActionButton { text: "重试"; symbol: "arrow.down.circle"; enabled: false }
+        }
+
+        Row {
+            spacing: 8
+
+            Repeater {
+                model: [0, 0.35, 1]
+
+                PanelGlassMaterial {
+                    required property real modelData
+                    width: 118
+                    height: 60
+                    density: modelData
+                    theme: PanelTheme.theme
+                }
+            }
+        }
+
+        Flow {
+            width: parent.width
+            spacing: 6
+
+            Repeater {
+                model: PanelSymbols.names
+
+                PanelSymbol {
+                    required property string modelData
+                    width: 18
+                    height: 18
+                    name: modelData
+                    color: PanelTheme.textPrimary
+                }
+            }
+        }
+
+        Text {
+            text: "文泉驿微米黑 · 12 点 · 0123456789%"
+            textFormat: Text.PlainText
+            color: PanelTheme.textSecondary
+            font.family: PanelTheme.fontFamily
+            font.pixelSize: 12
+        }
+    }
+}

@@ -1,0 +1,57 @@
+// What every themed view's colours depend on, in one place: the published theme (AppearanceState), the
+// system appearance and accessibility options (the Qt stand-ins), the application's appearance (set by the
+// model) and per-window overrides. A window is dark by its own override, else by the application's
+// appearance, else by the system's. changed() follows any change that can alter a colour anywhere;
+// windowChanged(window) a change of one window's override. Main thread.
+#pragma once
+
+#include "settings/interface_settings.h"
+
+#include <QObject>
+#include <QPointer>
+#include <optional>
+
+class QWindow;
+
+namespace ui {
+
+class AppModelBridge;
+
+class LookEnvironment final : public QObject {
+    Q_OBJECT
+
+  public:
+    // The one environment, made on first use (needs a QGuiApplication) and kept for the process.
+    static LookEnvironment& shared();
+
+    AppearanceTheme theme() const { return theme_; }
+    bool systemDark() const;
+    // The application's appearance as last read: none follows the system.
+    std::optional<bool> applicationDark() const { return applicationDark_; }
+    // Reads the application's appearance again (after the model set it).
+    void refreshApplicationAppearance();
+    // Re-reads the application's appearance after every model turn the bridge applies.
+    void follow(AppModelBridge& bridge);
+
+    // A window's own appearance: dark, light, or none to follow the application.
+    static void setWindowAppearance(QWindow* window, std::optional<bool> dark);
+    static std::optional<bool> windowAppearance(const QWindow* window);
+    // Whether colours in that window (none: a view in no window) resolve dark.
+    bool isDark(const QWindow* window) const;
+
+    bool increaseContrast() const;
+    bool reduceTransparency() const;
+    bool reduceMotion() const;
+    bool differentiateWithoutColor() const;
+
+  signals:
+    void changed();
+    void windowChanged(QWindow* window);
+
+  private:
+    LookEnvironment();
+    AppearanceTheme theme_ = AppearanceTheme::classic;
+    std::optional<bool> applicationDark_;
+};
+
+} // namespace ui

@@ -1,0 +1,145 @@
+#include "ui/look/panel_glass_surface.h"
+
+#include "ui/look/look_environment.h"
+#include "ui/look/panel_theme_attached.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QQuickWindow>
+
+namespace ui {
+
+PanelGlassSurface::PanelGlassSurface(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAcceptedMouseButtons(Qt::NoButton);
+    setAcceptHoverEvents(false);
+    setAntialiasing(true);
+    LookEnvironment& environment = LookEnvironment::shared();
+    connect(&environment, &LookEnvironment::changed, this, &PanelGlassSurface::updateMaterial);
+    connect(&environment, &LookEnvironment::windowChanged, this, [this](QWindow* window) {
+        if (window == this->window()) updateMaterial();
+    });
+    updateMaterial();
+}
+
+void PanelGlassSurface::setDensity(double density) {
+    density = glassDensity(density);
+    if (density == density_) return;
+    density_ = density;
+    updateMaterial();
+}
+
+QString PanelGlassSurface::theme() const {
+    return QString::fromUtf8(rawValue(theme_).data());
+}
+
+void PanelGlassSurface::setTheme(const QString& theme) {
+    setTheme(appearanceTheme(theme.toStdString()).value_or(AppearanceTheme::classic));
+}
+
+void PanelGlassSurface::setTheme(AppearanceTheme theme) {
+    if (theme == theme_) return;
+    theme_ = theme;
+    updateMaterial();
+}
+
+void PanelGlassSurface::setRadius(double radius) {
+    if (radius == radius_) return;
+    radius_ = radius;
+    emit radiusChanged();
+    update();
+}
+
+QColor PanelGlassSurface::tintColor() const {
+    return toQColor(material_.tintColor, material_.tintAlpha);
+}
+
+void PanelGlassSurface::itemChange(ItemChange change, const ItemChangeData& value) {
+    QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemSceneChange) updateMaterial();
+}
+
+void PanelGlassSurface::updateMaterial() {
+    const LookEnvironment& e = LookEnvironment::shared();
+    GlassMaterialInput in;
+    in.density = density_;
+    in.theme = theme_;
+    in.dark = e.isDark(window());
+    in.reduceTransparency = e.reduceTransparency();
+    in.increaseContrast = e.increaseContrast();
+    ++updates_;
+    const GlassMaterial next = ::updateMaterial(in);
+    if (next == material_ && in.dark == dark_) return;
+    material_ = next;
+    dark_ = in.dark;
+    emit materialChanged();
+    update();
+}
+
+void PanelGlassSurface::paint(QPainter* painter) {
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(0, 0, width(), height()), radius_, radius_);
+    if (!material_.glassHidden)
+        painter->fillPath(shape,
+                          toQColor(dark_ ? kGlassDark : kGlassLight, kGlassFillAlpha * material_.glassAlpha));
+    painter->fillPath(shape, tintColor());
+}
+
+namespace {
+
+// Our own stand-ins of the two system materials, light and dark, with their translucency.
+struct MaterialColors {
+    std::uint32_t light, dark;
+    double alpha;
+};
+MaterialColors materialColors(int material) {
+    if (material == PanelMaterialFill::kSidebar) return {0xe8e8e6, 0x262827, 0.86};
+    return {0xf4f4f2, 0x2a2c2b, 0.9};
+}
+
+} // namespace
+
+PanelMaterialFill::PanelMaterialFill(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAcceptedMouseButtons(Qt::NoButton);
+    LookEnvironment& environment = LookEnvironment::shared();
+    connect(&environment, &LookEnvironment::changed, this, &PanelMaterialFill::refresh);
+    connect(&environment, &LookEnvironment::windowChanged, this, [this](QWindow* window) {
+        if (window == this->window()) refresh();
+    });
+    refresh();
+}
+
+void PanelMaterialFill::setMaterial(int material) {
+    if (material == material_) return;
+    material_ = material;
+    emit fillChanged();
+    update();
+}
+
+QColor PanelMaterialFill::fill() const {
+    const MaterialColors c = materialColors(material_);
+    return toQColor(dark_ ? c.dark : c.light, solid_ ? 1.0 : c.alpha);
+}
+
+void PanelMaterialFill::itemChange(ItemChange change, const ItemChangeData& value) {
+    QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemSceneChange) refresh();
+}
+
+void PanelMaterialFill::refresh() {
+    const LookEnvironment& e = LookEnvironment::shared();
+    const bool dark = e.isDark(window());
+    const bool solid = e.reduceTransparency();
+    if (dark == dark_ && solid == solid_) return;
+    dark_ = dark;
+    solid_ = solid;
+    emit fillChanged();
+    update();
+}
+
+void PanelMaterialFill::paint(QPainter* painter) {
+    painter->fillRect(QRectF(0, 0, width(), height()), fill());
+}
+
+} // namespace ui

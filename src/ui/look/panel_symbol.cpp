@@ -1,0 +1,96 @@
+#include "ui/look/panel_symbol.h"
+
+#include "ui/look/symbol_table.h"
+
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSvgRenderer>
+#include <cmath>
+
+namespace ui {
+
+PanelSymbol::PanelSymbol(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+    setImplicitSize(16, 16);
+}
+
+void PanelSymbol::setName(const QString& name) {
+    if (name == name_) return;
+    name_ = name;
+    emit nameChanged();
+    update();
+}
+
+void PanelSymbol::setColor(const QColor& color) {
+    if (color == color_) return;
+    color_ = color;
+    emit colorChanged();
+    update();
+}
+
+bool PanelSymbol::known() const {
+    return hasSymbol(name_.toStdString());
+}
+
+QImage PanelSymbol::mask(const QString& name, QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (size.isEmpty()) return image;
+    QSvgRenderer renderer(QByteArray::fromStdString(symbolSvg(name.toStdString())));
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
+    }
+    // Ink is dark: the coverage is the drawn alpha times the darkness, so white strokes cut holes.
+    QImage out(size, QImage::Format_Alpha8);
+    for (int y = 0; y < size.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        uchar* row = out.scanLine(y);
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb px = in[x];
+            const int a = qAlpha(px);
+            if (a == 0) {
+                row[x] = 0;
+                continue;
+            }
+            const int lum = qGray(qUnpremultiply(px)); // 0 black ... 255 white
+            row[x] = static_cast<uchar>(a * (255 - lum) / 255);
+        }
+    }
+    return out;
+}
+
+void PanelSymbol::paint(QPainter* painter) {
+    const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const qreal side = std::min(width(), height());
+    const QSize pixels(static_cast<int>(std::lround(side * dpr)), static_cast<int>(std::lround(side * dpr)));
+    if (pixels.isEmpty()) return;
+    if (cache_.size() != pixels || cacheName_ != name_) {
+        cache_ = mask(name_, pixels);
+        cacheName_ = name_;
+    }
+    QImage tinted(pixels, QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(color_);
+    {
+        QPainter p(&tinted);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.drawImage(0, 0, cache_);
+    }
+    tinted.setDevicePixelRatio(dpr);
+    const QPointF at((width() - side) / 2, (height() - side) / 2);
+    painter->drawImage(at, tinted);
+}
+
+QStringList PanelSymbols::names() {
+    QStringList out;
+    for (std::string_view name : symbolNames())
+        out.push_back(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    return out;
+}
+
+bool PanelSymbols::has(const QString& name) {
+    return hasSymbol(name.toStdString());
+}
+
+} // namespace ui
