@@ -2,6 +2,8 @@
 
 #include "platform/dispatch.h"
 #include "platform/qt/screens.h"
+#include "ui/look/look_environment.h"
+#include "ui/look/look_modules.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -61,7 +63,7 @@ void VolumeHUDController::show(const std::string& device, float volume, bool mut
         panel_->quickWindow().setColor(Qt::transparent);
         panel_->setFrame(QRectF(0, 0, kWidth, kHeight));
         engine_ = std::make_unique<QQmlEngine>();
-        engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        ui::useLookModules(*engine_);
     }
 
     // The content is made anew for every show.
@@ -76,7 +78,11 @@ void VolumeHUDController::show(const std::string& device, float volume, bool mut
     view->setProperty("muted", muted);
     view->setProperty("symbolName", symbolName(direction, muted));
     view->setProperty("valueText", valueText(volume, muted));
-    view->setProperty("dark", settings.hudStyle == "dark");
+    const bool dark = settings.hudStyle == "dark";
+    view->setProperty("dark", dark);
+    // The dark style is dark whatever the application's appearance; the glass style follows it.
+    ui::LookEnvironment::setWindowAppearance(&panel_->quickWindow(),
+                                             dark ? std::optional<bool>(true) : std::nullopt);
     component.completeCreate();
     view->setParentItem(panel_->quickWindow().contentItem());
     view_ = std::move(view);

@@ -6,6 +6,7 @@
 #include "support/qt_shell_environment.h"
 #include "support/qt_test_support.h"
 #include "support/virtual_time.h"
+#include "ui/look/look_environment.h"
 
 #include <QQuickItem>
 #include <cmath>
@@ -169,6 +170,11 @@ TEST_F(VolumeHUDTest, TextsSymbolsAndStyle) {
         settings.hudStyle = style;
         show();
         EXPECT_EQ(hud->view()->property("dark").toBool(), dark) << style;
+        EXPECT_EQ(ui::LookEnvironment::windowAppearance(&hud->panel()->quickWindow()),
+                  dark ? std::optional<bool>(true) : std::nullopt)
+            << style;
+        EXPECT_EQ(hud->view()->findChild<QQuickItem*>("glass")->isVisible(), !dark) << style;
+        EXPECT_EQ(hud->view()->findChild<QQuickItem*>("solidCard")->isVisible(), dark) << style;
     }
     hud->show("<b>耳机</b>", 0.5f, false, AudioDirection::output, settings);
     auto* name = hud->view()->findChild<QQuickItem*>("deviceName");

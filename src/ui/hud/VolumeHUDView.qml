@@ -1,8 +1,10 @@
 import QtQuick
+import Brevaly.Look
 
 // The volume display's content: the direction's symbol, the device name, the level as text and a bar, on a
-// rounded card. The look's theme colours replace the plain ones here once they exist.
-Rectangle {
+// rounded card: glass, or the solid card colour in the dark style and with increased contrast. The dark
+// style's dark colours come from its window's appearance, which the controller sets.
+Item {
     id: root
     objectName: "volumeHUDView"
 
@@ -12,21 +14,37 @@ Rectangle {
     property string symbolName: ""
     property string valueText: ""
     property bool dark: false
-    property bool increasedContrast: false
 
-    readonly property bool solid: dark || increasedContrast
-    readonly property color textPrimary: darkScheme ? "#f5f5f7" : "#1d1d1f"
-    readonly property color textSecondary: darkScheme ? "#98989d" : "#6e6e73"
-    readonly property color accent: "#0a84ff"
-    readonly property color subdued: darkScheme ? "#3a3a3c" : "#d1d1d6"
-    readonly property bool darkScheme: dark
+    readonly property bool solid: dark || PanelTheme.increaseContrast
 
     width: 280
     height: 84
-    radius: 16
-    color: solid ? (darkScheme ? "#2c2c2e" : "#f2f2f7") : (darkScheme ? "#cc1c1c1e" : "#ccf5f5f7")
-    border.width: increasedContrast ? 1 : 0.5
-    border.color: darkScheme ? "#48484a" : "#c7c7cc"
+
+    PanelGlassSurface {
+        objectName: "glass"
+        anchors.fill: parent
+        radius: 16
+        visible: !root.solid
+    }
+
+    Rectangle {
+        objectName: "solidCard"
+        anchors.fill: parent
+        radius: 16
+        antialiasing: true
+        color: PanelTheme.card
+        visible: root.solid
+    }
+
+    Rectangle {
+        objectName: "border"
+        anchors.fill: parent
+        radius: 16
+        antialiasing: true
+        color: "transparent"
+        border.width: PanelTheme.increaseContrast ? 1 : 0.5
+        border.color: PanelTheme.border
+    }
 
     Column {
         anchors.fill: parent
@@ -35,35 +53,40 @@ Rectangle {
 
         Row {
             width: parent.width
+            height: 20
             spacing: 10
 
-            Text {
-                id: symbol
+            PanelSymbol {
                 objectName: "symbol"
-                text: root.symbolName
-                visible: false
+                anchors.verticalCenter: parent.verticalCenter
+                name: root.symbolName
+                color: PanelTheme.textPrimary
+                width: 16
+                height: 16
             }
             Text {
-                id: name
                 objectName: "deviceName"
+                anchors.verticalCenter: parent.verticalCenter
                 text: root.device
                 textFormat: Text.PlainText
-                color: root.textPrimary
+                color: PanelTheme.textPrimary
+                font.family: PanelTheme.fontFamily
                 font.pixelSize: 12
                 font.weight: Font.Medium
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                width: parent.width - value.width - parent.spacing
+                width: parent.width - 16 - value.width - 2 * parent.spacing
             }
             Text {
                 id: value
                 objectName: "valueText"
+                anchors.verticalCenter: parent.verticalCenter
                 text: root.valueText
                 textFormat: Text.PlainText
-                color: root.textPrimary
+                color: PanelTheme.textPrimary
+                font.family: PanelTheme.monoFamily
                 font.pixelSize: 12
                 font.weight: Font.DemiBold
-                font.family: "monospace"
             }
         }
 
@@ -72,13 +95,13 @@ Rectangle {
             width: parent.width
             height: 5
             radius: 2.5
-            color: root.subdued
+            color: PanelTheme.subdued
 
             Rectangle {
                 objectName: "fill"
                 height: parent.height
                 radius: parent.radius
-                color: root.muted ? root.textSecondary : root.accent
+                color: root.muted ? PanelTheme.textSecondary : PanelTheme.accent
                 width: root.muted ? 0 : parent.width * Math.max(0, Math.min(1, isNaN(root.volume) ? 0 : root.volume))
             }
         }
