@@ -3,18 +3,16 @@
 #include "platform/qt/window.h"
 #include "platform/sim/sim_desktop.h"
 #include "support/qt_test_support.h"
+#include "ui/kit/kit_modules.h"
 #include "ui/kit/recorder_button.h"
 
 #include <QAccessible>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQmlExtensionPlugin>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
-
-Q_IMPORT_QML_PLUGIN(Brevaly_KitPlugin)
 
 namespace {
 
@@ -23,7 +21,7 @@ class ShortcutRecorderTest : public support::QtTest {
     void SetUp() override {
         QtTest::SetUp();
         previous_ = platform::SimDesktop::install(desktop);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        ui::useKitModules(engine);
         QQmlComponent component(&engine);
         component.setData("import Brevaly.Kit\nShortcutRecorder { width: 120; height: 24 }", QUrl());
         recorder.reset(qobject_cast<RecorderButton*>(component.create()));

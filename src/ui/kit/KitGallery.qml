@@ -1,0 +1,140 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Brevaly.Look
+import Brevaly.Kit
+
+// The contact sheet of the kit, for the screenshots and the benchmark: the thirty device artworks with
+// their names, and the controls in their states (faders light, muted, disabled and on the dark card, the
+// percentage, switches on, off and disabled, check boxes, a segmented control, a settings group and a
+// text field). Nothing is bound to a model.
+Item {
+    id: root
+
+    implicitWidth: 520
+    implicitHeight: column.implicitHeight + 24
+
+    Rectangle {
+        anchors.fill: parent
+        color: PanelTheme.background
+    }
+
+    Column {
+        id: column
+        x: 12
+        y: 12
+        width: root.width - 24
+        spacing: 12
+
+        Grid {
+            columns: 6
+            columnSpacing: 4
+            rowSpacing: 4
+
+            Repeater {
+                model: DeviceArtworks.names
+
+                Item {
+                    id: cell
+                    required property string modelData
+                    width: 79
+                    height: 58
+
+                    DeviceArtworkView {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: 2
+                        width: 32
+                        height: 32
+                        side: 32
+                        artwork: cell.modelData
+                        color: PanelTheme.textPrimary
+                    }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: 40
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        elide: Text.ElideRight
+                        text: cell.modelData
+                        textFormat: Text.PlainText
+                        color: PanelTheme.textSecondary
+                        font.family: PanelTheme.fontFamily
+                        font.pixelSize: 9
+                    }
+                }
+            }
+        }
+
+        Row {
+            spacing: 8
+
+            Column {
+                spacing: 2
+                Row {
+                    spacing: 4
+                    VolumeFader { width: 150; value: 0.62; label: "音乐 音量" }
+                    PanelPercentage { anchors.verticalCenter: parent.verticalCenter; value: 0.62 }
+                }
+                Row {
+                    spacing: 4
+                    VolumeFader { width: 150; value: 0.42; muted: true }
+                    PanelPercentage { anchors.verticalCenter: parent.verticalCenter; value: 0.42 }
+                }
+                VolumeFader { width: 150; value: 0.3; enabled: false }
+            }
+
+            Rectangle {
+                width: 200
+                height: 90
+                radius: 14
+                color: PanelTheme.outputSurface
+                Column {
+                    x: 10
+                    y: 8
+                    spacing: 2
+                    VolumeFader { width: 180; value: 0.75; darkCard: true }
+                    VolumeFader { width: 180; value: 0.75; darkCard: true; muted: true }
+                    MixerPanelRow { }
+                }
+            }
+        }
+
+        Row {
+            spacing: 12
+            PanelSwitch { checked: true; showsLabel: true; text: "开" }
+            PanelSwitch { checked: false; showsLabel: true; text: "关" }
+            PanelSwitch { checked: true; enabled: false }
+            PanelCheckbox { checked: true }
+            PanelCheckbox { checked: false }
+            PanelCheckbox { checked: true; showsLabel: true; text: "前级放大"; anchors.verticalCenter: parent.verticalCenter }
+        }
+
+        PanelSegmentedControl {
+            width: 300
+            label: "外观"
+            options: ["system", "light", "dark"]
+            titles: ["跟随系统", "浅色", "深色"]
+            selection: "light"
+        }
+
+        SettingsGroup {
+            width: column.width
+            title: "通用"
+            symbol: "gearshape"
+            SettingsSwitch { title: "登录时启动"; checked: true }
+            SettingsSwitch { title: "显示音量提示"; checked: false }
+        }
+
+        PanelTextField {
+            width: 200
+            placeholder: "预设名称"
+        }
+    }
+
+    component MixerPanelRow: Item {
+        width: 180
+        height: 24
+        MixerPanel.isMixerPanel: true
+        PanelPercentage { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; value: 0.75 }
+    }
+}
