@@ -1,11 +1,14 @@
 #include "shell/app_delegate.h"
 
+#include "audio/fixed_property_read.h"
+#include "audio/hal.h"
 #include "platform/bundle_info.h"
 #include "platform/dispatch.h"
 #include "platform/qt/application.h"
 #include "platform/user_defaults.h"
 #include "settings/preferences_store.h"
 
+#include <QWheelEvent>
 #include <algorithm>
 
 namespace shell {
@@ -81,6 +84,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     // The user defaults ("hasLaunched", the login flag) persist beside the settings file.
     platform::UserDefaults::setStandard(platform::FileUserDefaults::inFolder(store->url().parent_path()));
     model = std::make_unique<AppModel>(true, store);
+    // Presses in our own windows reach the model's hot keys.
+    hotKeyKeyboard_ = std::make_unique<platform::qt::HotKeyKeyboard>();
 
     // 5. Launch at login; an internal build only reads its state.
     internalBuild_ = platform::BundleInfo::boolean(kInternalBuildKey) == std::optional<bool>(true);
@@ -105,8 +110,8 @@ void AppDelegate::applicationDidFinishLaunching() {
         auto self = weak.lock();
         return self && self->effectiveInterface().scrollVolume;
     };
-    scrollController->onScroll = [weak](double) {
-        if (auto self = weak.lock()) (void)self;
+    scrollController->onScroll = [weak](const QWheelEvent& event) {
+        if (auto self = weak.lock()) self->scrollVolume(event);
     };
 
     // 8. Panel.
@@ -213,12 +218,42 @@ void AppDelegate::openSettings(SettingsSection section, DeviceSettingsTab device
     settingsController->open(section, deviceTab, panel->frame());
 }
 
+namespace {
+AudioObjectID systemDefaultOutput() {
+    return HAL::read32<AudioObjectID>(kAudioObjectSystemObject, fourcc("dOut")).value_or(0);
+}
+} // namespace
+
+void AppDelegate::scrollVolume(const QWheelEvent& event) {
+    if (!model || event.phase() == Qt::ScrollMomentum) return;
+    AudioObjectID device = systemDefaultOutput();
+    if (device != model->outputID.get()) {
+        model->refresh(true);
+        scrollGesture = ScrollVolumeGesture{};
+        // The refresh (and its automatic rules) may have moved the default again: step the device the
+        // model now shows, or not at all, so one device's level never lands on another.
+        device = systemDefaultOutput();
+        if (device != model->outputID.get()) return;
+    }
+    const std::optional<Float32> volume = HAL::volume(device, false);
+    if (!volume) {
+        model->errorMessage = std::string("当前设备不支持系统音量调节，请使用设备自身的音量控制。");
+        show();
+        return;
+    }
+    const auto step = scrollStep(event, *volume, device, scrollGesture);
+    if (!step) return;
+    scrollGesture = step->gesture;
+    model->setSystemVolume(step->volume);
+}
+
 void AppDelegate::applicationWillTerminate() {
     if (terminated_) return;
     terminated_ = true;
     panelDismissal.reset();
     if (scrollController) scrollController->stop();
     hud->hide();
+    hotKeyKeyboard_.reset();
     if (model) model->shutdown();
 }
 

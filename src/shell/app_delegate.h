@@ -7,10 +7,14 @@
 #pragma once
 
 #include "model/app_model.h"
+#include "platform/qt/hotkey_keyboard.h"
 #include "platform/qt/single_instance.h"
 #include "platform/qt/status_bar.h"
 #include "shell/menu_bar_panel.h"
+#include "shell/panel_dismissal_session.h"
 #include "shell/shell_services.h"
+#include "shell/status_scroll_controller.h"
+#include "shell/volume_hud_controller.h"
 #include "ui/bridge/app_model_bridge.h"
 #include "ui/look/glass_host.h"
 
@@ -70,6 +74,8 @@ class AppDelegate final : public std::enable_shared_from_this<AppDelegate> {
 
   private:
     void openSettings(SettingsSection section, DeviceSettingsTab deviceTab);
+    // One accepted wheel event over the status button: a volume step on the default output.
+    void scrollVolume(const QWheelEvent& event);
     InterfaceSettings effectiveInterface() const;
 
     std::vector<std::string> arguments_;
@@ -77,6 +83,7 @@ class AppDelegate final : public std::enable_shared_from_this<AppDelegate> {
     // Dropped after the panel's host it feeds and before the model it observes.
     std::unique_ptr<ui::AppModelBridge> bridge_;
     std::unique_ptr<ui::GlassHost> panelHost_;
+    std::unique_ptr<platform::qt::HotKeyKeyboard> hotKeyKeyboard_;
     bool foundOtherInstance_ = false;
     bool internalBuild_ = false;
     bool terminated_ = false;

@@ -4,6 +4,7 @@
 #include <QQmlComponent>
 #include <QQmlExtensionPlugin>
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 Q_IMPORT_QML_PLUGIN(Brevaly_PanelPlugin)
@@ -11,20 +12,22 @@ Q_IMPORT_QML_PLUGIN(Brevaly_PanelPlugin)
 namespace shell {
 namespace {
 
-// Esc on the panel.
-class PanelKeys final : public QObject {
+// Esc goes to the content first (a detail page goes back); only an Esc no item took hides the panel. One
+// key path: two shortcuts on the same key would cancel each other.
+class PanelQuickWindow final : public QQuickWindow {
   public:
-    explicit PanelKeys(MenuBarPanel& panel) : panel_(panel) {}
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            panel_.cancelOperation();
-            return true;
-        }
-        return false;
-    }
+    std::function<void()> onUnhandledEscape;
 
-  private:
-    MenuBarPanel& panel_;
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        // Without a focused item nothing answers; an item that takes the key accepts it again.
+        event->ignore();
+        QQuickWindow::keyPressEvent(event);
+        if (!event->isAccepted() && event->key() == Qt::Key_Escape && onUnhandledEscape) {
+            event->accept();
+            onUnhandledEscape();
+        }
+    }
 };
 
 } // namespace
@@ -38,7 +41,10 @@ double MenuBarPanel::heightLimit() {
     return heightLimit(platform::qt::Screens::current().mainScreen());
 }
 
-MenuBarPanel::MenuBarPanel() : requestedHeight(heightLimit()), engine_(std::make_unique<QQmlEngine>()) {
+MenuBarPanel::MenuBarPanel()
+    : Window(std::make_unique<PanelQuickWindow>()), requestedHeight(heightLimit()),
+      engine_(std::make_unique<QQmlEngine>()) {
+    static_cast<PanelQuickWindow&>(quickWindow()).onUnhandledEscape = [this] { cancelOperation(); };
     setTitle(QStringLiteral("Brevaly"));
     setLevel(kStatusLevel);
     setCollectionBehavior(kCollectionBehavior);
@@ -58,13 +64,9 @@ MenuBarPanel::MenuBarPanel() : requestedHeight(heightLimit()), engine_(std::make
                      [this] { root_->setWidth(quickWindow().contentItem()->width()); });
     QObject::connect(window.contentItem(), &QQuickItem::heightChanged, root_.get(),
                      [this] { root_->setHeight(quickWindow().contentItem()->height()); });
-    keys_ = std::make_unique<PanelKeys>(*this);
-    window.installEventFilter(keys_.get());
 }
 
-MenuBarPanel::~MenuBarPanel() {
-    quickWindow().removeEventFilter(keys_.get());
-}
+MenuBarPanel::~MenuBarPanel() = default;
 
 QRectF MenuBarPanel::placement(const QRectF& anchor, const QRectF& visible, double height) {
     // Global coordinates grow downwards: the anchor's bottom edge is its largest y.

@@ -1,6 +1,6 @@
 // The floating panel that drops down under the status item: made once at launch, only ordered in and out.
 // A frameless, translucent tool window on top (status level) titled "Brevaly", 400 wide; its content is
-// the panel's QML root. Esc orders it out. Main thread.
+// the panel's QML root. An Esc its content does not take orders it out. Main thread.
 #pragma once
 
 #include "platform/qt/screens.h"
@@ -57,7 +57,6 @@ class MenuBarPanel final : public platform::qt::Window {
   private:
     std::unique_ptr<QQmlEngine> engine_;
     std::unique_ptr<QQuickItem> root_;
-    std::unique_ptr<QObject> keys_;
 };
 
 } // namespace shell

@@ -1,6 +1,5 @@
 // The shell's objects whose behaviour comes with later work, as the small interfaces the launch calls: the
-// status item's scroll-volume controller, the panel's dismissal rules, the volume display,
-// the update driver and the settings window. Each keeps what it was given and records what it was asked,
+// update driver and the settings window. Each keeps what it was given and records what it was asked,
 // so the launch order can be seen; none acts yet. Main thread.
 #pragma once
 
@@ -13,7 +12,6 @@
 #include <QRectF>
 #include <QSizeF>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,54 +20,6 @@
 class AppModel;
 
 namespace shell {
-
-// Memory of a running scroll gesture on the status button.
-struct ScrollVolumeGesture {
-    std::optional<AudioDirection> target;
-    unsigned device = 0;
-    double lastTime = -std::numeric_limits<double>::infinity();
-};
-
-class StatusScrollController {
-  public:
-    explicit StatusScrollController(platform::qt::StatusButton& button) : button_(&button) {}
-    std::function<bool()> isEnabled;
-    std::function<void(double delta)> onScroll;
-    void stop() { stopped_ = true; }
-    bool stopped() const { return stopped_; }
-    platform::qt::StatusButton* button() const { return button_; }
-
-  private:
-    platform::qt::StatusButton* button_;
-    bool stopped_ = false;
-};
-
-class PanelDismissalSession {
-  public:
-    PanelDismissalSession(platform::qt::Window& forPanel, platform::qt::Window* forStatusWindow)
-        : panel(&forPanel), statusWindow(forStatusWindow) {}
-    platform::qt::Window* panel;
-    platform::qt::Window* settingsWindow = nullptr;
-    platform::qt::Window* statusWindow;
-};
-
-class VolumeHUDController {
-  public:
-    struct Shown {
-        std::string device;
-        float volume;
-        bool muted;
-        AudioDirection direction;
-        InterfaceSettings settings;
-    };
-    void show(const std::string& device, float volume, bool muted, AudioDirection direction,
-              const InterfaceSettings& settings) {
-        shown.push_back({device, volume, muted, direction, settings});
-    }
-    void hide() { ++hideCount; }
-    std::vector<Shown> shown;
-    int hideCount = 0;
-};
 
 // The shared software-update driver.
 class AppUpdater {

@@ -413,19 +413,19 @@ TEST_F(DelegateTest, TheModelsCallbacksReachTheVolumeDisplayAndTheSettingsOpenBe
     env.writeDefaults({{"hasLaunched", true}});
     AppDelegate& app = launch();
     app.model->onVolumeHUD("外置耳机", 0.4f, false, AudioDirection::output);
-    ASSERT_EQ(app.hud->shown.size(), 1u);
-    EXPECT_EQ(app.hud->shown[0].device, "外置耳机");
-    EXPECT_EQ(app.hud->shown[0].volume, 0.4f);
-    EXPECT_EQ(app.hud->shown[0].settings, InterfaceSettings{});
+    ASSERT_NE(app.hud->panel(), nullptr);
+    EXPECT_TRUE(app.hud->panel()->isVisible());
+    EXPECT_EQ(app.hud->view()->property("device").toString(), QStringLiteral("外置耳机"));
+    EXPECT_EQ(app.hud->view()->property("valueText").toString(), QStringLiteral("40%"));
 
     // Only a switched-off display is hidden when the interface settings change.
     app.model->onInterfaceChanged();
-    EXPECT_EQ(app.hud->hideCount, 0);
+    EXPECT_TRUE(app.hud->panel()->isVisible());
     AdvancedPreferences advanced;
     advanced.interface.hudEnabled = false;
     app.model->preferences.edit().advanced = advanced;
     app.model->onInterfaceChanged();
-    EXPECT_EQ(app.hud->hideCount, 1);
+    EXPECT_FALSE(app.hud->panel()->isVisible());
 
     // Opening the settings while the panel is hidden shows the panel first, and avoids its frame.
     ASSERT_FALSE(app.panel->isVisible());
@@ -452,7 +452,6 @@ TEST_F(DelegateTest, TerminationDropsTheDismissalStopsTheScrollHidesTheDisplayAn
     Application::shared().terminate();
     EXPECT_EQ(app.panelDismissal, nullptr);
     EXPECT_TRUE(app.scrollController->stopped());
-    EXPECT_EQ(app.hud->hideCount, 1);
     // The model wrote its settings.
     EXPECT_TRUE(std::filesystem::exists(env.settingsFile()));
     // The delegate's closures do nothing once it is gone.

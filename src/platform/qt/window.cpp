@@ -40,6 +40,7 @@ void Window::applyFlags() {
     if (frameless_) flags |= Qt::FramelessWindowHint;
     if (level_ > kNormalLevel) flags |= Qt::WindowStaysOnTopHint;
     if (!canBecomeKey_) flags |= Qt::WindowDoesNotAcceptFocus;
+    if (ignoresMouseEvents_) flags |= Qt::WindowTransparentForInput;
     window_->setFlags(flags);
 }
 

@@ -36,6 +36,12 @@ class Window {
         applyFlags();
     }
     virtual bool canBecomeMain() const { return false; }
+    // Clicks pass through to whatever lies below.
+    void setIgnoresMouseEvents(bool ignores) {
+        ignoresMouseEvents_ = ignores;
+        applyFlags();
+    }
+    bool ignoresMouseEvents() const { return ignoresMouseEvents_; }
 
     Window* sheetParent() const { return sheetParent_; }
     void setSheetParent(Window* parent) { sheetParent_ = parent; }
@@ -69,6 +75,7 @@ class Window {
     bool frameless_;
     int level_ = kNormalLevel;
     bool canBecomeKey_ = true;
+    bool ignoresMouseEvents_ = false;
     Window* sheetParent_ = nullptr;
     Window* parent_ = nullptr;
     std::uint64_t collectionBehavior_ = 0;

@@ -1,0 +1,158 @@
+// The volume display's show() to its first rendered frame: the first show (window and engine made) and a
+// later show (content made anew, window reused, after the previous one hid); and the status button's toggle
+// to the panel's first frame, the panel hidden before each toggle. Offscreen, software renderer, the
+// built-in world, the real dispatcher driven by the Qt loop.
+#include "platform/bundle_info.h"
+#include "platform/qt/application.h"
+#include "platform/qt/status_bar.h"
+#include "platform/real_dispatcher.h"
+#include "platform/sim/sim_world.h"
+#include "platform/user_defaults.h"
+#include "shell/app_delegate.h"
+#include "shell/volume_hud_controller.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+void waitFor(const std::function<bool()>& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Seconds from `action` to the window's next frame; negative when none came.
+double toNextFrame(QQuickWindow& window, const std::function<void()>& action) {
+    bool framed = false;
+    std::chrono::steady_clock::time_point end;
+    auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+        if (framed) return;
+        framed = true;
+        end = std::chrono::steady_clock::now();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    action();
+    waitFor([&] { return framed; });
+    QObject::disconnect(connection);
+    return framed ? std::chrono::duration<double>(end - start).count() : -1;
+}
+
+void show(shell::VolumeHUDController& hud) {
+    hud.show("外置耳机", 0.5f, false, AudioDirection::output, InterfaceSettings{});
+}
+
+void BM_HUDFirstShowToFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        shell::VolumeHUDController hud;
+        // The window exists only after the first show: connect once it does.
+        const auto start = std::chrono::steady_clock::now();
+        show(hud);
+        bool framed = false;
+        std::chrono::steady_clock::time_point end;
+        QObject::connect(&hud.panel()->quickWindow(), &QQuickWindow::frameSwapped, [&] {
+            if (!framed) end = std::chrono::steady_clock::now();
+            framed = true;
+        });
+        waitFor([&] { return framed; });
+        if (!framed) {
+            state.SkipWithError("the display never rendered");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        state.PauseTiming();
+        hud.hide();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_HUDFirstShowToFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_HUDLaterShowToFrame(benchmark::State& state) {
+    shell::VolumeHUDController hud;
+    show(hud);
+    waitFor([&] { return hud.panel()->quickWindow().isExposed(); });
+    QCoreApplication::processEvents();
+    hud.hide();
+    for (auto _ : state) {
+        const double seconds = toNextFrame(hud.panel()->quickWindow(), [&] { show(hud); });
+        if (seconds < 0) {
+            state.SkipWithError("the display never rendered");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        state.PauseTiming();
+        hud.hide();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_HUDLaterShowToFrame)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+
+void BM_StatusToggleToPanelFrame(benchmark::State& state) {
+    const auto root =
+        std::filesystem::temp_directory_path() / ("brevaly-bench-hud-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "run");
+    std::filesystem::permissions(root / "run", std::filesystem::perms::owner_all);
+    ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+    std::ofstream(root / "Info.json") << R"({"CFBundleIdentifier": "com.local.Olvent.benchhud"})";
+    platform::BundleInfo::setOverride(root / "Info.json");
+    platform::UserDefaults::setStandard(nullptr);
+    auto world = platform::World::builtIn();
+    platform::World::install(world);
+    {
+        auto delegate = std::make_shared<shell::AppDelegate>(std::vector<std::string>{});
+        delegate->applicationDidFinishLaunching();
+        // Let the first-launch show run, then hide.
+        waitFor([&] { return delegate->panel->isVisible(); });
+        for (auto _ : state) {
+            state.PauseTiming();
+            if (delegate->panel->isVisible()) delegate->toggle();
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+            const double seconds = toNextFrame(delegate->panel->quickWindow(), [&] { delegate->toggle(); });
+            if (seconds < 0) {
+                state.SkipWithError("the panel never rendered");
+                break;
+            }
+            state.SetIterationTime(seconds);
+        }
+        delegate->applicationWillTerminate();
+        delegate.reset();
+        platform::qt::SimulatedMenuBar::reset();
+        platform::qt::Application::shared().resetTermination();
+    }
+    platform::World::install(nullptr);
+    platform::BundleInfo::setOverride(std::nullopt);
+    std::filesystem::remove_all(root);
+}
+BENCHMARK(BM_StatusToggleToPanelFrame)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    auto dispatcher = std::make_shared<platform::RealDispatcher>();
+    platform::setDispatcher(dispatcher);
+    {
+        QGuiApplication app(argc, argv);
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        platform::qt::Application::driveMainQueue(*dispatcher);
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        dispatcher->setMainWakeHandler(nullptr);
+    }
+    platform::setDispatcher(nullptr);
+    return 0;
+}

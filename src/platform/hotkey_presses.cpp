@@ -1,0 +1,23 @@
+#include "platform/hotkey_presses.h"
+
+#include "platform/sim/sim_desktop.h"
+
+#include <algorithm>
+
+namespace platform::hotkeys {
+
+bool press(UInt32 key, UInt32 modifiers) {
+    auto desktop = SimDesktop::current();
+    return desktop && desktop->press(key, modifiers);
+}
+
+bool isRegistered(UInt32 key, UInt32 modifiers) {
+    auto desktop = SimDesktop::current();
+    if (!desktop) return false;
+    const auto hotKeys = desktop->hotKeys();
+    return std::any_of(hotKeys.begin(), hotKeys.end(), [&](const SimDesktop::HotKey& hotKey) {
+        return hotKey.key == key && hotKey.modifiers == modifiers;
+    });
+}
+
+} // namespace platform::hotkeys
