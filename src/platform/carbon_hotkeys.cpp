@@ -1,12 +1,21 @@
 #include "platform/carbon_hotkeys.h"
 
+#include "platform/hotkey_presses.h"
 #include "platform/sim/sim_desktop.h"
 
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <utility>
 
 namespace {
 // The one application target; its value is never dereferenced.
 OpaqueEventTargetRef* const kApplicationTarget = reinterpret_cast<OpaqueEventTargetRef*>(std::uintptr_t{1});
+
+// The combinations grabbed for registered hot keys, so unregistering can release them.
+std::mutex grabsMutex;
+std::map<EventHotKeyRef, std::pair<UInt32, UInt32>> grabs;
 } // namespace
 
 EventTargetRef GetApplicationEventTarget() {
@@ -30,12 +39,37 @@ OSStatus RegisterEventHotKey(UInt32 inHotKeyCode, UInt32 inHotKeyModifiers, Even
         if (outRef) *outRef = nullptr;
         return paramErr;
     }
-    return platform::SimDesktop::current()->registerHotKey(inHotKeyCode, inHotKeyModifiers, inHotKeyID,
-                                                           outRef);
+    auto desktop = platform::SimDesktop::current();
+    EventHotKeyRef ref = nullptr;
+    const OSStatus status = desktop->registerHotKey(inHotKeyCode, inHotKeyModifiers, inHotKeyID, &ref);
+    if (outRef) *outRef = ref;
+    if (status != noErr) return status;
+    if (auto* grabber = platform::hotkeys::grabber()) {
+        if (!grabber->grab(inHotKeyCode, inHotKeyModifiers)) {
+            desktop->unregisterHotKey(ref);
+            if (outRef) *outRef = nullptr;
+            return eventHotKeyExistsErr;
+        }
+        std::lock_guard lock(grabsMutex);
+        grabs[ref] = {inHotKeyCode, inHotKeyModifiers};
+    }
+    return noErr;
 }
 
 OSStatus UnregisterEventHotKey(EventHotKeyRef inHotKey) {
-    return platform::SimDesktop::current()->unregisterHotKey(inHotKey);
+    const OSStatus status = platform::SimDesktop::current()->unregisterHotKey(inHotKey);
+    if (status != noErr) return status;
+    std::optional<std::pair<UInt32, UInt32>> grabbed;
+    {
+        std::lock_guard lock(grabsMutex);
+        if (auto it = grabs.find(inHotKey); it != grabs.end()) {
+            grabbed = it->second;
+            grabs.erase(it);
+        }
+    }
+    if (auto* grabber = platform::hotkeys::grabber(); grabber && grabbed)
+        grabber->ungrab(grabbed->first, grabbed->second);
+    return noErr;
 }
 
 OSStatus GetEventParameter(EventRef inEvent, EventParamName inName, EventParamType inDesiredType,

@@ -3,8 +3,21 @@
 #include "platform/sim/sim_desktop.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::hotkeys {
+
+namespace {
+KeyGrabber* installedGrabber = nullptr;
+} // namespace
+
+KeyGrabber* setGrabber(KeyGrabber* grabber) {
+    return std::exchange(installedGrabber, grabber);
+}
+
+KeyGrabber* grabber() {
+    return installedGrabber;
+}
 
 bool press(UInt32 key, UInt32 modifiers) {
     auto desktop = SimDesktop::current();

@@ -12,4 +12,17 @@ bool press(UInt32 key, UInt32 modifiers);
 // Whether a registered hot key has this combination.
 bool isRegistered(UInt32 key, UInt32 modifiers);
 
+// A system-wide hold on combinations beside the hot-key registry (the X server's key grabs on X11):
+// registering a hot key also grabs its combination, and a refused grab refuses the registration.
+class KeyGrabber {
+  public:
+    virtual ~KeyGrabber() = default;
+    // False when the combination cannot be had (another client holds it).
+    virtual bool grab(UInt32 key, UInt32 modifiers) = 0;
+    virtual void ungrab(UInt32 key, UInt32 modifiers) = 0;
+};
+// Installs the grabber (null removes it); returns the previous one. Main thread.
+KeyGrabber* setGrabber(KeyGrabber* grabber);
+KeyGrabber* grabber();
+
 } // namespace platform::hotkeys

@@ -83,9 +83,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     auto store = std::make_shared<PreferencesStore>();
     // The user defaults ("hasLaunched", the login flag) persist beside the settings file.
     platform::UserDefaults::setStandard(platform::FileUserDefaults::inFolder(store->url().parent_path()));
-    model = std::make_unique<AppModel>(true, store);
-    // Presses in our own windows reach the model's hot keys.
+    // Presses in our own windows (and on X11 the grabbed combinations) reach the model's hot keys; before
+    // the model, which registers them.
     hotKeyKeyboard_ = std::make_unique<platform::qt::HotKeyKeyboard>();
+    model = std::make_unique<AppModel>(true, store);
 
     // 5. Launch at login; an internal build only reads its state.
     internalBuild_ = platform::BundleInfo::boolean(kInternalBuildKey) == std::optional<bool>(true);

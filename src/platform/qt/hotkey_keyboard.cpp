@@ -7,7 +7,7 @@
 
 namespace platform::qt {
 
-HotKeyKeyboard::HotKeyKeyboard() {
+HotKeyKeyboard::HotKeyKeyboard() : grabs_(X11KeyGrabs::create()) {
     monitor_ = EventMonitors::shared().addLocalMonitor(EventMask::keyDown, [](QInputEvent& event, QWindow*) {
         const auto& key = static_cast<const QKeyEvent&>(event);
         const auto combination = keys::combination(key);
