@@ -238,6 +238,58 @@ TEST_F(PanelEventsTest, WheelStepsOverTheStatusButtonMoveTheDefaultOutput) {
     }
 }
 
+// A device that keeps its level in sixteenths: within a gesture the steps add up on the gesture's own
+// target, so small steps still move it and ten notches end where they would on an exact device.
+TEST_F(PanelEventsTest, OnADeviceThatQuantisesItsVolumeTheStepsAddUpOnTheGesturesTarget) {
+    AppDelegate& app = launch();
+    const AudioObjectID headphones = device(kHeadphones);
+    const auto at = address("volm", kAudioObjectPropertyScopeOutput);
+    bool quantising = false; // the start levels are set exactly
+    auto quantise = makeListenerBlock([&](UInt32, const AudioObjectPropertyAddress*) {
+        if (!quantising) return;
+        const Float32 level = volume(kHeadphones);
+        const Float32 kept = std::round(level * 16) / 16;
+        if (kept != level) AudioObjectSetPropertyData(headphones, &at, 0, nullptr, sizeof(kept), &kept);
+    });
+    ASSERT_EQ(AudioObjectAddPropertyListenerBlock(headphones, &at, nullptr, quantise), 0);
+    struct Case {
+        const char* name;
+        Float32 start;
+        std::vector<Wheel> events;
+        Float32 target;
+        Float32 level;
+    };
+    auto lines = [](int n) {
+        std::vector<Wheel> events;
+        for (int i = 0; i < n; ++i)
+            events.push_back({100 + i * 0.7, QPoint()});
+        return events;
+    };
+    auto pixels = [](int n) {
+        std::vector<Wheel> events;
+        for (int i = 0; i < n; ++i)
+            events.push_back({200 + i * 0.1, QPoint(0, 3)});
+        return events;
+    };
+    const std::vector<Case> cases{
+        {"ten notches from 0.3", 0.3f, lines(10), 0.925f, 0.9375f},
+        {"capped at 1", 0.875f, lines(4), 1.0f, 1.0f},
+        {"seven pixel steps of 0.01", 0.5f, pixels(7), 0.57f, 0.5625f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.scrollGesture = {};
+        quantising = false;
+        setVolume(kHeadphones, c.start);
+        quantising = true;
+        for (const Wheel& w : c.events)
+            EXPECT_TRUE(wheel(strip(), buttonCentre(), w));
+        EXPECT_NEAR(app.scrollGesture.target.value_or(-1), c.target, 1e-5);
+        EXPECT_NEAR(volume(kHeadphones), c.level, 1e-6);
+    }
+    AudioObjectRemovePropertyListenerBlock(headphones, &at, nullptr, quantise);
+}
+
 TEST_F(PanelEventsTest, APauseOrAnEarlierTimestampStartsAgainFromTheDevice) {
     AppDelegate& app = launch();
     setVolume(kHeadphones, 0.5f);
