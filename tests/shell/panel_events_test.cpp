@@ -7,6 +7,7 @@
 #include "platform/qt/status_bar.h"
 #include "platform/sim/scenario.h"
 #include "platform/sim/sim_desktop.h"
+#include "settings/advanced_preferences.h"
 #include "shell/app_delegate.h"
 #include "support/installed_world.h"
 #include "support/qt_shell_environment.h"
@@ -320,6 +321,61 @@ TEST_F(PanelEventsTest, ASwitchedDefaultOutputIsRefreshedBeforeTheStepLandsOnIt)
     EXPECT_FLOAT_EQ(volume(kSpeakers), 0.3125f);
     EXPECT_FLOAT_EQ(volume(kHeadphones), 0.5625f);
     EXPECT_EQ(app.scrollGesture.device, device(kSpeakers));
+}
+
+// After the devices changed, the default moved to the speakers; the refresh's automatic rules (the
+// headphones first) move it on again. The step lands on the device the model then shows, or, when the default
+// has moved once more and differs from it, nowhere.
+class AutomaticRulesWhileScrolling : public PanelEventsTest {
+  protected:
+    AppDelegate& launchWithRules() {
+        AppDelegate& app = launch();
+        AdvancedPreferences advanced;
+        advanced.autoOutput = true;
+        advanced.automaticOutputIDs = std::vector<std::string>{std::string("audio:") + kHeadphones};
+        app.model->preferences.edit().advanced = advanced;
+        // The rules act on a set of devices nobody has handled yet: the display goes away.
+        world->removeDevice(device(kDisplay));
+        app.model->refresh(true);
+        setVolume(kHeadphones, 0.5f);
+        setVolume(kSpeakers, 0.25f);
+        makeSystemDefault(kSpeakers);
+        time.advanceWallClock(2); // the devices have stood still long enough for the rules
+        return app;
+    }
+};
+
+TEST_F(AutomaticRulesWhileScrolling, TheStepLandsOnTheDeviceTheRulesMadeTheDefault) {
+    AppDelegate& app = launchWithRules();
+    wheel(strip(), buttonCentre(), {10.0, QPoint()});
+    EXPECT_EQ(app.model->outputID.get(), device(kHeadphones));
+    EXPECT_FLOAT_EQ(volume(kHeadphones), 0.5625f);
+    EXPECT_FLOAT_EQ(volume(kSpeakers), 0.25f);
+    EXPECT_EQ(app.scrollGesture.device, device(kHeadphones));
+}
+
+TEST_F(AutomaticRulesWhileScrolling, ADefaultThatStillDiffersFromTheModelsDropsTheStep) {
+    AppDelegate& app = launchWithRules();
+    // Something moves the default back to the speakers right after the rules' write.
+    const AudioObjectID speakers = device(kSpeakers);
+    const AudioObjectID headphones = device(kHeadphones);
+    const auto at = address("dOut", kAudioObjectPropertyScopeGlobal);
+    bool movedBack = false;
+    auto moveBack = makeListenerBlock([&](UInt32, const AudioObjectPropertyAddress*) {
+        AudioObjectID now = 0;
+        UInt32 size = sizeof(now);
+        AudioObjectGetPropertyData(kAudioObjectSystemObject, &at, 0, nullptr, &size, &now);
+        if (movedBack || now != headphones) return;
+        movedBack = true;
+        AudioObjectSetPropertyData(kAudioObjectSystemObject, &at, 0, nullptr, sizeof(speakers), &speakers);
+    });
+    ASSERT_EQ(AudioObjectAddPropertyListenerBlock(kAudioObjectSystemObject, &at, nullptr, moveBack), 0);
+    wheel(strip(), buttonCentre(), {10.0, QPoint()});
+    ASSERT_TRUE(movedBack);
+    EXPECT_FLOAT_EQ(volume(kHeadphones), 0.5f);
+    EXPECT_FLOAT_EQ(volume(kSpeakers), 0.25f);
+    EXPECT_FALSE(app.scrollGesture.target.has_value());
+    AudioObjectRemovePropertyListenerBlock(kAudioObjectSystemObject, &at, nullptr, moveBack);
 }
 
 TEST_F(PanelEventsTest, SwitchedOffOrOutsideTheButtonTheWheelPassesOnUnchanged) {
