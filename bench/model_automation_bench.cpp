@@ -78,6 +78,12 @@ bool seesTheWorld(AppModel& model) {
     return model.apps->size() == std::size_t(kProcesses) && model.devices->size() == std::size_t(kDevices);
 }
 
+// The reference is measured first, so its one-off run stays outside the timing.
+std::chrono::steady_clock::time_point startTiming() {
+    benchmark::DoNotOptimize(refreshSeconds());
+    return std::chrono::steady_clock::now();
+}
+
 void report(benchmark::State& state, std::chrono::steady_clock::time_point begin) {
     state.counters["x_refresh"] = secondsPerIteration(begin, state) / refreshSeconds();
 }
@@ -86,9 +92,7 @@ void BM_RuleTopology(benchmark::State& state) {
     Setup setup;
     AppModel& model = setup.model();
     if (!seesTheWorld(model)) return state.SkipWithError("the model does not see the whole world");
-    const double reference = refreshSeconds();
-    benchmark::DoNotOptimize(reference);
-    const auto begin = std::chrono::steady_clock::now();
+    const auto begin = startTiming();
     for (auto _ : state)
         benchmark::DoNotOptimize(model.currentRuleTopology());
     report(state, begin);
@@ -101,9 +105,7 @@ void BM_RulesOnAHandledTopology(benchmark::State& state) {
     if (!seesTheWorld(model) || model.acceptedRuleTopology != model.currentRuleTopology())
         return state.SkipWithError("the topology is not handled");
     const AudioObjectID output = model.outputID;
-    const double reference = refreshSeconds();
-    benchmark::DoNotOptimize(reference);
-    const auto begin = std::chrono::steady_clock::now();
+    const auto begin = startTiming();
     for (auto _ : state)
         model.applyAutomaticRules(false, std::nullopt);
     report(state, begin);
@@ -115,9 +117,7 @@ void BM_CallDetection(benchmark::State& state) {
     Setup setup;
     AppModel& model = setup.model();
     if (!seesTheWorld(model)) return state.SkipWithError("the model does not see the whole world");
-    const double reference = refreshSeconds();
-    benchmark::DoNotOptimize(reference);
-    const auto begin = std::chrono::steady_clock::now();
+    const auto begin = startTiming();
     for (auto _ : state)
         model.updateCallDucking();
     report(state, begin);

@@ -66,16 +66,15 @@ double unprotectedRefreshSeconds() {
     return seconds;
 }
 
-bool armed(Setup& setup) {
-    return setup.model().armedProtectionID == std::optional<std::string>("audio:device-0");
+bool armed(benchmark::State& state, Setup& setup) {
+    if (setup.model().armedProtectionID == std::optional<std::string>("audio:device-0")) return true;
+    state.SkipWithError("the headphones are not armed");
+    return false;
 }
 
 void BM_ProtectionStepArmed(benchmark::State& state) {
     Setup setup(true);
-    if (!armed(setup)) {
-        state.SkipWithError("the headphones are not armed");
-        return;
-    }
+    if (!armed(state, setup)) return;
     const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state)
         setup.model().updateDisconnectProtection(setup.uptime());
@@ -106,10 +105,7 @@ void BM_PlaybackObservationWorstCase(benchmark::State& state) {
     AppModel& model = setup.model();
     for (const AudioApp& app : model.apps.get())
         model.preferences.edit().apps[app.id].outputDeviceID = "audio:device-1";
-    if (!armed(setup)) {
-        state.SkipWithError("the headphones are not armed");
-        return;
-    }
+    if (!armed(state, setup)) return;
     model.lastProtectedPlaybackAt.reset();
     const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state)
@@ -120,10 +116,7 @@ void BM_PlaybackObservationWorstCase(benchmark::State& state) {
 
 void BM_RefreshWithProtectionArmed(benchmark::State& state) {
     Setup setup(true);
-    if (!armed(setup)) {
-        state.SkipWithError("the headphones are not armed");
-        return;
-    }
+    if (!armed(state, setup)) return;
     const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state)
         setup.refresh();
