@@ -14,22 +14,6 @@ constexpr std::uint16_t kHeadset = 0x1108;
 constexpr std::uint32_t kMajorAudioVideo = 4;
 constexpr std::uint16_t kPageTimeoutSlots = 0x4000;
 
-std::string_view symbolOf(AudioOutputKind kind) {
-    switch (kind) {
-    case AudioOutputKind::headphones:
-        return "headphones";
-    case AudioOutputKind::speaker:
-        return "speaker.wave.2";
-    case AudioOutputKind::display:
-        return "display";
-    case AudioOutputKind::virtual_:
-        return "waveform";
-    case AudioOutputKind::unknown:
-        return "hifispeaker";
-    }
-    return "hifispeaker";
-}
-
 } // namespace
 
 std::string BluetoothAudio::normalizedAddress(std::string_view address) {
@@ -127,7 +111,7 @@ DeviceBookmark BluetoothAudio::bookmark(const AudioDevice& device,
 
     DeviceBookmark b;
     if (bluetooth) {
-        b.symbol = symbolOf(kind);
+        b.symbol = symbolName(kind);
         b.connection = DeviceConnection::bluetooth;
     } else {
         b.symbol = transport == fourcc("bltn")   ? "laptopcomputer"

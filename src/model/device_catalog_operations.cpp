@@ -14,29 +14,13 @@ namespace {
 
 using Replacements = DeviceReferenceMigration::Replacements;
 
-std::string symbolFor(AudioOutputKind kind) {
-    switch (kind) {
-    case AudioOutputKind::headphones:
-        return "headphones";
-    case AudioOutputKind::speaker:
-        return "speaker.wave.2";
-    case AudioOutputKind::display:
-        return "display";
-    case AudioOutputKind::virtual_:
-        return "waveform";
-    case AudioOutputKind::unknown:
-        break;
-    }
-    return "hifispeaker";
-}
-
 // A paired device as the catalog remembers it before it ever brought an audio device: hidden both ways.
 DeviceBookmark pairedBookmark(const PairedAudioDevice& paired) {
     const AudioOutputKind kind = inferAudioOutputKind(paired.name, "", paired.minorClass);
     DeviceBookmark b;
     b.id = "bluetooth:" + paired.address;
     b.name = paired.name;
-    b.symbol = symbolFor(kind);
+    b.symbol = symbolName(kind);
     b.bluetoothAddress = paired.address;
     b.supportsInput = paired.hasMicrophone;
     b.supportsOutput = true;

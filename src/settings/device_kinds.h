@@ -31,6 +31,23 @@ constexpr std::string_view rawValue(AudioOutputKind kind) {
     return "unknown";
 }
 
+// The symbol a device of this kind is shown with.
+constexpr std::string_view symbolName(AudioOutputKind kind) {
+    switch (kind) {
+    case AudioOutputKind::headphones:
+        return "headphones";
+    case AudioOutputKind::speaker:
+        return "speaker.wave.2";
+    case AudioOutputKind::display:
+        return "display";
+    case AudioOutputKind::virtual_:
+        return "waveform";
+    case AudioOutputKind::unknown:
+        return "hifispeaker";
+    }
+    return "hifispeaker";
+}
+
 constexpr std::string_view rawValue(DeviceConnection connection) {
     switch (connection) {
     case DeviceConnection::bluetooth:

@@ -84,12 +84,20 @@ int main(int argc, char** argv) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     support::setDefault("QT_QPA_PLATFORM", "offscreen");
     support::setDefault("QT_QUICK_BACKEND", "software");
+    // A runtime folder made here goes when the program ends, after the application object.
+    struct OwnRuntimeFolder {
+        std::filesystem::path path;
+        ~OwnRuntimeFolder() {
+            std::error_code ignored;
+            if (!path.empty()) std::filesystem::remove_all(path, ignored);
+        }
+    } ownRuntime;
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); !runtime || !*runtime) {
-        const auto folder =
+        ownRuntime.path =
             std::filesystem::temp_directory_path() / ("brevaly-test-runtime-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-        ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+        std::filesystem::create_directories(ownRuntime.path);
+        std::filesystem::permissions(ownRuntime.path, std::filesystem::perms::owner_all);
+        ::setenv("XDG_RUNTIME_DIR", ownRuntime.path.c_str(), 1);
     }
     if (std::string(std::getenv("QT_QUICK_BACKEND")) == "software")
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);

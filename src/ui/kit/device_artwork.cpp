@@ -232,19 +232,7 @@ std::string classicDeviceSymbol(const DeviceBookmark& bookmark, bool input,
                                 std::optional<AudioOutputKind> kindOverride) {
     if (input) return "mic";
     if (!kindOverride) return bookmark.symbol;
-    switch (*kindOverride) {
-    case AudioOutputKind::headphones:
-        return "headphones";
-    case AudioOutputKind::speaker:
-        return "speaker.wave.2";
-    case AudioOutputKind::display:
-        return "display";
-    case AudioOutputKind::virtual_:
-        return "waveform";
-    case AudioOutputKind::unknown:
-        return "hifispeaker";
-    }
-    return bookmark.symbol;
+    return std::string(symbolName(*kindOverride));
 }
 
 } // namespace ui
