@@ -3,26 +3,20 @@
 // fingerprint, an unforced evaluation of the rules on a handled topology, call detection, and the ducking
 // table during a call. "x_refresh" is the cost as a fraction of one whole model refresh of the same world,
 // which already includes each of them once.
-#include "model/app_model.h"
-#include "platform/sim/sim_world.h"
-#include "platform/virtual_dispatcher.h"
+#include "support/model_bench_support.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 namespace {
 
+using namespace model_bench;
+
 constexpr int kDevices = 50;
 constexpr int kProcesses = 200;
 constexpr int kCallApps = 10;
-
-std::string appID(int i) {
-    return "com.example.app" + std::to_string(i);
-}
 
 Preferences automationSettings() {
     Preferences p;
@@ -56,82 +50,38 @@ Preferences automationSettings() {
     return p;
 }
 
-class Setup {
+class Setup : public Harness {
   public:
-    Setup() {
-        platform::World::install(world_);
+    Setup() : Harness("automation-bench") {
         for (int d = 0; d < kDevices; ++d) {
-            platform::DeviceSpec spec;
-            spec.uid = "device-" + std::to_string(d);
-            spec.name = "设备 " + std::to_string(d);
-            spec.transport = d % 2 ? fourcc("usb ") : fourcc("bltn");
-            spec.output.streams = {{2, fourcc("spkr"), std::nullopt}};
+            platform::DeviceSpec spec = deviceSpec(d);
             if (d % 5 == 0) spec.input.streams = {{1, fourcc("micr"), std::nullopt}};
-            world_->addDevice(spec);
+            world().addDevice(spec);
         }
-        for (int i = 0; i < kProcesses; ++i) {
-            platform::ProcessSpec process;
-            process.pid = 1000 + i;
-            process.bundleID = appID(i);
-            process.executable = "/Applications/App" + std::to_string(i);
-            process.runningOutput = true;
-            process.signal = {platform::SignalKind::silence, 0, 0, 1};
-            world_->addProcess(process);
-        }
-        char pattern[] = "/tmp/brevaly-automation-bench-XXXXXX";
-        if (char* made = mkdtemp(pattern)) folder_ = made;
-        auto store = std::make_shared<PreferencesStore>(folder_ / "settings.json");
-        store->save(automationSettings());
-        model_ = std::make_unique<AppModel>(true, store);
+        addPlayingApps(kProcesses);
+        start(storeWith(automationSettings()));
         // Past the stability wait, so the rules handle this topology.
-        dispatcher_->advance(2 * AppModel::refreshInterval);
+        advance(2 * AppModel::refreshInterval);
     }
-    ~Setup() {
-        model_.reset();
-        platform::World::install(nullptr);
-        platform::exchangeDispatcher(previous_);
-        std::error_code ignored;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-    }
-    Setup(const Setup&) = delete;
-    Setup& operator=(const Setup&) = delete;
-
-    AppModel& model() { return *model_; }
-    platform::World& world() { return *world_; }
-    void pump() { dispatcher_->runUntilIdle(); }
-
-  private:
-    std::shared_ptr<platform::VirtualDispatcher> dispatcher_ =
-        std::make_shared<platform::VirtualDispatcher>();
-    std::shared_ptr<platform::Dispatcher> previous_ = platform::exchangeDispatcher(dispatcher_);
-    std::shared_ptr<platform::World> world_ = std::make_shared<platform::World>();
-    std::filesystem::path folder_;
-    std::unique_ptr<AppModel> model_;
 };
-
-double secondsPerIteration(std::chrono::steady_clock::time_point begin, const benchmark::State& state) {
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
-    return elapsed.count() / double(state.iterations());
-}
 
 // The reference: one whole refresh of this world with its engine pass.
 double refreshSeconds() {
     static const double seconds = [] {
         Setup setup;
-        constexpr int rounds = 20;
-        const auto begin = std::chrono::steady_clock::now();
-        for (int i = 0; i < rounds; ++i) {
-            setup.model().refresh(true);
-            setup.pump();
-        }
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
-        return elapsed.count() / rounds;
+        return meanRefreshSeconds(setup, 20);
     }();
     return seconds;
 }
 
 bool seesTheWorld(AppModel& model) {
     return model.apps->size() == std::size_t(kProcesses) && model.devices->size() == std::size_t(kDevices);
+}
+
+// The reference is measured first, so its one-off run stays outside the timing.
+std::chrono::steady_clock::time_point startTiming() {
+    benchmark::DoNotOptimize(refreshSeconds());
+    return std::chrono::steady_clock::now();
 }
 
 void report(benchmark::State& state, std::chrono::steady_clock::time_point begin) {
@@ -142,9 +92,7 @@ void BM_RuleTopology(benchmark::State& state) {
     Setup setup;
     AppModel& model = setup.model();
     if (!seesTheWorld(model)) return state.SkipWithError("the model does not see the whole world");
-    const double reference = refreshSeconds();
-    benchmark::DoNotOptimize(reference);
-    const auto begin = std::chrono::steady_clock::now();
+    const auto begin = startTiming();
     for (auto _ : state)
         benchmark::DoNotOptimize(model.currentRuleTopology());
     report(state, begin);
@@ -157,9 +105,7 @@ void BM_RulesOnAHandledTopology(benchmark::State& state) {
     if (!seesTheWorld(model) || model.acceptedRuleTopology != model.currentRuleTopology())
         return state.SkipWithError("the topology is not handled");
     const AudioObjectID output = model.outputID;
-    const double reference = refreshSeconds();
-    benchmark::DoNotOptimize(reference);
-    const auto begin = std::chrono::steady_clock::now();
+    const auto begin = startTiming();
     for (auto _ : state)
         model.applyAutomaticRules(false, std::nullopt);
     report(state, begin);
@@ -171,9 +117,7 @@ void BM_CallDetection(benchmark::State& state) {
     Setup setup;
     AppModel& model = setup.model();
     if (!seesTheWorld(model)) return state.SkipWithError("the model does not see the whole world");
-    const double reference = refreshSeconds();
-    benchmark::DoNotOptimize(reference);
-    const auto begin = std::chrono::steady_clock::now();
+    const auto begin = startTiming();
     for (auto _ : state)
         model.updateCallDucking();
     report(state, begin);

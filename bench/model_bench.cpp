@@ -4,84 +4,39 @@
 // so the model's own overhead shows.
 #include "audio/audio_app.h"
 #include "audio/audio_device.h"
-#include "model/app_model.h"
-#include "platform/files.h"
-#include "platform/sim/sim_world.h"
-#include "platform/virtual_dispatcher.h"
+#include "support/model_bench_support.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 namespace {
 
+using namespace model_bench;
+
 constexpr int kDevices = 50;
 constexpr int kProcesses = 200;
 
 // The world, the dispatcher, a settings folder and a model of one benchmark run.
-class Setup {
+class Setup : public Harness {
   public:
-    Setup() {
-        platform::World::install(world_);
+    Setup() : Harness("model-bench") {
         for (int d = 0; d < kDevices; ++d) {
-            platform::DeviceSpec spec;
-            spec.uid = "device-" + std::to_string(d);
-            spec.name = "设备 " + std::to_string(d);
-            spec.transport = d % 2 ? fourcc("usb ") : fourcc("bltn");
-            spec.output.streams = {{2, fourcc("spkr"), std::nullopt}};
+            platform::DeviceSpec spec = deviceSpec(d);
             spec.output.mainVolume = platform::VolumeSpec{0.5f, true};
             spec.output.mute = false;
             if (d % 5 == 0) {
                 spec.input.streams = {{1, fourcc("micr"), std::nullopt}};
                 spec.input.mainVolume = platform::VolumeSpec{0.7f, true};
             }
-            world_->addDevice(spec);
+            world().addDevice(spec);
         }
-        for (int i = 0; i < kProcesses; ++i) {
-            platform::ProcessSpec process;
-            process.pid = 1000 + i;
-            process.bundleID = "com.example.app" + std::to_string(i);
-            process.executable = "/Applications/App" + std::to_string(i);
-            process.runningOutput = true;
-            process.signal = {platform::SignalKind::silence, 0, 0, 1};
-            world_->addProcess(process);
-        }
-        char pattern[] = "/tmp/brevaly-model-bench-XXXXXX";
-        if (char* made = mkdtemp(pattern)) folder_ = made;
-        model_ =
-            std::make_unique<AppModel>(true, std::make_shared<PreferencesStore>(folder_ / "settings.json"));
-        dispatcher_->runUntilIdle();
+        addPlayingApps(kProcesses);
+        start();
+        pump();
     }
-    ~Setup() {
-        model_.reset();
-        platform::World::install(nullptr);
-        platform::exchangeDispatcher(previous_);
-        std::error_code ignored;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-    }
-    Setup(const Setup&) = delete;
-    Setup& operator=(const Setup&) = delete;
-
-    AppModel& model() { return *model_; }
-    // Runs the engine pass and the change notification a refresh queued.
-    void pump() { dispatcher_->runUntilIdle(); }
-
-  private:
-    std::shared_ptr<platform::VirtualDispatcher> dispatcher_ =
-        std::make_shared<platform::VirtualDispatcher>();
-    std::shared_ptr<platform::Dispatcher> previous_ = platform::exchangeDispatcher(dispatcher_);
-    std::shared_ptr<platform::World> world_ = std::make_shared<platform::World>();
-    std::filesystem::path folder_;
-    std::unique_ptr<AppModel> model_;
 };
-
-double secondsPerIteration(std::chrono::steady_clock::time_point begin, const benchmark::State& state) {
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
-    return elapsed.count() / double(state.iterations());
-}
 
 // The reference: the application enumeration of one refresh, alone.
 double appAllSeconds() {
@@ -89,12 +44,7 @@ double appAllSeconds() {
         Setup setup;
         AudioApp::PresentationCache cache;
         AudioApp::all(cache);
-        constexpr int rounds = 20;
-        const auto begin = std::chrono::steady_clock::now();
-        for (int i = 0; i < rounds; ++i)
-            benchmark::DoNotOptimize(AudioApp::all(cache));
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
-        return elapsed.count() / rounds;
+        return averageSeconds(20, [&] { benchmark::DoNotOptimize(AudioApp::all(cache)); });
     }();
     return seconds;
 }
@@ -126,10 +76,8 @@ void BM_ModelRefresh(benchmark::State& state) {
     }
     const double reference = appAllSeconds();
     const auto begin = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        model.refresh(true);
-        setup.pump();
-    }
+    for (auto _ : state)
+        setup.refresh();
     const double seconds = secondsPerIteration(begin, state);
     state.counters["refresh_pct"] = 100 * seconds / AppModel::refreshInterval;
     state.counters["x_app_all"] = seconds / reference;

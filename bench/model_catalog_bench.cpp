@@ -1,18 +1,17 @@
 // The catalog upkeep every refresh pays when nothing changed: 100 remembered devices (10 of them Bluetooth
 // headsets, 5 of those paired), 20 of them present, on virtual time. "x_refresh" is the upkeep's share of one
 // whole refresh of the same world (which includes it); "interval_pct" its share of the 1.5 s interval.
-#include "model/app_model.h"
-#include "platform/sim/sim_world.h"
-#include "platform/virtual_dispatcher.h"
+#include "support/model_bench_support.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
+#include <cstdio>
 #include <memory>
 #include <string>
 
 namespace {
+
+using namespace model_bench;
 
 constexpr int kPresent = 20;
 constexpr int kRemembered = 100;
@@ -25,18 +24,13 @@ std::string address(int i) {
     return text;
 }
 
-class Setup {
+class Setup : public Harness {
   public:
-    Setup() {
-        platform::World::install(world_);
+    Setup() : Harness("catalog-bench") {
         for (int d = 0; d < kPresent; ++d) {
-            platform::DeviceSpec spec;
-            spec.uid = "device-" + std::to_string(d);
-            spec.name = "设备 " + std::to_string(d);
-            spec.transport = d % 2 ? fourcc("usb ") : fourcc("bltn");
-            spec.output.streams = {{2, fourcc("spkr"), std::nullopt}};
+            platform::DeviceSpec spec = deviceSpec(d);
             if (d % 4 == 0) spec.input.streams = {{1, fourcc("micr"), std::nullopt}};
-            world_->addDevice(spec);
+            world().addDevice(spec);
         }
         // The absent remembered devices; the first refresh adds the present ones.
         Preferences stored;
@@ -59,56 +53,21 @@ class Setup {
             catalog.devices.push_back(b);
         }
         stored.deviceList = catalog;
-        char pattern[] = "/tmp/brevaly-catalog-bench-XXXXXX";
-        if (char* made = mkdtemp(pattern)) folder_ = made;
-        PreferencesStore(folder_ / "settings.json").save(stored);
-        model_ =
-            std::make_unique<AppModel>(true, std::make_shared<PreferencesStore>(folder_ / "settings.json"));
-        dispatcher_->runUntilIdle();
+        storeWith(stored); // written here, read back by the model's own store
+        AppModel& model = start();
+        pump();
         for (int i = 0; i < kPaired; ++i)
-            model_->pairedDevices.push_back({address(i), "旧设备 " + std::to_string(i), false, true, 6});
-        model_->updateDeviceCatalog(true);
-        dispatcher_->runUntilIdle();
+            model.pairedDevices.push_back({address(i), "旧设备 " + std::to_string(i), false, true, 6});
+        model.updateDeviceCatalog(true);
+        pump();
     }
-    ~Setup() {
-        model_.reset();
-        platform::World::install(nullptr);
-        platform::exchangeDispatcher(previous_);
-        std::error_code ignored;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-    }
-    Setup(const Setup&) = delete;
-    Setup& operator=(const Setup&) = delete;
-
-    AppModel& model() { return *model_; }
-    void pump() { dispatcher_->runUntilIdle(); }
-
-  private:
-    std::shared_ptr<platform::VirtualDispatcher> dispatcher_ =
-        std::make_shared<platform::VirtualDispatcher>();
-    std::shared_ptr<platform::Dispatcher> previous_ = platform::exchangeDispatcher(dispatcher_);
-    std::shared_ptr<platform::World> world_ = std::make_shared<platform::World>();
-    std::filesystem::path folder_;
-    std::unique_ptr<AppModel> model_;
 };
-
-double secondsPerIteration(std::chrono::steady_clock::time_point begin, const benchmark::State& state) {
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
-    return elapsed.count() / double(state.iterations());
-}
 
 // One whole refresh of the same world, for the ratio.
 double refreshSeconds() {
     static const double seconds = [] {
         Setup setup;
-        constexpr int rounds = 50;
-        const auto begin = std::chrono::steady_clock::now();
-        for (int i = 0; i < rounds; ++i) {
-            setup.model().refresh(true);
-            setup.pump();
-        }
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
-        return elapsed.count() / rounds;
+        return meanRefreshSeconds(setup, 50);
     }();
     return seconds;
 }

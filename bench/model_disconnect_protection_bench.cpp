@@ -5,46 +5,35 @@
 // ("x_unprotected"). "refresh_pct" is a share of a refresh (percent).
 #include "audio/audio_device.h"
 #include "audio/bluetooth_audio.h"
-#include "model/app_model.h"
-#include "platform/sim/sim_world.h"
-#include "platform/virtual_dispatcher.h"
+#include "support/model_bench_support.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 namespace {
 
+using namespace model_bench;
+
 constexpr int kDevices = 50;
 constexpr int kProcesses = 200;
 
-class Setup {
+class Setup : public Harness {
   public:
-    explicit Setup(bool protectionOn) {
-        platform::World::install(world_);
+    explicit Setup(bool protectionOn) : Harness("protection-bench") {
         for (int d = 0; d < kDevices; ++d) {
-            platform::DeviceSpec spec;
-            spec.uid = "device-" + std::to_string(d);
-            spec.name = d == 0 ? "外置耳机" : "设备 " + std::to_string(d);
-            spec.transport = d % 2 ? fourcc("usb ") : fourcc("bltn");
-            spec.output.streams = {{2, d == 0 ? fourcc("hdph") : fourcc("spkr"), std::nullopt}};
+            platform::DeviceSpec spec = deviceSpec(d);
+            if (d == 0) { // wired headphones
+                spec.name = "外置耳机";
+                spec.output.streams = {{2, fourcc("hdph"), std::nullopt}};
+                spec.output.jack = true;
+            }
             spec.output.mainVolume = platform::VolumeSpec{0.5f, true};
             spec.output.mute = false;
-            if (d == 0) spec.output.jack = true;
-            world_->addDevice(spec);
+            world().addDevice(spec);
         }
-        for (int i = 0; i < kProcesses; ++i) {
-            platform::ProcessSpec process;
-            process.pid = 1000 + i;
-            process.bundleID = "com.example.app" + std::to_string(i);
-            process.executable = "/Applications/App" + std::to_string(i);
-            process.runningOutput = true;
-            process.signal = {platform::SignalKind::silence, 0, 0, 1};
-            world_->addProcess(process);
-        }
+        addPlayingApps(kProcesses);
         AudioObjectID headphones = 0;
         for (const AudioDevice& device : AudioDevice::all())
             if (device.uid == "device-0") headphones = device.id;
@@ -52,11 +41,8 @@ class Setup {
         AudioObjectSetPropertyData(kAudioObjectSystemObject, &dOut, 0, nullptr, sizeof(headphones),
                                    &headphones);
 
-        char pattern[] = "/tmp/brevaly-protection-bench-XXXXXX";
-        if (char* made = mkdtemp(pattern)) folder_ = made;
-        model_ =
-            std::make_unique<AppModel>(true, std::make_shared<PreferencesStore>(folder_ / "settings.json"));
-        Preferences& p = model_->preferences.edit();
+        AppModel& model = start();
+        Preferences& p = model.preferences.edit();
         DeviceListPreferences list;
         for (const AudioDevice& device : AudioDevice::all())
             list.devices.push_back(BluetoothAudio::bookmark(device, {}, 0, headphones));
@@ -64,51 +50,14 @@ class Setup {
         DisconnectProtection protection;
         protection.enabled = protectionOn;
         p.advanced.emplace().protection = protection;
-        model_->refresh(true);
-        dispatcher_->runUntilIdle();
+        refresh();
     }
-    ~Setup() {
-        model_.reset();
-        platform::World::install(nullptr);
-        platform::exchangeDispatcher(previous_);
-        std::error_code ignored;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-    }
-    Setup(const Setup&) = delete;
-    Setup& operator=(const Setup&) = delete;
-
-    AppModel& model() { return *model_; }
-    void pump() { dispatcher_->runUntilIdle(); }
-    double uptime() const { return dispatcher_->uptime(); }
-
-  private:
-    std::shared_ptr<platform::VirtualDispatcher> dispatcher_ =
-        std::make_shared<platform::VirtualDispatcher>();
-    std::shared_ptr<platform::Dispatcher> previous_ = platform::exchangeDispatcher(dispatcher_);
-    std::shared_ptr<platform::World> world_ = std::make_shared<platform::World>();
-    std::filesystem::path folder_;
-    std::unique_ptr<AppModel> model_;
 };
-
-double secondsPerIteration(std::chrono::steady_clock::time_point begin, const benchmark::State& state) {
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
-    return elapsed.count() / double(state.iterations());
-}
 
 double refreshSeconds(bool protectionOn) {
     Setup setup(protectionOn);
-    for (int i = 0; i < 5; ++i) { // warm-up: caches, the listener set
-        setup.model().refresh(true);
-        setup.pump();
-    }
-    constexpr int rounds = 50;
-    const auto begin = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i) {
-        setup.model().refresh(true);
-        setup.pump();
-    }
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
-    return elapsed.count() / rounds;
+    meanRefreshSeconds(setup, 5); // warm-up: caches, the listener set
+    return meanRefreshSeconds(setup, 50);
 }
 
 // A refresh with protection off, the reference of every share below.
@@ -117,16 +66,15 @@ double unprotectedRefreshSeconds() {
     return seconds;
 }
 
-bool armed(Setup& setup) {
-    return setup.model().armedProtectionID == std::optional<std::string>("audio:device-0");
+bool armed(benchmark::State& state, Setup& setup) {
+    if (setup.model().armedProtectionID == std::optional<std::string>("audio:device-0")) return true;
+    state.SkipWithError("the headphones are not armed");
+    return false;
 }
 
 void BM_ProtectionStepArmed(benchmark::State& state) {
     Setup setup(true);
-    if (!armed(setup)) {
-        state.SkipWithError("the headphones are not armed");
-        return;
-    }
+    if (!armed(state, setup)) return;
     const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state)
         setup.model().updateDisconnectProtection(setup.uptime());
@@ -157,10 +105,7 @@ void BM_PlaybackObservationWorstCase(benchmark::State& state) {
     AppModel& model = setup.model();
     for (const AudioApp& app : model.apps.get())
         model.preferences.edit().apps[app.id].outputDeviceID = "audio:device-1";
-    if (!armed(setup)) {
-        state.SkipWithError("the headphones are not armed");
-        return;
-    }
+    if (!armed(state, setup)) return;
     model.lastProtectedPlaybackAt.reset();
     const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state)
@@ -171,15 +116,10 @@ void BM_PlaybackObservationWorstCase(benchmark::State& state) {
 
 void BM_RefreshWithProtectionArmed(benchmark::State& state) {
     Setup setup(true);
-    if (!armed(setup)) {
-        state.SkipWithError("the headphones are not armed");
-        return;
-    }
+    if (!armed(state, setup)) return;
     const auto begin = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        setup.model().refresh(true);
-        setup.pump();
-    }
+    for (auto _ : state)
+        setup.refresh();
     state.counters["x_unprotected"] = secondsPerIteration(begin, state) / unprotectedRefreshSeconds();
 }
 
@@ -189,10 +129,8 @@ BENCHMARK(BM_PlaybackObservationWorstCase)->Unit(benchmark::kMicrosecond);
 void BM_RefreshWithProtectionOff(benchmark::State& state) {
     Setup setup(false);
     const auto begin = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        setup.model().refresh(true);
-        setup.pump();
-    }
+    for (auto _ : state)
+        setup.refresh();
     state.counters["x_unprotected"] = secondsPerIteration(begin, state) / unprotectedRefreshSeconds();
 }
 

@@ -3,25 +3,20 @@
 // the debounced save's rescheduling to the engine request, and the same with the engine pass that applies
 // it. "tick_pct" is a tick's share (percent) of the 1/60 s between two ticks; "x_request" compares a tick
 // with building the engine request alone.
-#include "model/app_model.h"
-#include "platform/sim/sim_world.h"
-#include "platform/virtual_dispatcher.h"
+#include "support/model_bench_support.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 namespace {
 
+using namespace model_bench;
+
 constexpr int kApps = 50;
 constexpr double kTickInterval = 1.0 / 60;
-
-std::string appID(int i) {
-    return "com.example.app" + std::to_string(i);
-}
 
 DeviceBookmark outputBookmark(const std::string& uid) {
     DeviceBookmark b;
@@ -33,75 +28,34 @@ DeviceBookmark outputBookmark(const std::string& uid) {
     return b;
 }
 
-class Setup {
+class Setup : public Harness {
   public:
-    Setup() {
-        platform::World::install(world_);
+    Setup() : Harness("mixer-bench") {
         for (const char* uid : {"Speakers", "USB-DAC"}) {
             platform::DeviceSpec spec;
             spec.uid = spec.name = uid;
             spec.transport = fourcc("bltn");
             spec.output.streams = {{2, fourcc("spkr"), std::nullopt}};
             spec.output.mainVolume = platform::VolumeSpec{0.5f, true};
-            world_->addDevice(spec);
+            world().addDevice(spec);
         }
         Preferences stored;
         stored.deviceList =
             DeviceListPreferences{{outputBookmark("Speakers"), outputBookmark("USB-DAC")}, {}};
-        for (int i = 0; i < kApps; ++i) {
-            platform::ProcessSpec process;
-            process.pid = 1000 + i;
-            process.bundleID = appID(i);
-            process.executable = "/Applications/App" + std::to_string(i);
-            process.runningOutput = true;
-            process.signal = {platform::SignalKind::silence, 0, 0, 1};
-            world_->addProcess(process);
+        addPlayingApps(kApps);
+        for (int i = 0; i < kApps; ++i)
             stored.apps[appID(i)].volume = 0.8f; // every application has a session
-        }
-        char pattern[] = "/tmp/brevaly-mixer-bench-XXXXXX";
-        if (char* made = mkdtemp(pattern)) folder_ = made;
-        auto store = std::make_shared<PreferencesStore>(folder_ / "settings.json");
-        store->save(stored);
-        model_ = std::make_unique<AppModel>(true, store);
-        model_->timer->cancel(); // only the ticks run
-        dispatcher_->runUntilIdle();
+        AppModel& model = start(storeWith(stored));
+        model.timer->cancel(); // only the ticks run
+        pump();
     }
-    ~Setup() {
-        model_.reset();
-        platform::World::install(nullptr);
-        platform::exchangeDispatcher(previous_);
-        std::error_code ignored;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-    }
-    Setup(const Setup&) = delete;
-    Setup& operator=(const Setup&) = delete;
 
-    AppModel& model() { return *model_; }
-    std::size_t sessions() const { return world_->aggregates().size(); }
-    void pump() { dispatcher_->runUntilIdle(); }
-
-  private:
-    std::shared_ptr<platform::VirtualDispatcher> dispatcher_ =
-        std::make_shared<platform::VirtualDispatcher>();
-    std::shared_ptr<platform::Dispatcher> previous_ = platform::exchangeDispatcher(dispatcher_);
-    std::shared_ptr<platform::World> world_ = std::make_shared<platform::World>();
-    std::filesystem::path folder_;
-    std::unique_ptr<AppModel> model_;
+    std::size_t sessions() { return world().aggregates().size(); }
 };
-
-double secondsPerIteration(std::chrono::steady_clock::time_point begin, const benchmark::State& state) {
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
-    return elapsed.count() / double(state.iterations());
-}
 
 // The reference: building the engine request alone.
 double requestSeconds(AppModel& model) {
-    constexpr int rounds = 2000;
-    const auto begin = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i)
-        benchmark::DoNotOptimize(model.engineRequest());
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
-    return elapsed.count() / rounds;
+    return averageSeconds(2000, [&] { benchmark::DoNotOptimize(model.engineRequest()); });
 }
 
 bool ready(benchmark::State& state, Setup& setup) {

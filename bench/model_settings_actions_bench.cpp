@@ -3,19 +3,19 @@
 // (the change notification compares the document before and after). "x_register" is an action's share of
 // the hot-key re-registration it includes; "x_changed" is a switch set to its current value against one
 // that changes.
-#include "model/app_model.h"
-#include "platform/sim/sim_world.h"
-#include "platform/user_defaults.h"
-#include "platform/virtual_dispatcher.h"
+#include "support/model_bench_support.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 namespace {
+
+using namespace model_bench;
 
 constexpr int kScenes = 100;
 constexpr int kDevices = 40;
@@ -49,67 +49,31 @@ Preferences largeSettings() {
     return preferences;
 }
 
-// The world, the dispatcher, a settings folder and a model of one benchmark run.
-class Setup {
+// The world, the dispatcher, a settings folder and a model of one benchmark run, on user defaults of its own.
+class Setup : public Harness {
   public:
-    Setup() {
-        platform::World::install(world_);
+    Setup() : Harness("settings-actions-bench", true) {
         platform::DeviceSpec speakers;
         speakers.uid = "BuiltInSpeakers";
         speakers.name = "扬声器";
         speakers.transport = fourcc("bltn");
         speakers.output.streams = {{2, fourcc("spkr"), std::nullopt}};
-        world_->addDevice(speakers);
-        char pattern[] = "/tmp/brevaly-settings-actions-bench-XXXXXX";
-        if (char* made = mkdtemp(pattern)) folder_ = made;
-        auto store = std::make_shared<PreferencesStore>(folder_ / "settings.json");
-        store->save(largeSettings());
-        model_ = std::make_unique<AppModel>(true, store);
-        dispatcher_->runUntilIdle();
-        model_->flushChanges();
+        world().addDevice(speakers);
+        AppModel& model = start(storeWith(largeSettings()));
+        pump();
+        model.flushChanges();
     }
-    ~Setup() {
-        model_.reset();
-        platform::World::install(nullptr);
-        platform::exchangeDispatcher(previous_);
-        platform::UserDefaults::setStandard(previousDefaults_);
-        std::error_code ignored;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-    }
-    Setup(const Setup&) = delete;
-    Setup& operator=(const Setup&) = delete;
-
-    AppModel& model() { return *model_; }
-
-  private:
-    std::shared_ptr<platform::VirtualDispatcher> dispatcher_ =
-        std::make_shared<platform::VirtualDispatcher>();
-    std::shared_ptr<platform::Dispatcher> previous_ = platform::exchangeDispatcher(dispatcher_);
-    std::shared_ptr<platform::UserDefaults> previousDefaults_ = platform::UserDefaults::setStandard(nullptr);
-    std::shared_ptr<platform::World> world_ = std::make_shared<platform::World>();
-    std::filesystem::path folder_;
-    std::unique_ptr<AppModel> model_;
 };
-
-double secondsPerIteration(std::chrono::steady_clock::time_point begin, const benchmark::State& state) {
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
-    return elapsed.count() / double(state.iterations());
-}
 
 // Seconds of one operation (each its own turn), after a warm-up, as the reference of a ratio.
 double measure(const std::function<void(AppModel&)>& operation) {
     Setup setup;
-    auto run = [&](int rounds) {
-        const auto begin = std::chrono::steady_clock::now();
-        for (int i = 0; i < rounds; ++i) {
-            operation(setup.model());
-            setup.model().flushChanges();
-        }
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
-        return elapsed.count() / rounds;
+    auto turn = [&] {
+        operation(setup.model());
+        setup.model().flushChanges();
     };
-    run(500);
-    return run(5000);
+    averageSeconds(500, turn);
+    return averageSeconds(5000, turn);
 }
 
 double registerSeconds() {

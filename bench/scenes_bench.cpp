@@ -3,37 +3,30 @@
 // world (50 devices, all in the catalog, 200 applications with stored levels and an equaliser per device),
 // on virtual time. "menu_pct_frame" is a ten-scene menu's share (percent) of a 16.7 ms frame; the snapshot
 // and the comparison alone are measured beside it.
-#include "model/app_model.h"
-#include "platform/sim/sim_world.h"
-#include "platform/virtual_dispatcher.h"
+#include "support/model_bench_support.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 namespace {
 
+using namespace model_bench;
+
 constexpr int kDevices = 50;
 constexpr int kApps = 200;
 constexpr int kScenes = 10;
 
-class Setup {
+class Setup : public Harness {
   public:
-    Setup() {
-        platform::World::install(world_);
+    Setup() : Harness("scenes-bench") {
         DeviceListPreferences catalog;
         for (int d = 0; d < kDevices; ++d) {
-            platform::DeviceSpec spec;
-            spec.uid = "device-" + std::to_string(d);
-            spec.name = "设备 " + std::to_string(d);
-            spec.transport = d % 2 ? fourcc("usb ") : fourcc("bltn");
-            spec.output.streams = {{2, fourcc("spkr"), std::nullopt}};
+            platform::DeviceSpec spec = deviceSpec(d);
             spec.output.mainVolume = platform::VolumeSpec{0.5f, true};
             spec.output.mute = false;
-            world_->addDevice(spec);
+            world().addDevice(spec);
             DeviceBookmark bookmark;
             bookmark.id = "audio:" + spec.uid;
             bookmark.name = spec.name;
@@ -55,35 +48,12 @@ class Setup {
         }
         stored.advanced = advanced;
 
-        char pattern[] = "/tmp/brevaly-scenes-bench-XXXXXX";
-        if (char* made = mkdtemp(pattern)) folder_ = made;
-        auto store = std::make_shared<PreferencesStore>(folder_ / "settings.json");
-        store->save(stored);
-        model_ = std::make_unique<AppModel>(true, store);
-        dispatcher_->runUntilIdle();
+        AppModel& model = start(storeWith(stored));
+        pump();
         for (int s = 0; s < kScenes; ++s)
-            model_->saveScene("场景 " + std::to_string(s), std::nullopt);
-        dispatcher_->runUntilIdle();
+            model.saveScene("场景 " + std::to_string(s), std::nullopt);
+        pump();
     }
-    ~Setup() {
-        model_.reset();
-        platform::World::install(nullptr);
-        platform::exchangeDispatcher(previous_);
-        std::error_code ignored;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-    }
-    Setup(const Setup&) = delete;
-    Setup& operator=(const Setup&) = delete;
-
-    AppModel& model() { return *model_; }
-
-  private:
-    std::shared_ptr<platform::VirtualDispatcher> dispatcher_ =
-        std::make_shared<platform::VirtualDispatcher>();
-    std::shared_ptr<platform::Dispatcher> previous_ = platform::exchangeDispatcher(dispatcher_);
-    std::shared_ptr<platform::World> world_ = std::make_shared<platform::World>();
-    std::filesystem::path folder_;
-    std::unique_ptr<AppModel> model_;
 };
 
 void BM_SceneMenu(benchmark::State& state) {
