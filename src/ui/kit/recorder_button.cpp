@@ -15,7 +15,7 @@ using platform::qt::MonitorAnswer;
 
 namespace {
 
-// The Parts of the table the recorder names itself; the key table names the rest.
+// The keys the recorder labels itself; the key table labels the rest.
 std::optional<QString> recorderLabel(std::uint32_t key) {
     switch (key) {
     case 123:
