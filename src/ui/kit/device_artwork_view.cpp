@@ -73,21 +73,10 @@ void TintedMaskItem::invalidate() {
 }
 
 void TintedMaskItem::paint(QPainter* painter) {
-    const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    const qreal side = std::min(width(), height());
-    const int px = static_cast<int>(std::lround(side * dpr));
-    const QSize pixels(px, px);
+    const QSize pixels = templatePixels(*this);
     if (pixels.isEmpty()) return;
     if (cache_.size() != pixels) cache_ = coverage(pixels);
-    QImage tinted(pixels, QImage::Format_ARGB32_Premultiplied);
-    tinted.fill(color_);
-    {
-        QPainter p(&tinted);
-        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        p.drawImage(0, 0, cache_);
-    }
-    tinted.setDevicePixelRatio(dpr);
-    painter->drawImage(QPointF((width() - side) / 2, (height() - side) / 2), tinted);
+    paintTemplate(painter, *this, cache_, color_);
 }
 
 // ---- DeviceArtworkView ----

@@ -61,25 +61,34 @@ QImage PanelSymbol::mask(const QString& name, QSize size) {
     return out;
 }
 
+QSize templatePixels(const QQuickItem& item) {
+    const qreal dpr = item.window() ? item.window()->effectiveDevicePixelRatio() : 1.0;
+    const int side = static_cast<int>(std::lround(std::min(item.width(), item.height()) * dpr));
+    return {side, side};
+}
+
+void paintTemplate(QPainter* painter, const QQuickItem& item, const QImage& mask, const QColor& color) {
+    const qreal dpr = item.window() ? item.window()->effectiveDevicePixelRatio() : 1.0;
+    const qreal side = std::min(item.width(), item.height());
+    QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(color);
+    {
+        QPainter p(&tinted);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.drawImage(0, 0, mask);
+    }
+    tinted.setDevicePixelRatio(dpr);
+    painter->drawImage(QPointF((item.width() - side) / 2, (item.height() - side) / 2), tinted);
+}
+
 void PanelSymbol::paint(QPainter* painter) {
-    const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    const qreal side = std::min(width(), height());
-    const QSize pixels(static_cast<int>(std::lround(side * dpr)), static_cast<int>(std::lround(side * dpr)));
+    const QSize pixels = templatePixels(*this);
     if (pixels.isEmpty()) return;
     if (cache_.size() != pixels || cacheName_ != name_) {
         cache_ = mask(name_, pixels);
         cacheName_ = name_;
     }
-    QImage tinted(pixels, QImage::Format_ARGB32_Premultiplied);
-    tinted.fill(color_);
-    {
-        QPainter p(&tinted);
-        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        p.drawImage(0, 0, cache_);
-    }
-    tinted.setDevicePixelRatio(dpr);
-    const QPointF at((width() - side) / 2, (height() - side) / 2);
-    painter->drawImage(at, tinted);
+    paintTemplate(painter, *this, cache_, color_);
 }
 
 QStringList PanelSymbols::names() {

@@ -45,6 +45,11 @@ class PanelSymbol : public QQuickPaintedItem {
     QString cacheName_;
 };
 
+// The square of device pixels a painted template item draws into: its smaller side at the window's ratio.
+QSize templatePixels(const QQuickItem& item);
+// Fills a coverage mask with one colour and draws it centred in the item, as every template item does.
+void paintTemplate(QPainter* painter, const QQuickItem& item, const QImage& mask, const QColor& color);
+
 // The symbol table in QML: every name it holds.
 class PanelSymbols : public QObject {
     Q_OBJECT
