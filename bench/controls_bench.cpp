@@ -4,6 +4,7 @@
 // artwork template table (thirty SVG documents decoded); and resolving a device's artwork per call,
 // against the output-kind inference it uses. Offscreen, software renderer, as the tests run.
 #include "settings/audio_output_kind.h"
+#include "support/qt_bench_main.h"
 #include "ui/kit/device_artwork.h"
 #include "ui/kit/device_artwork_view.h"
 #include "ui/kit/kit_modules.h"
@@ -21,19 +22,6 @@
 #include <vector>
 
 namespace {
-
-QGuiApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_controls";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        ::setenv("QT_QUICK_BACKEND", "software", 0);
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        return new QGuiApplication(argc, argv);
-    }();
-    return *app;
-}
 
 struct FaderScene {
     QQmlEngine engine;
@@ -66,7 +54,7 @@ struct FaderScene {
 };
 
 void BM_FaderDragEvent(benchmark::State& state) {
-    application();
+    qt_bench::application();
     FaderScene scene;
     const int before = scene.commits();
     double x = 75;
@@ -81,7 +69,7 @@ void BM_FaderDragEvent(benchmark::State& state) {
 BENCHMARK(BM_FaderDragEvent)->Unit(benchmark::kMicrosecond);
 
 void BM_FaderDragEventBelowThreshold(benchmark::State& state) {
-    application();
+    qt_bench::application();
     FaderScene scene;
     const int before = scene.commits();
     double x = 75;
@@ -95,7 +83,7 @@ void BM_FaderDragEventBelowThreshold(benchmark::State& state) {
 BENCHMARK(BM_FaderDragEventBelowThreshold)->Unit(benchmark::kMicrosecond);
 
 void BM_ArtworkTemplateTable(benchmark::State& state) {
-    application();
+    qt_bench::application();
     std::map<ui::DeviceArtwork, std::string> documents;
     for (ui::DeviceArtwork a : ui::allDeviceArtworks())
         documents.emplace(a, ui::deviceArtworkSvg(a));

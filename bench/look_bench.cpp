@@ -2,6 +2,7 @@
 // previews, every symbol) again after the theme changed, against rendering it with nothing changed and
 // against building it afresh. Offscreen, software renderer, as the tests run.
 #include "model/panel_theme.h"
+#include "support/qt_bench_main.h"
 #include "ui/look/appearance_palette.h"
 #include "ui/look/look_modules.h"
 
@@ -15,19 +16,6 @@
 #include <memory>
 
 namespace {
-
-QGuiApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_look";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        ::setenv("QT_QUICK_BACKEND", "software", 0);
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        return new QGuiApplication(argc, argv);
-    }();
-    return *app;
-}
 
 struct Gallery {
     QQmlEngine engine;
@@ -51,14 +39,15 @@ struct Gallery {
 };
 
 void BM_GalleryFrameUnchanged(benchmark::State& state) {
-    application();
+    qt_bench::application();
     Gallery gallery;
-    for (auto _ : state) benchmark::DoNotOptimize(gallery.render());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(gallery.render());
 }
 BENCHMARK(BM_GalleryFrameUnchanged)->Unit(benchmark::kMicrosecond);
 
 void BM_GalleryFrameAfterThemeSwitch(benchmark::State& state) {
-    application();
+    qt_bench::application();
     Gallery gallery;
     std::size_t next = 0;
     for (auto _ : state) {
@@ -70,7 +59,7 @@ void BM_GalleryFrameAfterThemeSwitch(benchmark::State& state) {
 BENCHMARK(BM_GalleryFrameAfterThemeSwitch)->Unit(benchmark::kMicrosecond);
 
 void BM_GalleryBuiltAfresh(benchmark::State& state) {
-    application();
+    qt_bench::application();
     for (auto _ : state) {
         Gallery gallery;
         benchmark::DoNotOptimize(gallery.root.get());

@@ -2,6 +2,7 @@
 // later show (content made anew, window reused, after the previous one hid); and the status button's toggle
 // to the panel's first frame, the panel hidden before each toggle. Offscreen, software renderer, the
 // built-in world, the real dispatcher driven by the Qt loop.
+#include "../support/qt_bench_main.h"
 #include "platform/bundle_info.h"
 #include "platform/qt/application.h"
 #include "platform/qt/status_bar.h"
@@ -140,19 +141,5 @@ BENCHMARK(BM_StatusToggleToPanelFrame)->UseManualTime()->Iterations(30)->Unit(be
 } // namespace
 
 int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    auto dispatcher = std::make_shared<platform::RealDispatcher>();
-    platform::setDispatcher(dispatcher);
-    {
-        QGuiApplication app(argc, argv);
-        QGuiApplication::setQuitOnLastWindowClosed(false);
-        platform::qt::Application::driveMainQueue(*dispatcher);
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        dispatcher->setMainWakeHandler(nullptr);
-    }
-    platform::setDispatcher(nullptr);
-    return 0;
+    return qt_bench::runWithMainQueue(argc, argv);
 }

@@ -3,6 +3,7 @@
 // panel's first frame after the 0.4 s first-show delay. Counters: "launch_ms" (the sixteen launch steps),
 // "frame_after_show_ms" (from the panel being ordered in to its first rendered frame), "to_frame_ms" (launch
 // start to that frame, the 0.4 s delay included) and "rss_mb" (resident memory after the frame).
+#include "../support/qt_bench_main.h"
 #include "platform/bundle_info.h"
 #include "platform/io_proc.h"
 #include "platform/qt/application.h"
@@ -110,20 +111,5 @@ BENCHMARK(BM_LaunchToFirstPanelFrame)->UseManualTime()->Iterations(5)->Unit(benc
 } // namespace
 
 int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    auto dispatcher = std::make_shared<platform::RealDispatcher>();
-    platform::setDispatcher(dispatcher);
-    int status = 0;
-    {
-        QGuiApplication app(argc, argv);
-        QGuiApplication::setQuitOnLastWindowClosed(false);
-        platform::qt::Application::driveMainQueue(*dispatcher);
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        dispatcher->setMainWakeHandler(nullptr);
-    }
-    platform::setDispatcher(nullptr);
-    return status;
+    return qt_bench::runWithMainQueue(argc, argv);
 }
