@@ -3,20 +3,15 @@
 // both directions, muted or not, with and without increased contrast, each over a striped desktop. Each
 // picture is also checked for what a broken one would lack: its size and place, the button's symbol, the
 // glass down to the panel's rounded bottom, the display's background, its symbol, its texts and its bar.
+#include "delegate_fixture.h"
 #include "model/panel_theme.h"
 #include "platform/app_appearance.h"
 #include "platform/qt/accessibility_options.h"
-#include "platform/qt/application.h"
 #include "platform/qt/screens.h"
 #include "platform/qt/status_bar.h"
 #include "platform/qt/system_appearance.h"
-#include "platform/sim/scenario.h"
-#include "platform/sim/sim_desktop.h"
-#include "shell/app_delegate.h"
 #include "shell/volume_hud_controller.h"
-#include "support/installed_world.h"
 #include "support/qt_scene.h"
-#include "support/qt_shell_environment.h"
 #include "support/qt_test_support.h"
 #include "support/virtual_time.h"
 #include "ui/look/appearance_palette.h"
@@ -29,7 +24,6 @@
 
 namespace {
 
-using platform::qt::Application;
 using platform::qt::FakeScreens;
 using platform::qt::SimulatedMenuBar;
 using support::describe;
@@ -60,48 +54,26 @@ bool inkIn(const QImage& image, const QRectF& area, const QColor& background, in
 
 // ---- The panel ----
 
-class PanelScreenshotTest : public support::QtTest {
+class PanelScreenshotTest : public shelltest::DelegateFixture {
   protected:
+    PanelScreenshotTest() : DelegateFixture("shell-screenshots") {}
+
     void SetUp() override {
-        QtTest::SetUp();
+        DelegateFixture::SetUp();
         resetLook();
-        Application::shared().resignActive();
-        Application::shared().resetTermination();
-        shell::AppUpdater::shared().reset();
-        previousDesktop_ = platform::SimDesktop::install(desktop);
         env.writeDefaults({{"hasLaunched", true}});
-        delegate = std::make_shared<shell::AppDelegate>(std::vector<std::string>{});
-        delegate->applicationDidFinishLaunching();
-        support::settle(time);
+        launch();
     }
 
     void TearDown() override {
-        if (delegate) delegate->applicationWillTerminate();
-        support::settle(time);
-        delegate.reset();
-        SimulatedMenuBar::reset();
-        Application::shared().resetTermination();
-        Application::shared().resignActive();
-        support::settle(time);
-        platform::SimDesktop::install(previousDesktop_);
-        shell::AppUpdater::shared().reset();
+        DelegateFixture::TearDown();
         resetLook();
-        QtTest::TearDown();
     }
-
-    support::VirtualTime time;
-    support::InstalledWorld world{platform::defaultScenarioText()};
-    std::shared_ptr<platform::SimDesktop> desktop = std::make_shared<platform::SimDesktop>();
-    support::ShellEnvironment env{"shell-screenshots"};
-    std::shared_ptr<shell::AppDelegate> delegate;
-
-  private:
-    std::shared_ptr<platform::SimDesktop> previousDesktop_;
 };
 
 TEST_F(PanelScreenshotTest, ThePanelHangsUnderItsButtonAtTwoHeightsLightAndDark) {
     shell::MenuBarPanel& panel = *delegate->panel;
-    platform::qt::StatusButton& button = delegate->statusItem->button();
+    platform::qt::StatusButton& button = this->button();
     platform::qt::Window& strip = SimulatedMenuBar::system().window();
     const auto screen = platform::qt::Screens::current().screenContaining(button.globalRect());
     ASSERT_TRUE(screen);
@@ -129,7 +101,8 @@ TEST_F(PanelScreenshotTest, ThePanelHangsUnderItsButtonAtTwoHeightsLightAndDark)
             EXPECT_EQ(frame, shell::MenuBarPanel::placement(buttonRect, visible, height));
             EXPECT_EQ(frame.height(), height);
             EXPECT_EQ(frame.top(), buttonRect.bottom() + shell::MenuBarPanel::kMargin) << "hangs under it";
-            EXPECT_LE(frame.right(), visible.right() - shell::MenuBarPanel::kMargin);
+            // The button sits at the strip's right end: the right margin holds the panel in.
+            EXPECT_EQ(frame.right(), visible.right() - shell::MenuBarPanel::kMargin);
 
             // The strip and the panel on the desktop, from the screen's top down to 40 under the panel.
             const QRectF area(screen->frame.left(), screen->frame.top(), screen->frame.width(),
