@@ -18,7 +18,9 @@
 #include "ui/look/look_environment.h"
 #include "ui/look/panel_theme_attached.h"
 
+#include <QFont>
 #include <QQuickWindow>
+#include <QRawFont>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -244,6 +246,15 @@ TEST_F(HUDScreenshotTest, BothStylesBothDirectionsMutedOrNotWithAndWithoutIncrea
                         EXPECT_TRUE(inkIn(image, at, background)) << what << " is blank";
                     EXPECT_EQ(hud->view()->property("valueText").toString(),
                               muted ? QStringLiteral("静音") : QStringLiteral("62%"));
+                    // Real glyphs, not empty boxes: the fonts of both texts hold every character shown.
+                    for (const char* text : {"deviceName", "valueText"}) {
+                        QQuickItem* item = support::findItem(hud->view(), QString::fromUtf8(text));
+                        ASSERT_NE(item, nullptr) << text;
+                        const QRawFont font = QRawFont::fromFont(item->property("font").value<QFont>());
+                        for (char32_t c : item->property("text").toString().toUcs4())
+                            EXPECT_TRUE(c == U' ' || font.supportsCharacter(c))
+                                << text << " lacks U+" << std::hex << static_cast<unsigned>(c);
+                    }
                     symbols[std::to_string(int(direction)) + (muted ? "m" : "")] =
                         image.copy(symbolArea.toAlignedRect());
 
