@@ -100,6 +100,14 @@ TEST_F(RecorderScreenshotTest, TheThreeStatesLightAndDark) {
         };
         EXPECT_LT(edge(recording) + 20, edge(set)) << "the recording border is not the accent";
         recording->finish();
+
+        // Another shortcut in the same state is drawn anew.
+        const auto picture = [&](const QImage& of) {
+            const QPointF origin = set->mapToScene({0, 0});
+            return of.copy(QRect(origin.toPoint(), set->size().toSize()));
+        };
+        set->setShortcut(Shortcut{0, 4608, "A"});
+        EXPECT_NE(picture(scene.grab()), picture(image)) << "the title ⌃⇧A was not drawn";
     }
 }
 

@@ -77,6 +77,7 @@ QString RecorderButton::title() const {
 
 void RecorderButton::updateTitle() {
     emit titleChanged();
+    update();
     updateAppearance();
 }
 
