@@ -12,7 +12,6 @@ struct Symbol {
     std::string_view body; // inside <svg>; strokes 2 wide, round, black unless told
 };
 
-
 // Sorted by name.
 constexpr std::array kSymbols{
     Symbol{"airplayaudio",
@@ -91,7 +90,8 @@ constexpr std::array kSymbols{
            R"(<path d="M3 6h18M3 12h18M3 18h18"/><circle cx="8" cy="6" r="2.3" fill="#fff"/>)"
            R"(<circle cx="16" cy="12" r="2.3" fill="#fff"/><circle cx="10" cy="18" r="2.3" fill="#fff"/>)"},
     Symbol{"speaker.slash.fill",
-           R"(<path d="M3.5 9h3.5l5-4v14l-5-4H3.5z" fill="#000"/><path d="M15.5 9.5l5 5M20.5 9.5l-5 5"/>)"},
+           R"(<path d="M3.5 9h3.5l5-4v14l-5-4H3.5z" fill="#000"/><path d="M15.5 9a4 4 0 0 1 0 6"/>)"
+           R"(<path d="M3 3l18 18" stroke="#fff" stroke-width="4"/><path d="M3 3l18 18"/>)"},
     Symbol{
         "speaker.wave.2",
         R"(<path d="M3.5 9h3.5l5-4v14l-5-4H3.5z"/><path d="M15.5 9a4 4 0 0 1 0 6M18.5 6.5a8 8 0 0 1 0 11"/>)"},
