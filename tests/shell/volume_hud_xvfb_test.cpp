@@ -1,6 +1,6 @@
 // On a real X server (xvfb-run): the volume display lets clicks through. Another X client's window lies under
-// the display; an XTest click at the display's centre reaches that window, not ours. Skipped when the tests
-// run without a display.
+// the display; an XTest click at the display's centre reaches that window, not ours, and the display never
+// took that window's focus. Skipped when the tests run without a display.
 #include "platform/qt/screens.h"
 #include "platform/qt/window.h"
 #include "shell/volume_hud_controller.h"
@@ -44,6 +44,17 @@ class ClientBelow {
         xcb_map_window(connection_, window_);
         roundTrip();
         return window_;
+    }
+
+    void takeFocus() {
+        xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
+        roundTrip();
+    }
+    xcb_window_t focus() {
+        auto* reply = xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr);
+        const xcb_window_t window = reply ? reply->focus : XCB_NONE;
+        free(reply);
+        return window;
     }
 
     // The root's children from the bottom of the stack to its top.
@@ -123,6 +134,8 @@ TEST_F(VolumeHUDOnX, AClickOnTheDisplayReachesTheWindowBelow) {
     const QRect frame = shell::VolumeHUDController::frame(main->visibleFrame, settings.hudPosition).toRect();
     below.moveTo(main->frame.topLeft().toPoint() + QPoint(1, 1));
     const xcb_window_t window = below.map(frame.adjusted(-40, -40, 40, 40));
+    below.takeFocus();
+    ASSERT_EQ(below.focus(), window);
 
     hud.show("外置耳机", 0.5f, false, AudioDirection::output, settings);
     QQuickWindow& display = hud.panel()->quickWindow();
@@ -145,6 +158,7 @@ TEST_F(VolumeHUDOnX, AClickOnTheDisplayReachesTheWindowBelow) {
     support::processQtEvents();
     EXPECT_EQ(counter.presses, 0);
     EXPECT_TRUE(hud.panel()->isVisible());
+    EXPECT_EQ(below.focus(), window);
 
     display.removeEventFilter(&counter);
     hud.hide();
