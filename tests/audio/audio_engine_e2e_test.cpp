@@ -10,11 +10,9 @@
 #include "support/sim_audio.h"
 #include "support/virtual_time.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
-#include <numbers>
 #include <optional>
 #include <set>
 #include <string>
@@ -24,6 +22,7 @@ namespace {
 
 using platform::World;
 using support::toDB;
+using support::toneAmplitude;
 
 // 480 frames are 10 ms at 48 kHz and hold whole cycles of 500 Hz, 1 kHz and 2 kHz, so a tone's amplitude
 // measured over whole cycles is exact up to float rounding, and tones of different frequencies do not leak
@@ -32,20 +31,6 @@ constexpr UInt32 kFrames = 480;
 constexpr double kRate = 48000;
 const char* const kNotTaken = "未接管 · 设置未生效";
 const char* const kNotReady = "输出设备尚未准备就绪。";
-
-// Amplitude of the `frequency` component of one channel of an interleaved capture (a one-bin DFT over the
-// whole capture, which holds whole cycles of it).
-double toneAmplitude(const platform::Capture& capture, UInt32 channel, double frequency) {
-    double re = 0, im = 0;
-    const std::size_t frames = capture.samples.size() / capture.channels;
-    for (std::size_t i = 0; i < frames; ++i) {
-        const double phase = 2 * std::numbers::pi * frequency * double(i) / capture.sampleRate;
-        const double x = capture.samples[i * capture.channels + channel];
-        re += x * std::cos(phase);
-        im += x * std::sin(phase);
-    }
-    return 2 * std::hypot(re, im) / double(frames);
-}
 
 class EngineSound : public support::VirtualTimeTest {
   protected:

@@ -3,31 +3,17 @@
 // speakers play while a call application captures the microphone.
 #include "model_fixture.h"
 
-#include <cmath>
 #include <limits>
-#include <numbers>
 
 namespace {
 
 using modeltest::kMusic;
 using modeltest::ModelTest;
+using support::toneAmplitude;
 
 constexpr const char* kCall = "com.example.call";
 constexpr SInt32 kCallPID = 700;
 constexpr UInt32 kFrames = 480; // 10 ms at 48 kHz: whole cycles of the 1 kHz and 500 Hz tones
-
-// Amplitude of the `frequency` component of one channel of an interleaved capture.
-double toneAmplitude(const platform::Capture& capture, UInt32 channel, double frequency) {
-    double re = 0, im = 0;
-    const std::size_t frames = capture.samples.size() / capture.channels;
-    for (std::size_t i = 0; i < frames; ++i) {
-        const double phase = 2 * std::numbers::pi * frequency * double(i) / capture.sampleRate;
-        const double x = capture.samples[i * capture.channels + channel];
-        re += x * std::cos(phase);
-        im += x * std::sin(phase);
-    }
-    return 2 * std::hypot(re, im) / double(frames);
-}
 
 // Speakers without a volume control (so what they play is what the engine made), the microphone, the music
 // player (1 kHz) and the call application (500 Hz), which plays but does not use the microphone yet.

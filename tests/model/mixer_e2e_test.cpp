@@ -4,9 +4,6 @@
 #include "model_fixture.h"
 
 #include <algorithm>
-#include <cmath>
-#include <complex>
-#include <numbers>
 
 namespace {
 
@@ -29,19 +26,11 @@ platform::Scenario mixerWorld() {
     return scenario;
 }
 
-// The peak amplitude of one frequency in one channel (a whole number of its periods in the capture).
-double amplitude(const platform::Capture& capture, UInt32 channel, double frequency) {
-    std::complex<double> sum;
-    const std::size_t frames = capture.samples.size() / capture.channels;
-    for (std::size_t i = 0; i < frames; ++i)
-        sum += double(capture.samples[i * capture.channels + channel]) *
-               std::polar(1.0, -2 * std::numbers::pi * frequency * double(i) / capture.sampleRate);
-    return 2 * std::abs(sum) / double(frames);
-}
-
 struct Played {
     platform::Capture capture;
-    double at(double frequency, UInt32 channel = 0) const { return amplitude(capture, channel, frequency); }
+    double at(double frequency, UInt32 channel = 0) const {
+        return support::toneAmplitude(capture, channel, frequency);
+    }
 };
 
 class MixerSound : public ModelTest {

@@ -9,17 +9,6 @@ namespace {
 using modeltest::kMusic;
 using modeltest::ModelTest;
 
-// RMS of one channel of an interleaved capture.
-double rms(const platform::Capture& capture, UInt32 channel) {
-    double sum = 0;
-    const std::size_t frames = capture.samples.size() / capture.channels;
-    for (std::size_t i = 0; i < frames; ++i) {
-        const double x = capture.samples[i * capture.channels + channel];
-        sum += x * x;
-    }
-    return std::sqrt(sum / double(frames));
-}
-
 platform::Scenario quietWorld() {
     platform::Scenario scenario;
     scenario.devices = {support::outputDevice("BuiltInSpeakers")};
@@ -41,7 +30,7 @@ class ModelSound : public ModelTest {
         world->runIOCycles(100, 480);
         world->startCapture(speakers);
         world->runIOCycles(50, 480);
-        return rms(world->takeCapture(speakers), 0);
+        return support::captureRMS(world->takeCapture(speakers), 0);
     }
 };
 

@@ -3,31 +3,18 @@
 // and the route warning of an offline device.
 #include "model_fixture.h"
 
-#include <cmath>
 #include <limits>
-#include <numbers>
 
 namespace {
 
 using modeltest::bookmark;
 using modeltest::kMusic;
 using modeltest::ModelTest;
+using support::toneAmplitude;
 
 constexpr UInt32 kFrames = 480; // 10 ms at 48 kHz: whole cycles of the 1 kHz tone
 const char* const kTwoFirst = "请先勾选至少两个输出设备。";
 const char* const kFourAtMost = "最多同时选择四个输出设备。";
-
-double toneAmplitude(const platform::Capture& capture, UInt32 channel, double frequency) {
-    double re = 0, im = 0;
-    const std::size_t frames = capture.samples.size() / capture.channels;
-    for (std::size_t i = 0; i < frames; ++i) {
-        const double phase = 2 * std::numbers::pi * frequency * double(i) / capture.sampleRate;
-        const double x = capture.samples[i * capture.channels + channel];
-        re += x * std::cos(phase);
-        im += x * std::sin(phase);
-    }
-    return 2 * std::hypot(re, im) / double(frames);
-}
 
 MultiOutputSettings multi(bool enabled, std::vector<std::string> devices) {
     return MultiOutputSettings{enabled, std::move(devices), {}};

@@ -43,17 +43,6 @@ inline platform::Scenario protectionWorld() {
     return scenario;
 }
 
-// RMS of one channel of an interleaved capture.
-inline double rms(const platform::Capture& capture, UInt32 channel) {
-    double sum = 0;
-    const std::size_t frames = capture.samples.size() / capture.channels;
-    for (std::size_t i = 0; i < frames; ++i) {
-        const double x = capture.samples[i * capture.channels + channel];
-        sum += x * x;
-    }
-    return frames ? std::sqrt(sum / double(frames)) : 0;
-}
-
 // The RMS of the test tone as a device plays it at full volume.
 inline double toneRMS() {
     return support::fromDB(-12) / std::sqrt(2.0);
@@ -121,7 +110,7 @@ class ProtectionTest : public modeltest::ModelTest {
         world->runIOCycles(20, 480);
         world->startCapture(device);
         world->runIOCycles(20, 480);
-        return rms(world->takeCapture(device), 0);
+        return support::captureRMS(world->takeCapture(device), 0);
     }
 
     bool latched() const { return model->protectionActive(); }

@@ -8,10 +8,7 @@
 #include "model_fixture.h"
 
 #include <algorithm>
-#include <cmath>
-#include <complex>
 #include <functional>
-#include <numbers>
 
 namespace {
 
@@ -74,16 +71,6 @@ platform::Scenario sceneWorld(double airPodsAfter = 8) {
     return scenario;
 }
 
-// The peak amplitude of one frequency in channel 0 of a capture (whole periods of it).
-double amplitude(const platform::Capture& capture, double frequency) {
-    std::complex<double> sum;
-    const std::size_t frames = capture.samples.size() / capture.channels;
-    for (std::size_t i = 0; i < frames; ++i)
-        sum += double(capture.samples[i * capture.channels]) *
-               std::polar(1.0, -2 * std::numbers::pi * frequency * double(i) / capture.sampleRate);
-    return 2 * std::abs(sum) / double(frames);
-}
-
 struct Played {
     double music = 0, browser = 0;
 };
@@ -138,7 +125,7 @@ class SceneApplication : public ModelTest {
         world->startCapture(device);
         world->runIOCycles(50, 480);
         const platform::Capture capture = world->takeCapture(device);
-        return {amplitude(capture, 1000), amplitude(capture, 2000)};
+        return {support::toneAmplitude(capture, 0, 1000), support::toneAmplitude(capture, 0, 2000)};
     }
 
     // Refreshes as the timer does until `done` holds or `limit` wall-clock seconds pass; the seconds taken.

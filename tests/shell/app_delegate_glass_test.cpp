@@ -1,6 +1,7 @@
 // The launched delegate's panel on glass: what the panel window shows is the model's tinted glass, which
 // re-tints with the model's theme and density, nothing of the root hides it, and the rounded corners stay
 // clear. The update window's host is the model's glass while the delegate lives and a plain fill after.
+#include "delegate_fixture.h"
 #include "model/panel_theme.h"
 #include "platform/app_appearance.h"
 #include "platform/qt/accessibility_options.h"
@@ -36,33 +37,20 @@ void resetLook() {
     ui::LookEnvironment::shared().refreshApplicationAppearance();
 }
 
-class DelegateGlassTest : public support::QtTest {
+class DelegateGlassTest : public shelltest::DelegateFixture {
   protected:
+    DelegateGlassTest() : DelegateFixture("delegate-glass") {}
+
     void SetUp() override {
-        QtTest::SetUp();
+        DelegateFixture::SetUp();
         resetLook();
-        Application::shared().resignActive();
-        Application::shared().resetTermination();
-        shell::AppUpdater::shared().reset();
-        previousDesktop_ = platform::SimDesktop::install(desktop);
         env.writeDefaults({{"hasLaunched", true}});
-        delegate = std::make_shared<shell::AppDelegate>(std::vector<std::string>{});
-        delegate->applicationDidFinishLaunching();
-        support::settle(time);
+        launch();
     }
 
     void TearDown() override {
-        if (delegate) delegate->applicationWillTerminate();
-        support::settle(time);
-        delegate.reset();
-        SimulatedMenuBar::reset();
-        Application::shared().resetTermination();
-        Application::shared().resignActive();
-        support::settle(time);
-        platform::SimDesktop::install(previousDesktop_);
-        shell::AppUpdater::shared().reset();
+        DelegateFixture::TearDown();
         resetLook();
-        QtTest::TearDown();
     }
 
     void showPanel() {
@@ -76,15 +64,6 @@ class DelegateGlassTest : public support::QtTest {
     QImage glassPicture() {
         return support::grabItem(delegate->panel->quickWindow(), delegate->panelHost()->glass());
     }
-
-    support::VirtualTime time;
-    support::InstalledWorld world{platform::defaultScenarioText()};
-    std::shared_ptr<platform::SimDesktop> desktop = std::make_shared<platform::SimDesktop>();
-    support::ShellEnvironment env{"delegate-glass"};
-    std::shared_ptr<shell::AppDelegate> delegate;
-
-  private:
-    std::shared_ptr<platform::SimDesktop> previousDesktop_;
 };
 
 TEST_F(DelegateGlassTest, ThePanelShowsTheModelsGlassAndItFollowsThemeAndDensity) {

@@ -1,6 +1,7 @@
 // The application delegate launched in process on the simulated world and virtual time: the launch order's
 // visible results, the first show, internal builds, the status button, single instance, termination and the
 // edit menu.
+#include "delegate_fixture.h"
 #include "platform/qt/application.h"
 #include "platform/qt/screens.h"
 #include "platform/qt/single_instance.h"
@@ -29,50 +30,9 @@ using platform::qt::SimulatedMenuBar;
 using shell::AppDelegate;
 using shell::MenuBarPanel;
 
-class DelegateTest : public support::QtTest {
+class DelegateTest : public shelltest::DelegateFixture {
   protected:
-    void SetUp() override {
-        QtTest::SetUp();
-        Application::shared().resignActive();
-        Application::shared().resetTermination();
-        shell::AppUpdater::shared().reset();
-        previousDesktop_ = platform::SimDesktop::install(desktop);
-    }
-
-    void TearDown() override {
-        stop();
-        platform::SimDesktop::install(previousDesktop_);
-        shell::AppUpdater::shared().reset();
-        QtTest::TearDown();
-    }
-
-    AppDelegate& launch(std::vector<std::string> arguments = {}) {
-        stop();
-        delegate = std::make_shared<AppDelegate>(std::move(arguments));
-        Application::shared().setTerminationHandler([weak = std::weak_ptr<AppDelegate>(delegate)] {
-            if (auto self = weak.lock()) self->applicationWillTerminate();
-        });
-        delegate->applicationDidFinishLaunching();
-        support::settle(time);
-        return *delegate;
-    }
-
-    // Ends the running delegate as the process would, and drops what it showed.
-    void stop() {
-        if (!delegate) return;
-        delegate->applicationWillTerminate();
-        // The pending first show holds the delegate: let it run while the strip still exists.
-        time.advance(1.0);
-        support::settle(time);
-        delegate.reset();
-        SimulatedMenuBar::reset();
-        Application::shared().setTerminationHandler(nullptr);
-        Application::shared().resetTermination();
-        Application::shared().resignActive();
-        support::settle(time);
-    }
-
-    platform::qt::StatusButton& button() const { return delegate->statusItem->button(); }
+    DelegateTest() : DelegateFixture("delegate") {}
 
     QRectF expectedPanelFrame() const {
         const QRectF anchor = button().globalRect();
@@ -88,15 +48,6 @@ class DelegateTest : public support::QtTest {
     }
 
     nlohmann::json settings() const { return nlohmann::json::parse(env.read(env.settingsFile())); }
-
-    support::VirtualTime time;
-    support::InstalledWorld world{platform::defaultScenarioText()};
-    std::shared_ptr<platform::SimDesktop> desktop = std::make_shared<platform::SimDesktop>();
-    support::ShellEnvironment env{"delegate"};
-    std::shared_ptr<AppDelegate> delegate;
-
-  private:
-    std::shared_ptr<platform::SimDesktop> previousDesktop_;
 };
 
 TEST_F(DelegateTest, FirstLaunchShowsTheStatusButtonAndOpensThePanelAfterFourTenthsOfASecond) {

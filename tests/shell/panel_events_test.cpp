@@ -1,5 +1,6 @@
 // The launched delegate driven by real Qt events: hot keys pressed in our windows, wheel steps over the
 // status button, the panel's dismissal by presses elsewhere, Esc through the content, and resizing.
+#include "delegate_fixture.h"
 #include "platform/core_audio.h"
 #include "platform/qt/application.h"
 #include "platform/qt/event_monitors.h"
@@ -61,44 +62,15 @@ class EscapeTaker final : public QQuickItem {
     }
 };
 
-class PanelEventsTest : public support::QtTest {
+class PanelEventsTest : public shelltest::DelegateFixture {
   protected:
+    PanelEventsTest() : DelegateFixture("panel-events") {}
+
     void SetUp() override {
-        QtTest::SetUp();
-        Application::shared().resignActive();
-        Application::shared().resetTermination();
-        shell::AppUpdater::shared().reset();
-        previousDesktop_ = platform::SimDesktop::install(desktop);
+        DelegateFixture::SetUp();
         env.writeDefaults({{"hasLaunched", true}});
     }
 
-    void TearDown() override {
-        stop();
-        platform::SimDesktop::install(previousDesktop_);
-        shell::AppUpdater::shared().reset();
-        QtTest::TearDown();
-    }
-
-    AppDelegate& launch() {
-        delegate = std::make_shared<AppDelegate>(std::vector<std::string>{});
-        delegate->applicationDidFinishLaunching();
-        support::settle(time);
-        return *delegate;
-    }
-
-    void stop() {
-        if (!delegate) return;
-        delegate->applicationWillTerminate();
-        time.advance(1.0);
-        support::settle(time);
-        delegate.reset();
-        SimulatedMenuBar::reset();
-        Application::shared().resetTermination();
-        Application::shared().resignActive();
-        support::settle(time);
-    }
-
-    platform::qt::StatusButton& button() const { return delegate->statusItem->button(); }
     QQuickWindow& strip() const { return SimulatedMenuBar::system().window().quickWindow(); }
     QPoint buttonCentre() const {
         return button().mapToScene(QPointF(button().width() / 2, button().height() / 2)).toPoint();
@@ -153,15 +125,6 @@ class PanelEventsTest : public support::QtTest {
         support::settle(time);
         return counter.wheels == 0;
     }
-
-    support::VirtualTime time;
-    support::InstalledWorld world{platform::defaultScenarioText()};
-    std::shared_ptr<platform::SimDesktop> desktop = std::make_shared<platform::SimDesktop>();
-    support::ShellEnvironment env{"panel-events"};
-    std::shared_ptr<AppDelegate> delegate;
-
-  private:
-    std::shared_ptr<platform::SimDesktop> previousDesktop_;
 };
 
 // ---- Hot keys ----

@@ -1,5 +1,8 @@
 #include "support/sim_audio.h"
 
+#include <cmath>
+#include <numbers>
+
 namespace support {
 
 platform::DeviceSpec outputDevice(const std::string& uid, UInt32 channels, UInt32 transport,
@@ -56,6 +59,28 @@ double rmsDB(const platform::World& world, AudioObjectID device, std::size_t cha
 std::string deviceUID(const platform::World& world, AudioObjectID device) {
     auto ref = world.valueAs<platform::CFRef>(device, {fourcc("uid "), kAudioObjectPropertyScopeGlobal, 0});
     return platform::cfStringText(ref.value_or(platform::CFRef()).get()).value_or("");
+}
+
+double toneAmplitude(const platform::Capture& capture, UInt32 channel, double frequency) {
+    double re = 0, im = 0;
+    const std::size_t frames = capture.channels ? capture.samples.size() / capture.channels : 0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double phase = 2 * std::numbers::pi * frequency * double(i) / capture.sampleRate;
+        const double x = capture.samples[i * capture.channels + channel];
+        re += x * std::cos(phase);
+        im += x * std::sin(phase);
+    }
+    return frames ? 2 * std::hypot(re, im) / double(frames) : 0;
+}
+
+double captureRMS(const platform::Capture& capture, UInt32 channel) {
+    double sum = 0;
+    const std::size_t frames = capture.channels ? capture.samples.size() / capture.channels : 0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double x = capture.samples[i * capture.channels + channel];
+        sum += x * x;
+    }
+    return frames ? std::sqrt(sum / double(frames)) : 0;
 }
 
 } // namespace support

@@ -1,5 +1,6 @@
 // Simulated audio for tests: device and process specs in a line, an empty world to install
-// (InstalledWorld{emptyWorld()}), decibel helpers and the check that nothing of Core Audio was left behind.
+// (InstalledWorld{emptyWorld()}), decibel and capture measurements and the check that nothing of Core Audio
+// was left behind.
 #pragma once
 
 #include "platform/sim/sim_world.h"
@@ -44,5 +45,11 @@ std::string deviceUID(const platform::World& world, AudioObjectID device);
 
 // RMS of one channel of the device's levels, in dBFS (−inf for silence).
 double rmsDB(const platform::World& world, AudioObjectID device, std::size_t channel);
+
+// Peak amplitude of the `frequency` component of one channel of an interleaved capture: a one-bin DFT over
+// the whole capture, exact when the capture holds whole periods of the frequency.
+double toneAmplitude(const platform::Capture& capture, UInt32 channel, double frequency);
+// RMS of one channel of an interleaved capture (0 for an empty one).
+double captureRMS(const platform::Capture& capture, UInt32 channel);
 
 } // namespace support
