@@ -3,18 +3,10 @@
 #include "model/panel_theme.h"
 #include "platform/app_appearance.h"
 #include "platform/qt/accessibility_options.h"
-#include "platform/qt/application.h"
-#include "platform/qt/status_bar.h"
 #include "platform/qt/system_appearance.h"
-#include "platform/sim/scenario.h"
-#include "platform/sim/sim_desktop.h"
-#include "shell/app_delegate.h"
+#include "shell/delegate_fixture.h"
 #include "shell/menu_bar_panel.h"
-#include "support/installed_world.h"
 #include "support/qt_scene.h"
-#include "support/qt_shell_environment.h"
-#include "support/qt_test_support.h"
-#include "support/virtual_time.h"
 #include "ui/look/appearance_palette.h"
 #include "ui/look/look_environment.h"
 #include "ui/look/panel_theme_attached.h"
@@ -88,31 +80,20 @@ void resetLook() {
     ui::LookEnvironment::shared().refreshApplicationAppearance();
 }
 
-class MenuBarPanelAppearance : public support::QtTest {
+class MenuBarPanelAppearance : public shelltest::DelegateFixture {
   protected:
+    MenuBarPanelAppearance() : DelegateFixture("panel-appearance") {}
+
     void SetUp() override {
-        QtTest::SetUp();
+        DelegateFixture::SetUp();
         resetLook();
-        platform::qt::Application::shared().resignActive();
-        platform::qt::Application::shared().resetTermination();
-        previousDesktop_ = platform::SimDesktop::install(desktop_);
-        env_.writeDefaults({{"hasLaunched", true}});
-        delegate = std::make_shared<shell::AppDelegate>(std::vector<std::string>{});
-        delegate->applicationDidFinishLaunching();
-        support::settle(time);
+        env.writeDefaults({{"hasLaunched", true}});
+        launch();
     }
     void TearDown() override {
         probe_.reset();
-        delegate->applicationWillTerminate();
-        support::settle(time);
-        delegate.reset();
-        platform::qt::SimulatedMenuBar::reset();
-        platform::qt::Application::shared().resetTermination();
-        platform::qt::Application::shared().resignActive();
-        support::settle(time);
-        platform::SimDesktop::install(previousDesktop_);
+        DelegateFixture::TearDown();
         resetLook();
-        QtTest::TearDown();
     }
 
     // A themed view in the panel's content, as the panel's views are: a square of the card colour.
@@ -129,14 +110,7 @@ class MenuBarPanelAppearance : public support::QtTest {
         return *probe_;
     }
 
-    support::VirtualTime time;
-    std::shared_ptr<shell::AppDelegate> delegate;
-
   private:
-    support::InstalledWorld world_{platform::defaultScenarioText()};
-    std::shared_ptr<platform::SimDesktop> desktop_ = std::make_shared<platform::SimDesktop>();
-    support::ShellEnvironment env_{"panel-appearance"};
-    std::shared_ptr<platform::SimDesktop> previousDesktop_;
     std::unique_ptr<QQuickItem> probe_;
 };
 
