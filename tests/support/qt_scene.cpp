@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQuickItemGrabResult>
 #include <QScreen>
@@ -193,6 +194,24 @@ QColor over(const QColor& top, double alpha, const QColor& under) {
                 static_cast<float>(mix(top.greenF(), under.greenF())),
                 static_cast<float>(mix(top.blueF(), under.blueF())), static_cast<float>(oa));
     return out;
+}
+
+QImage desktopPicture(const QRectF& area, const std::vector<QQuickWindow*>& windows) {
+    const QRect pixels = area.toAlignedRect();
+    QImage picture(pixels.size(), QImage::Format_ARGB32);
+    QPainter painter(&picture);
+    // The stripes keep their place on the desktop whatever the area.
+    painter.translate(-pixels.topLeft());
+    for (int x = pixels.left() - ((pixels.left() % 40) + 40) % 40; x < pixels.right() + 1; x += 40)
+        painter.fillRect(QRect(x, pixels.top(), 40, pixels.height()),
+                         ((x / 40) % 2 + 2) % 2 ? QColor(0x3b6ea5) : QColor(0xe9c46a));
+    for (QQuickWindow* window : windows) {
+        if (!window->isVisible()) continue;
+        painter.fillRect(window->geometry(), window->color());
+        painter.drawImage(window->geometry().topLeft(), grabItem(*window));
+    }
+    painter.end();
+    return picture;
 }
 
 std::filesystem::path screenshotFolder() {

@@ -10,6 +10,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QVariantMap>
@@ -86,6 +87,11 @@ bool sameColor(const QColor& a, const QColor& b, int tolerance = 3);
 std::string describe(const QColor& color);
 // A colour drawn at `alpha` over `under` (straight, not premultiplied).
 QColor over(const QColor& top, double alpha, const QColor& under);
+
+// A picture of a desktop area (global coordinates): a wallpaper of blue and yellow stripes, 40 wide, so
+// that glass shows what lies behind it, with each visible window drawn at its frame in the given order
+// (its own colour under its content, as a compositor draws it).
+QImage desktopPicture(const QRectF& area, const std::vector<QQuickWindow*>& windows);
 
 // The folder screenshots go to: BREVALY_SCREENSHOTS_DIR when set, else screenshots/ in the build folder.
 std::filesystem::path screenshotFolder();

@@ -10,8 +10,6 @@
 #include "ui/look/panel_glass_surface.h"
 #include "ui/look/panel_theme_attached.h"
 
-#include <QPainter>
-
 namespace {
 
 using looktest::LookTest;
@@ -104,20 +102,13 @@ TEST_F(ScreenshotTest, ThePanelOnGlassUnderTheStrip) {
             panel->orderFront();
             support::processQtEvents();
 
-            // A desktop to see through the glass: stripes of the wallpaper, the strip, then the panel.
+            // A desktop to see through the glass: the wallpaper, the strip, then the panel.
             const QRectF stripFrame = strip.window().frame();
             const QRectF panelFrame = panel->frame();
-            QImage wallpaper(static_cast<int>(stripFrame.width()), static_cast<int>(panelFrame.bottom() + 40),
-                             QImage::Format_ARGB32);
-            QPainter painter(&wallpaper);
-            for (int x = 0; x < wallpaper.width(); x += 40)
-                painter.fillRect(QRect(x, 0, 40, wallpaper.height()),
-                                 (x / 40) % 2 ? QColor(0x3b6ea5) : QColor(0xe9c46a));
-            painter.fillRect(stripFrame, strip.window().quickWindow().color());
-            painter.drawImage(stripFrame.topLeft(), support::grabItem(strip.window().quickWindow()));
+            const QImage wallpaper =
+                support::desktopPicture(QRectF(0, 0, stripFrame.width(), panelFrame.bottom() + 40),
+                                        {&strip.window().quickWindow(), &panel->quickWindow()});
             const QImage panelImage = support::grabItem(panel->quickWindow());
-            painter.drawImage(panelFrame.topLeft(), panelImage);
-            painter.end();
             support::saveScreenshot(wallpaper, std::string("panel-") + std::string(rawValue(theme)) +
                                                    (dark ? "-dark" : "-light"));
             EXPECT_GT(panelFrame.top(), stripFrame.bottom()) << "the panel hangs under the strip";

@@ -2,12 +2,14 @@
 
 #include "platform/qt/key_table.h"
 #include "platform/workspace_events.h"
+#include "ui/look/appearance_palette.h"
+#include "ui/look/look_environment.h"
+#include "ui/look/panel_theme_attached.h"
 
-#include <QAccessible>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QQuickWindow>
 
 namespace keys = platform::qt::keys;
 namespace EventMask = platform::qt::EventMask;
@@ -37,24 +39,25 @@ std::optional<QString> recorderLabel(std::uint32_t key) {
     }
 }
 
-// Plain colours until the theme's exist: accent, its surface, the border, a subdued fill, secondary text.
-const QColor kAccent(0x0a, 0x84, 0xff);
-const QColor kAccentSurface(0x0a, 0x84, 0xff, 0x29);
-const QColor kBorder(0x8e, 0x8e, 0x93);
-const QColor kSubdued(0xd1, 0xd1, 0xd6);
-const QColor kTextSecondary(0x6e, 0x6e, 0x73);
-
-QColor withOpacity(QColor color, double opacity) {
-    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
-    return color;
-}
-
 } // namespace
 
 RecorderButton::RecorderButton(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAcceptedMouseButtons(Qt::LeftButton);
     setImplicitSize(120, 24);
     setAntialiasing(true);
+    font_ = QFont(ui::PanelThemeAttached::monoFamily());
+    font_.setStyleHint(QFont::Monospace);
+    font_.setFixedPitch(true);
+    font_.setPixelSize(11);
+    font_.setWeight(QFont::Medium);
+    // The colours follow every change of theme, appearance or contrast, also while the button is hidden,
+    // and the window it moves to.
+    ui::LookEnvironment& environment = ui::LookEnvironment::shared();
+    connect(&environment, &ui::LookEnvironment::changed, this, &RecorderButton::updateAppearance);
+    connect(&environment, &ui::LookEnvironment::windowChanged, this, [this](QWindow* changed) {
+        if (changed && changed == window()) updateAppearance();
+    });
+    updateAppearance();
 }
 
 RecorderButton::~RecorderButton() {
@@ -63,7 +66,7 @@ RecorderButton::~RecorderButton() {
 
 void RecorderButton::setShortcut(std::optional<Shortcut> shortcut) {
     current_ = std::move(shortcut);
-    refresh();
+    updateTitle();
 }
 
 QString RecorderButton::title() const {
@@ -72,21 +75,42 @@ QString RecorderButton::title() const {
     return QString::fromStdString(current_->display());
 }
 
-RecorderButton::Colors RecorderButton::colors() const {
-    if (recording_) return {kAccentSurface, kAccent, kAccent};
-    if (current_) return {kAccentSurface, withOpacity(kBorder, 0.5), kAccent};
-    return {withOpacity(kSubdued, 0.45), withOpacity(kBorder, 0.5), kTextSecondary};
+void RecorderButton::updateTitle() {
+    emit titleChanged();
+    update();
+    updateAppearance();
 }
 
-void RecorderButton::refresh() {
-    emit titleChanged();
+void RecorderButton::updateAppearance() {
+    applyAppearance(window());
+}
+
+void RecorderButton::applyAppearance(const QQuickWindow* in) {
+    const ui::LookEnvironment& e = ui::LookEnvironment::shared();
+    const AppearanceTheme theme = e.theme();
+    const bool dark = e.isDark(in);
+    const bool contrast = e.increaseContrast();
+    const auto color = [&](ThemeColor member, double opacity = 1) {
+        return ui::toQColor(PanelTheme::color(member, theme, dark, contrast), opacity);
+    };
+    Colors next;
+    if (recording_) {
+        next = {color(ThemeColor::accentSurface), color(ThemeColor::accent), color(ThemeColor::accent)};
+    } else if (current_) {
+        next = {color(ThemeColor::accentSurface), color(ThemeColor::border, 0.5), color(ThemeColor::accent)};
+    } else {
+        next = {color(ThemeColor::subdued, 0.45), color(ThemeColor::border, 0.5),
+                color(ThemeColor::textSecondary)};
+    }
+    if (next == colors_) return;
+    colors_ = next;
     update();
 }
 
 void RecorderButton::begin() {
     finish();
     recording_ = true;
-    refresh();
+    updateTitle();
     monitor_ = platform::qt::EventMonitors::shared().addLocalMonitor(
         EventMask::keyDown | EventMask::leftMouseDown,
         [this](QInputEvent& event, QWindow*) { return handle(event); });
@@ -96,7 +120,7 @@ void RecorderButton::finish() {
     if (monitor_) platform::qt::EventMonitors::shared().removeMonitor(*monitor_);
     monitor_.reset();
     recording_ = false;
-    refresh();
+    updateTitle();
 }
 
 MonitorAnswer RecorderButton::handle(QInputEvent& event) {
@@ -150,23 +174,24 @@ void RecorderButton::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void RecorderButton::itemChange(ItemChange change, const ItemChangeData& value) {
-    // Leaving its window ends a recording.
-    if (change == ItemSceneChange && !value.window && recording_) finish();
+    if (change == ItemSceneChange) {
+        // Leaving its window ends a recording; another window may have another appearance.
+        if (!value.window && recording_) finish();
+        applyAppearance(value.window);
+    }
     QQuickPaintedItem::itemChange(change, value);
 }
 
 void RecorderButton::paint(QPainter* painter) {
-    const Colors c = colors();
-    const QRectF bounds = boundingRect().adjusted(0.25, 0.25, -0.25, -0.25);
+    // The border is stroked inside the shape.
+    const double inset = kBorderWidth / 2;
+    const QRectF bounds = boundingRect().adjusted(inset, inset, -inset, -inset);
     QPainterPath path;
-    path.addRoundedRect(bounds, 8, 8);
-    painter->fillPath(path, c.background);
-    painter->setPen(QPen(c.border, 0.5));
+    path.addRoundedRect(bounds, kCornerRadius - inset, kCornerRadius - inset);
+    painter->fillPath(path, colors_.background);
+    painter->setPen(QPen(colors_.border, kBorderWidth));
     painter->drawPath(path);
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(11);
-    font.setWeight(QFont::Medium);
-    painter->setFont(font);
-    painter->setPen(c.text);
+    painter->setFont(font_);
+    painter->setPen(colors_.text);
     painter->drawText(boundingRect(), Qt::AlignCenter, title());
 }

@@ -4,13 +4,17 @@
 // without a change, a key with shift alone (or a key the key table lacks) beeps and goes on recording, a
 // modifier pressed alone is ignored, and any click ends recording and goes through (a click on the recorder
 // itself therefore starts a new recording). It never stores what it records: it reports it and shows whatever
-// shortcut it is given. Main thread.
+// shortcut it is given. Its colours are the look's (accent, its surface, the border, a subdued fill,
+// secondary text) for its state, resolved for the window it is in (that window's own appearance, else the
+// application's) and resolved again on every change of theme, appearance or contrast, shown or not. Main
+// thread.
 #pragma once
 
 #include "platform/qt/event_monitors.h"
 #include "settings/shortcut.h"
 
 #include <QColor>
+#include <QFont>
 #include <QQuickPaintedItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -36,13 +40,18 @@ class RecorderButton : public QQuickPaintedItem {
     QString title() const;
     bool recording() const { return recording_; }
 
-    // The colours of the current state: background, border, text.
+    // The colours last applied: background, border, text.
     struct Colors {
         QColor background;
         QColor border;
         QColor text;
+        bool operator==(const Colors&) const = default;
     };
-    Colors colors() const;
+    const Colors& colors() const { return colors_; }
+    // The title's font: the monospaced interface font, 11 points, medium.
+    const QFont& font() const { return font_; }
+    static constexpr double kCornerRadius = 8;
+    static constexpr double kBorderWidth = 0.5;
 
     // The click's action.
     void begin();
@@ -60,8 +69,13 @@ class RecorderButton : public QQuickPaintedItem {
 
   private:
     platform::qt::MonitorAnswer handle(QInputEvent& event);
-    void refresh();
+    void updateTitle();
+    // Resolves the state's colours for the current theme and this item's window (or the one it moves to).
+    void updateAppearance();
+    void applyAppearance(const QQuickWindow* window);
 
+    QFont font_;
+    Colors colors_;
     std::optional<Shortcut> current_;
     bool recording_ = false;
     std::optional<platform::qt::EventMonitors::MonitorID> monitor_;
