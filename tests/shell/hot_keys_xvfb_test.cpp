@@ -1,9 +1,11 @@
 // On a real X server (xvfb-run): the registered combinations are grabbed on the root window, so an XTest
 // press fires them while another X client has the focus; a combination another client grabbed first is
-// refused with the model's message while the other shortcuts still fire; the grabs go with the hot keys.
-// Skipped when the tests run without a display.
+// refused with the model's message while the other shortcuts still fire; the grabs go with the hot keys; a
+// server whose NumLock sits on another modifier still has the NumLock variant grabbed, also after the
+// mapping changes while we run. Skipped when the tests run without a display.
 #include "platform/qt/application.h"
 #include "platform/qt/status_bar.h"
+#include "platform/qt/x11_key_grabs.h"
 #include "platform/sim/scenario.h"
 #include "platform/sim/sim_desktop.h"
 #include "settings/hotkey_action.h"
@@ -15,8 +17,10 @@
 #include "support/virtual_time.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <vector>
 #include <xcb/xcb.h>
@@ -29,7 +33,11 @@ using platform::qt::SimulatedMenuBar;
 
 constexpr std::uint32_t kControlL = 0xffe3;
 constexpr std::uint32_t kAltL = 0xffe9;
+constexpr std::uint32_t kNumLock = 0xff7f;
 constexpr std::uint16_t kControlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+// The lock variants with NumLock on Mod2 (the usual map) and on Mod3, CapsLock and NumLock each.
+constexpr std::uint16_t kNumLockOnMod2[] = {XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
+constexpr std::uint16_t kNumLockOnMod3[] = {XCB_MOD_MASK_3, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_3};
 constexpr std::uint16_t kLockVariants[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
                                            XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
 
@@ -53,7 +61,7 @@ class OtherClient {
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, 0, nullptr);
         xcb_map_window(connection_, window);
         xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
-        free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        roundTrip();
         return window;
     }
     xcb_window_t focus() {
@@ -89,9 +97,50 @@ class OtherClient {
         free(error);
         return given;
     }
+    // Done on the server when it returns, so a grab of ours that follows finds it free.
     void ungrab(std::uint8_t code, std::uint16_t modifiers) {
         xcb_ungrab_key(connection_, code, root(), modifiers);
-        xcb_flush(connection_);
+        roundTrip();
+    }
+
+    // The server's modifier map: eight rows (Shift, Lock, Control, Mod1...Mod5) of equally many keycodes.
+    std::vector<std::vector<std::uint8_t>> modifierMap() {
+        std::vector<std::vector<std::uint8_t>> rows;
+        auto* reply =
+            xcb_get_modifier_mapping_reply(connection_, xcb_get_modifier_mapping(connection_), nullptr);
+        if (!reply) return rows;
+        const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(reply);
+        const int n = reply->keycodes_per_modifier;
+        for (int row = 0; row < 8; ++row)
+            rows.emplace_back(codes + row * n, codes + (row + 1) * n);
+        free(reply);
+        return rows;
+    }
+    // True when the server took it.
+    bool setModifierMap(const std::vector<std::vector<std::uint8_t>>& rows) {
+        std::vector<std::uint8_t> codes;
+        for (const auto& row : rows)
+            codes.insert(codes.end(), row.begin(), row.end());
+        auto* reply = xcb_set_modifier_mapping_reply(
+            connection_,
+            xcb_set_modifier_mapping(connection_, static_cast<std::uint8_t>(rows[0].size()), codes.data()),
+            nullptr);
+        const bool done = reply && reply->status == XCB_MAPPING_STATUS_SUCCESS;
+        free(reply);
+        return done;
+    }
+    // The modifier and button state the server holds now.
+    std::uint16_t modifierState() {
+        auto* reply = xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root()), nullptr);
+        const std::uint16_t mask = reply ? reply->mask : 0;
+        free(reply);
+        return mask;
+    }
+    // A key pressed and released alone (NumLock: locks or unlocks it).
+    void tap(std::uint8_t code) {
+        fake(XCB_KEY_PRESS, code);
+        fake(XCB_KEY_RELEASE, code);
+        roundTrip();
     }
 
     // Ctrl+Alt+key pressed and released through XTest.
@@ -101,10 +150,13 @@ class OtherClient {
             fake(XCB_KEY_PRESS, code);
         for (int i = 2; i >= 0; --i)
             fake(XCB_KEY_RELEASE, codes[i]);
-        free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        roundTrip();
     }
 
   private:
+    void roundTrip() {
+        free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
     void fake(std::uint8_t type, std::uint8_t code) {
         xcb_test_fake_input(connection_, type, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     }
@@ -243,6 +295,139 @@ TEST_F(HotKeysOnX, ACombinationAnotherClientGrabbedFirstGivesTheMessageAndTheOth
     EXPECT_EQ(toggles, 0);
     EXPECT_FALSE(app.panel->isVisible());
     other.ungrab(m, kControlAlt);
+}
+
+// The modifier map as the X server sends it, and where a test moves NumLock: the map is put back (NumLock
+// unlocked first) however the test ends, since the other tests share the server.
+class ModifierMapChange {
+  public:
+    explicit ModifierMapChange(OtherClient& client)
+        : client_(client), saved_(client.modifierMap()), numLock_(client.keycode(kNumLock)) {}
+    ~ModifierMapChange() { restore(); }
+    ModifierMapChange(const ModifierMapChange&) = delete;
+    ModifierMapChange& operator=(const ModifierMapChange&) = delete;
+
+    std::uint8_t numLock() const { return numLock_; }
+    // NumLock's row moved to Mod3 (empty on the usual map).
+    bool moveNumLockToMod3() {
+        auto rows = saved_;
+        if (rows.size() != 8 || !numLock_) return false;
+        std::replace(rows[4].begin(), rows[4].end(), numLock_, std::uint8_t{0});
+        const auto free = std::find(rows[5].begin(), rows[5].end(), std::uint8_t{0});
+        if (free == rows[5].end()) return false;
+        *free = numLock_;
+        return client_.setModifierMap(rows);
+    }
+    bool restore() {
+        if (client_.modifierState() & (XCB_MOD_MASK_2 | XCB_MOD_MASK_3)) client_.tap(numLock_);
+        return client_.modifierMap() == saved_ || client_.setModifierMap(saved_);
+    }
+
+  private:
+    OtherClient& client_;
+    std::vector<std::vector<std::uint8_t>> saved_;
+    std::uint8_t numLock_;
+};
+
+TEST_F(HotKeysOnX, WithNumLockOnAnotherModifierItsVariantIsGrabbedAlsoAfterTheMappingChanges) {
+    OtherClient other;
+    ASSERT_TRUE(other.ok());
+    const std::uint8_t m = other.keycode('m');
+    ModifierMapChange map(other);
+    // The server starts with the usual map: NumLock on Mod2.
+    const auto rows = other.modifierMap();
+    ASSERT_EQ(rows.size(), 8u);
+    ASSERT_NE(std::find(rows[4].begin(), rows[4].end(), map.numLock()), rows[4].end());
+    ASSERT_TRUE(map.moveNumLockToMod3());
+
+    shell::AppDelegate& app = launch();
+    int toggles = 0;
+    app.model->togglePanel = [&] { ++toggles; };
+    // Held with NumLock's own modifier; the usual NumLock modifier is left to others.
+    const auto heldBySomeoneElse = [&](int modifiers) {
+        const auto state = static_cast<std::uint16_t>(modifiers);
+        if (!other.grab(m, state)) return true;
+        other.ungrab(m, state);
+        return false;
+    };
+    for (std::uint16_t locks : kNumLockOnMod3)
+        EXPECT_TRUE(heldBySomeoneElse(kControlAlt | locks)) << locks;
+    for (std::uint16_t locks : kNumLockOnMod2)
+        EXPECT_FALSE(heldBySomeoneElse(kControlAlt | locks)) << locks;
+
+    // A press with NumLock on fires while another client has the focus.
+    other.focusOwnWindow();
+    other.tap(map.numLock());
+    ASSERT_EQ(other.modifierState() & (XCB_MOD_MASK_2 | XCB_MOD_MASK_3), XCB_MOD_MASK_3);
+    other.pressControlAlt('m');
+    ASSERT_TRUE(settleUntil([&] { return toggles == 1; }));
+    other.tap(map.numLock());
+
+    // The usual map back while we run: the grabs move with NumLock.
+    ASSERT_TRUE(map.restore());
+    EXPECT_TRUE(settleUntil([&] { return heldBySomeoneElse(kControlAlt | kNumLockOnMod2[0]); }));
+    EXPECT_TRUE(heldBySomeoneElse(kControlAlt | kNumLockOnMod2[1]));
+    for (std::uint16_t locks : kNumLockOnMod3)
+        EXPECT_FALSE(heldBySomeoneElse(kControlAlt | locks)) << locks;
+    other.tap(map.numLock());
+    ASSERT_EQ(other.modifierState() & (XCB_MOD_MASK_2 | XCB_MOD_MASK_3), XCB_MOD_MASK_2);
+    other.pressControlAlt('m');
+    ASSERT_TRUE(settleUntil([&] { return toggles == 2; }));
+    other.tap(map.numLock());
+}
+
+// The layout a modifier map gives, without a server: the rows are Shift, Lock, Control, Mod1...Mod5.
+TEST(X11ModifierLayout, AltMetaAndNumLockAreTheRowsTheirKeysSitIn) {
+    using L = platform::qt::X11ModifierLayout;
+    // Keycodes: 64 Alt_L, 108 Alt_R, 205 Meta_L, 133 Super_L, 134 Super_R, 77 Num_Lock, 37 Control_L.
+    const std::map<std::uint32_t, std::vector<std::uint8_t>> keys{
+        {0xffe9, {64}}, {0xffea, {108}}, {0xffe7, {205}}, {0xffeb, {133}}, {0xffec, {134}}, {kNumLock, {77}}};
+    const auto keycodesOf = [&](std::uint32_t keysym) {
+        const auto it = keys.find(keysym);
+        return it == keys.end() ? std::vector<std::uint8_t>{} : it->second;
+    };
+    using Rows = std::vector<std::vector<std::uint8_t>>;
+    struct Case {
+        const char* name;
+        Rows rows;
+        L layout;
+    };
+    const Case cases[] = {
+        {"the usual map",
+         {{50}, {66}, {37}, {64, 108, 205}, {77}, {}, {133, 134}, {92}},
+         {L::kMod1, L::kMod4, L::kMod2}},
+        {"NumLock on Mod3",
+         {{50}, {66}, {37}, {64, 108}, {}, {77}, {133}, {}},
+         {L::kMod1, L::kMod4, L::kMod3}},
+        {"Alt on Mod3, Super on Mod5, NumLock on Mod4",
+         {{}, {}, {}, {}, {}, {108}, {77}, {134}},
+         {L::kMod3, L::kMod5, L::kMod4}},
+        {"nothing mapped: the usual masks", {{}, {}, {}, {}, {}, {}, {}, {}}, {L::kMod1, L::kMod4, L::kMod2}},
+        {"no map at all", {}, {L::kMod1, L::kMod4, L::kMod2}},
+        {"keys only in Shift, Lock or Control count for nothing",
+         {{64}, {77}, {133}, {}, {}, {}, {}, {}},
+         {L::kMod1, L::kMod4, L::kMod2}},
+        {"without Super, Meta_L names Meta",
+         {{}, {}, {}, {64}, {77}, {205}, {}, {}},
+         {L::kMod1, L::kMod3, L::kMod2}},
+        {"Meta_L beside Alt is not Meta",
+         {{}, {}, {}, {64, 205}, {77}, {}, {}, {}},
+         {L::kMod1, L::kMod4, L::kMod2}},
+        {"NumLock sharing Alt's row is not ignored",
+         {{}, {}, {}, {64, 77}, {}, {}, {133}, {}},
+         {L::kMod1, L::kMod4, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(L::from(c.rows, keycodesOf), c.layout) << c.name;
+
+    // The states grabbed: Ctrl for command, the layout's Alt for option and Meta for control.
+    const L moved{L::kMod3, L::kMod5, L::kMod4};
+    EXPECT_EQ(moved.state(Shortcut::command | Shortcut::option), L::kControl | L::kMod3);
+    EXPECT_EQ(moved.state(Shortcut::control | Shortcut::shift), L::kMod5 | L::kShift);
+    EXPECT_EQ(moved.lockVariants(), (std::vector<std::uint16_t>{0, L::kLock, L::kMod4, L::kLock | L::kMod4}));
+    EXPECT_EQ(moved.ignored(), L::kLock | L::kMod4);
+    const L withoutNumLock{L::kMod1, L::kMod4, 0};
+    EXPECT_EQ(withoutNumLock.lockVariants(), (std::vector<std::uint16_t>{0, L::kLock}));
 }
 
 } // namespace

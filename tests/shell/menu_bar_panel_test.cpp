@@ -1,7 +1,20 @@
-// The panel's placement under the status button and its height limit (pure geometry, y growing downwards).
+// The panel's placement under the status button and its height limit (pure geometry, y growing downwards),
+// and the launched panel following the application's appearance, shown or hidden.
+#include "model/panel_theme.h"
+#include "platform/app_appearance.h"
+#include "platform/qt/accessibility_options.h"
+#include "platform/qt/system_appearance.h"
+#include "shell/delegate_fixture.h"
 #include "shell/menu_bar_panel.h"
+#include "support/qt_scene.h"
+#include "ui/look/appearance_palette.h"
+#include "ui/look/look_environment.h"
+#include "ui/look/panel_theme_attached.h"
 
+#include <QQmlComponent>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -56,6 +69,108 @@ TEST(MenuBarPanelPlacement, TheHeightLimitIsTheVisibleHeightLess32AtMost760AndAt
     for (const Case& c : cases)
         EXPECT_EQ(MenuBarPanel::heightLimit(c.screen), c.limit)
             << (c.screen ? c.screen->visibleFrame.height() : -1);
+}
+
+// The look's process-wide state as a fresh process has it: classic, light, no accessibility option.
+void resetLook() {
+    PanelTheme::setSelected(AppearanceTheme::classic);
+    platform::qt::SystemAppearance::shared().reset();
+    platform::qt::AccessibilityOptions::shared().reset();
+    platform::application::setAppearance(std::nullopt);
+    ui::LookEnvironment::shared().refreshApplicationAppearance();
+}
+
+class MenuBarPanelAppearance : public shelltest::DelegateFixture {
+  protected:
+    MenuBarPanelAppearance() : DelegateFixture("panel-appearance") {}
+
+    void SetUp() override {
+        DelegateFixture::SetUp();
+        resetLook();
+        env.writeDefaults({{"hasLaunched", true}});
+        launch();
+    }
+    void TearDown() override {
+        probe_.reset();
+        DelegateFixture::TearDown();
+        resetLook();
+    }
+
+    // A themed view in the panel's content, as the panel's views are: a square of the card colour.
+    QQuickItem& probe() {
+        if (probe_) return *probe_;
+        QQmlComponent component(&delegate->panel->engine());
+        component.setData("import QtQuick\nimport Brevaly.Look\n"
+                          "Rectangle { x: 20; y: 20; width: 40; height: 40; color: PanelTheme.card\n"
+                          "            property bool dark: PanelTheme.dark }\n",
+                          QUrl());
+        probe_.reset(qobject_cast<QQuickItem*>(component.create()));
+        EXPECT_NE(probe_, nullptr) << component.errorString().toStdString();
+        probe_->setParentItem(support::findItem(delegate->panel->contentRoot(), "panelContent"));
+        return *probe_;
+    }
+
+  private:
+    std::unique_ptr<QQuickItem> probe_;
+};
+
+TEST_F(MenuBarPanelAppearance, ThePanelFollowsTheApplicationsAppearanceShownAndHidden) {
+    struct Step {
+        const char* what;
+        bool whileShown;
+        std::function<void(AppModel&)> change;
+        bool dark;
+    };
+    const auto mode = [](AppearanceMode m) { return [m](AppModel& model) { model.setAppearanceMode(m); }; };
+    const std::vector<Step> steps = {
+        {"light to begin with", false, [](AppModel&) {}, false},
+        {"dark while hidden", false, mode(AppearanceMode::dark), true},
+        {"light while shown", true, mode(AppearanceMode::light), false},
+        {"dark while shown", true, mode(AppearanceMode::dark), true},
+        {"light while hidden", false, mode(AppearanceMode::light), false},
+        {"the system's (light) while hidden", false, mode(AppearanceMode::system), false},
+        {"the system turns dark while hidden", false,
+         [](AppModel&) { platform::qt::SystemAppearance::shared().setDark(true); }, true},
+        {"the system turns light while shown", true,
+         [](AppModel&) { platform::qt::SystemAppearance::shared().setDark(false); }, false},
+    };
+    QQuickItem& view = probe();
+    // What the window shows in the probe and on the bare glass, per appearance.
+    std::map<bool, std::pair<QColor, QColor>> pictures;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (!step.whileShown) delegate->panel->orderOut();
+        support::settle(time);
+        step.change(*delegate->model);
+        support::settle(time);
+        if (!step.whileShown) {
+            EXPECT_FALSE(delegate->panel->isVisible());
+            delegate->show();
+            support::settle(time);
+        }
+        ASSERT_TRUE(delegate->panel->isVisible());
+        EXPECT_EQ(view.property("dark").toBool(), step.dark);
+        const QColor card = ui::toQColor(
+            PanelTheme::color(ThemeColor::card, AppearanceTheme::classic, step.dark, false), 1.0);
+        EXPECT_EQ(view.property("color").value<QColor>().rgb(), card.rgb());
+        // The first frame shown has it, the glass included.
+        const QImage shown = support::grabItem(delegate->panel->quickWindow());
+        const std::pair<QColor, QColor> seen{support::pixel(shown, {40, 40}),
+                                             support::pixel(shown, {200, 200})};
+        if (const auto earlier = pictures.find(step.dark); earlier != pictures.end()) {
+            EXPECT_TRUE(support::sameColor(seen.first, earlier->second.first, 1))
+                << support::describe(seen.first);
+            EXPECT_TRUE(support::sameColor(seen.second, earlier->second.second, 1))
+                << support::describe(seen.second);
+        }
+        if (const auto other = pictures.find(!step.dark); other != pictures.end()) {
+            EXPECT_FALSE(support::sameColor(seen.first, other->second.first, 1))
+                << support::describe(seen.first);
+            EXPECT_FALSE(support::sameColor(seen.second, other->second.second, 1))
+                << support::describe(seen.second);
+        }
+        pictures.emplace(step.dark, seen);
+    }
 }
 
 } // namespace
