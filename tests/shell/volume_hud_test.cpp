@@ -61,6 +61,9 @@ TEST_F(VolumeHUDTest, TheScreenUnderTheMouseAndThePositionPlaceIt) {
         {{2000, 500}, "top", {2260, 36, 280, 84}},
         {{2000, 500}, "bottom", {2260, 896, 280, 84}},
         {{2000, 500}, "sideways", {2260, 896, 280, 84}},
+        // The second screen's first column is its own, not the main screen's right edge.
+        {{1440, 500}, "center", {2260, 478, 280, 84}},
+        {{1439.5, 500}, "center", {580, 420, 280, 84}},
         // The main screen's visible frame starts under the strip (24).
         {{100, 100}, "top", {580, 60, 280, 84}},
         // Off every screen: the main one.
