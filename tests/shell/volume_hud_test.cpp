@@ -185,10 +185,25 @@ TEST_F(VolumeHUDTest, TextsSymbolsAndStyle) {
     EXPECT_EQ(name->property("textFormat").toInt(), 0 /* Text.PlainText */);
 }
 
+TEST_F(VolumeHUDTest, TheRowAndTheBarSitCentredInsideTheInset) {
+    show();
+    auto* content = hud->view()->findChild<QQuickItem*>("content");
+    auto* track = hud->view()->findChild<QQuickItem*>("track");
+    ASSERT_NE(content, nullptr);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(content->x(), 18);
+    EXPECT_EQ(content->width(), 280 - 36);
+    // Centred to the whole pixel.
+    EXPECT_NEAR(content->y(), (84 - content->height()) / 2, 0.5);
+    EXPECT_GT(content->y(), 18);
+    EXPECT_EQ(track->height(), 5);
+    EXPECT_EQ(track->y() + track->height(), content->height());
+}
+
 TEST_F(VolumeHUDTest, TheWindowTakesNeitherTheFocusNorClicks) {
     show();
     platform::qt::Window& window = *hud->panel();
-    EXPECT_EQ(window.level(), platform::qt::Window::kStatusLevel);
+    EXPECT_EQ(window.level(), 25);
     EXPECT_FALSE(window.canBecomeKey());
     EXPECT_TRUE(window.ignoresMouseEvents());
     EXPECT_TRUE(window.quickWindow().flags().testFlag(Qt::WindowDoesNotAcceptFocus));
