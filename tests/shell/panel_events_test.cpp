@@ -390,7 +390,14 @@ TEST_F(PanelEventsTest, PressesOutsideThePanelsFamilyHideItAndEveryPressReachesI
     Window other(nullptr, false);
     Window menu;
     menu.setLevel(Window::kPopUpMenuLevel);
-    for (Window* w : {&settings, &sheet, &other, &menu}) {
+    Window highButNoMenu(nullptr, false);
+    highButNoMenu.setLevel(100);
+    // Without a sheet parent the walk goes on through the parent window.
+    Window panelChild;
+    panelChild.setParentWindow(app.panel.get());
+    Window sheetChild;
+    sheetChild.setParentWindow(&sheet);
+    for (Window* w : {&settings, &sheet, &other, &menu, &highButNoMenu, &panelChild, &sheetChild}) {
         w->setFrame(QRectF(500, 300, 200, 100));
         w->orderFront();
     }
@@ -406,6 +413,9 @@ TEST_F(PanelEventsTest, PressesOutsideThePanelsFamilyHideItAndEveryPressReachesI
         {"its sheet", &sheet, false},
         {"pop-up menu level 101", &menu, false},
         {"another window of ours", &other, true},
+        {"level 100", &highButNoMenu, true},
+        {"a child window of the panel", &panelChild, false},
+        {"a child of the settings window's sheet", &sheetChild, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
