@@ -227,6 +227,9 @@ TEST_F(ShortcutRecorderTest, DeleteClearsEscKeepsAndClicksEndRecording) {
     recorder->begin();
     press(Qt::Key_K, Qt::ControlModifier);
     EXPECT_EQ(changes.size(), 1u);
+    // and leaves no monitor behind.
+    press(Qt::Key_J, Qt::ControlModifier);
+    EXPECT_EQ(changes.size(), 1u);
     changes.clear();
     clickRecorder();
     // Leaving the window ends it.
