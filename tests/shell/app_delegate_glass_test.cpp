@@ -12,6 +12,7 @@
 #include "platform/sim/sim_desktop.h"
 #include "shell/app_delegate.h"
 #include "support/installed_world.h"
+#include "support/look_state.h"
 #include "support/qt_scene.h"
 #include "support/qt_shell_environment.h"
 #include "support/qt_test_support.h"
@@ -28,14 +29,7 @@ using platform::qt::Application;
 using platform::qt::SimulatedMenuBar;
 using support::pixel;
 
-// The look's process-wide state as a fresh process has it: classic, light, no accessibility option.
-void resetLook() {
-    PanelTheme::setSelected(AppearanceTheme::classic);
-    platform::qt::SystemAppearance::shared().reset();
-    platform::qt::AccessibilityOptions::shared().reset();
-    platform::application::setAppearance(std::nullopt);
-    ui::LookEnvironment::shared().refreshApplicationAppearance();
-}
+using support::resetLook;
 
 class DelegateGlassTest : public shelltest::DelegateFixture {
   protected:

@@ -6,6 +6,7 @@
 #include "platform/qt/system_appearance.h"
 #include "shell/delegate_fixture.h"
 #include "shell/menu_bar_panel.h"
+#include "support/look_state.h"
 #include "support/qt_scene.h"
 #include "ui/look/appearance_palette.h"
 #include "ui/look/look_environment.h"
@@ -71,14 +72,7 @@ TEST(MenuBarPanelPlacement, TheHeightLimitIsTheVisibleHeightLess32AtMost760AndAt
             << (c.screen ? c.screen->visibleFrame.height() : -1);
 }
 
-// The look's process-wide state as a fresh process has it: classic, light, no accessibility option.
-void resetLook() {
-    PanelTheme::setSelected(AppearanceTheme::classic);
-    platform::qt::SystemAppearance::shared().reset();
-    platform::qt::AccessibilityOptions::shared().reset();
-    platform::application::setAppearance(std::nullopt);
-    ui::LookEnvironment::shared().refreshApplicationAppearance();
-}
+using support::resetLook;
 
 class MenuBarPanelAppearance : public shelltest::DelegateFixture {
   protected:
