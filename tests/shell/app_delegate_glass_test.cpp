@@ -12,7 +12,6 @@
 #include "platform/sim/sim_desktop.h"
 #include "shell/app_delegate.h"
 #include "support/installed_world.h"
-#include "support/look_state.h"
 #include "support/qt_scene.h"
 #include "support/qt_shell_environment.h"
 #include "support/qt_test_support.h"
@@ -29,23 +28,9 @@ using platform::qt::Application;
 using platform::qt::SimulatedMenuBar;
 using support::pixel;
 
-using support::resetLook;
-
-class DelegateGlassTest : public shelltest::DelegateFixture {
+class DelegateGlassTest : public shelltest::LaunchedDelegateFixture {
   protected:
-    DelegateGlassTest() : DelegateFixture("delegate-glass") {}
-
-    void SetUp() override {
-        DelegateFixture::SetUp();
-        resetLook();
-        env.writeDefaults({{"hasLaunched", true}});
-        launch();
-    }
-
-    void TearDown() override {
-        DelegateFixture::TearDown();
-        resetLook();
-    }
+    DelegateGlassTest() : LaunchedDelegateFixture("delegate-glass") {}
 
     void showPanel() {
         delegate->show();

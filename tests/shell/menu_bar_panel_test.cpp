@@ -6,7 +6,6 @@
 #include "platform/qt/system_appearance.h"
 #include "shell/delegate_fixture.h"
 #include "shell/menu_bar_panel.h"
-#include "support/look_state.h"
 #include "support/qt_scene.h"
 #include "ui/look/appearance_palette.h"
 #include "ui/look/look_environment.h"
@@ -72,22 +71,13 @@ TEST(MenuBarPanelPlacement, TheHeightLimitIsTheVisibleHeightLess32AtMost760AndAt
             << (c.screen ? c.screen->visibleFrame.height() : -1);
 }
 
-using support::resetLook;
-
-class MenuBarPanelAppearance : public shelltest::DelegateFixture {
+class MenuBarPanelAppearance : public shelltest::LaunchedDelegateFixture {
   protected:
-    MenuBarPanelAppearance() : DelegateFixture("panel-appearance") {}
+    MenuBarPanelAppearance() : LaunchedDelegateFixture("panel-appearance") {}
 
-    void SetUp() override {
-        DelegateFixture::SetUp();
-        resetLook();
-        env.writeDefaults({{"hasLaunched", true}});
-        launch();
-    }
     void TearDown() override {
         probe_.reset();
-        DelegateFixture::TearDown();
-        resetLook();
+        LaunchedDelegateFixture::TearDown();
     }
 
     // A themed view in the panel's content, as the panel's views are: a square of the card colour.

@@ -50,21 +50,9 @@ bool inkIn(const QImage& image, const QRectF& area, const QColor& background, in
 
 // ---- The panel ----
 
-class PanelScreenshotTest : public shelltest::DelegateFixture {
+class PanelScreenshotTest : public shelltest::LaunchedDelegateFixture {
   protected:
-    PanelScreenshotTest() : DelegateFixture("shell-screenshots") {}
-
-    void SetUp() override {
-        DelegateFixture::SetUp();
-        resetLook();
-        env.writeDefaults({{"hasLaunched", true}});
-        launch();
-    }
-
-    void TearDown() override {
-        DelegateFixture::TearDown();
-        resetLook();
-    }
+    PanelScreenshotTest() : LaunchedDelegateFixture("shell-screenshots") {}
 };
 
 TEST_F(PanelScreenshotTest, ThePanelHangsUnderItsButtonAtTwoHeightsLightAndDark) {
