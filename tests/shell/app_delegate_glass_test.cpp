@@ -28,30 +28,9 @@ using platform::qt::Application;
 using platform::qt::SimulatedMenuBar;
 using support::pixel;
 
-// The look's process-wide state as a fresh process has it: classic, light, no accessibility option.
-void resetLook() {
-    PanelTheme::setSelected(AppearanceTheme::classic);
-    platform::qt::SystemAppearance::shared().reset();
-    platform::qt::AccessibilityOptions::shared().reset();
-    platform::application::setAppearance(std::nullopt);
-    ui::LookEnvironment::shared().refreshApplicationAppearance();
-}
-
-class DelegateGlassTest : public shelltest::DelegateFixture {
+class DelegateGlassTest : public shelltest::LaunchedDelegateFixture {
   protected:
-    DelegateGlassTest() : DelegateFixture("delegate-glass") {}
-
-    void SetUp() override {
-        DelegateFixture::SetUp();
-        resetLook();
-        env.writeDefaults({{"hasLaunched", true}});
-        launch();
-    }
-
-    void TearDown() override {
-        DelegateFixture::TearDown();
-        resetLook();
-    }
+    DelegateGlassTest() : LaunchedDelegateFixture("delegate-glass") {}
 
     void showPanel() {
         delegate->show();

@@ -10,6 +10,7 @@
 #include "shell/app_delegate.h"
 #include "shell/shell_services.h"
 #include "support/installed_world.h"
+#include "support/look_state.h"
 #include "support/qt_shell_environment.h"
 #include "support/qt_test_support.h"
 #include "support/virtual_time.h"
@@ -79,6 +80,25 @@ class DelegateFixture : public support::QtTest {
 
   private:
     std::shared_ptr<platform::SimDesktop> previousDesktop_;
+};
+
+// The delegate launched as after an earlier launch (no first-run panel), from the look's fresh state, which
+// is put back afterwards too.
+class LaunchedDelegateFixture : public DelegateFixture {
+  protected:
+    using DelegateFixture::DelegateFixture;
+
+    void SetUp() override {
+        DelegateFixture::SetUp();
+        support::resetLook();
+        env.writeDefaults({{"hasLaunched", true}});
+        launch();
+    }
+
+    void TearDown() override {
+        DelegateFixture::TearDown();
+        support::resetLook();
+    }
 };
 
 } // namespace shelltest

@@ -3,6 +3,7 @@
 // refused with the model's message while the other shortcuts still fire; the grabs go with the hot keys; a
 // server whose NumLock sits on another modifier still has the NumLock variant grabbed, also after the
 // mapping changes while we run. Skipped when the tests run without a display.
+#include "delegate_fixture.h"
 #include "platform/qt/application.h"
 #include "platform/qt/status_bar.h"
 #include "platform/qt/x11_key_grabs.h"
@@ -164,42 +165,20 @@ class OtherClient {
     const xcb_screen_t* screen_ = nullptr;
 };
 
-class HotKeysOnX : public support::QtTest {
+class HotKeysOnX : public shelltest::DelegateFixture {
   protected:
+    HotKeysOnX() : DelegateFixture("xvfb-hotkeys") {}
+
     void SetUp() override {
-        QtTest::SetUp();
+        DelegateFixture::SetUp();
         if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X server";
-        previousDesktop_ = platform::SimDesktop::install(desktop_);
-        Application::shared().resetTermination();
-        env_.writeDefaults({{"hasLaunched", true}});
-    }
-    void TearDown() override {
-        stop();
-        if (previousDesktop_) platform::SimDesktop::install(previousDesktop_);
-        QtTest::TearDown();
+        env.writeDefaults({{"hasLaunched", true}});
     }
 
-    shell::AppDelegate& launch() {
-        delegate_ = std::make_shared<shell::AppDelegate>(std::vector<std::string>{});
-        delegate_->applicationDidFinishLaunching();
-        support::settle(time_);
-        return *delegate_;
-    }
-    void stop() {
-        if (!delegate_) return;
-        delegate_->applicationWillTerminate();
-        time_.advance(1.0);
-        support::settle(time_);
-        delegate_.reset();
-        SimulatedMenuBar::reset();
-        Application::shared().resetTermination();
-        Application::shared().resignActive();
-        support::settle(time_);
-    }
     bool settleUntil(const std::function<bool()>& done) {
         return support::processQtEventsUntil(
             [&] {
-                support::settle(time_);
+                support::settle(time);
                 return done();
             },
             10);
@@ -209,15 +188,6 @@ class HotKeysOnX : public support::QtTest {
         int rounds = 0;
         settleUntil([&] { return ++rounds > 50; });
     }
-
-    support::VirtualTime time_;
-    support::InstalledWorld world_{platform::defaultScenarioText()};
-    std::shared_ptr<platform::SimDesktop> desktop_ = std::make_shared<platform::SimDesktop>();
-    support::ShellEnvironment env_{"xvfb-hotkeys"};
-    std::shared_ptr<shell::AppDelegate> delegate_;
-
-  private:
-    std::shared_ptr<platform::SimDesktop> previousDesktop_;
 };
 
 TEST_F(HotKeysOnX, AnXTestPressTogglesThePanelWhileAnotherClientHasTheFocus) {
@@ -251,7 +221,7 @@ TEST_F(HotKeysOnX, AnXTestPressTogglesThePanelWhileAnotherClientHasTheFocus) {
     for (std::uint16_t locks : kLockVariants)
         EXPECT_FALSE(other.grab(m, kControlAlt | locks)) << locks;
     app.model->setShortcut(HotkeyAction::panel, Shortcut{40, Shortcut::command | Shortcut::option, "K"});
-    support::settle(time_);
+    support::settle(time);
     for (std::uint16_t locks : kLockVariants) {
         EXPECT_TRUE(other.grab(m, kControlAlt | locks)) << locks;
         other.ungrab(m, kControlAlt | locks);
@@ -273,7 +243,7 @@ TEST_F(HotKeysOnX, ACombinationAnotherClientGrabbedFirstGivesTheMessageAndTheOth
     shell::AppDelegate& app = launch();
     EXPECT_EQ(app.model->shortcutErrors.get(),
               std::vector<std::string>{"打开 / 关闭面板：⌥⌘M 已被占用或无法注册。"});
-    EXPECT_TRUE(desktop_->hotKeys().empty());
+    EXPECT_TRUE(desktop->hotKeys().empty());
     // Nothing of ours is left grabbed with the lock variants either.
     for (std::uint16_t locks : {std::uint16_t(XCB_MOD_MASK_LOCK), std::uint16_t(XCB_MOD_MASK_2)}) {
         EXPECT_TRUE(other.grab(m, kControlAlt | locks)) << locks;
@@ -283,8 +253,8 @@ TEST_F(HotKeysOnX, ACombinationAnotherClientGrabbedFirstGivesTheMessageAndTheOth
     int toggles = 0;
     app.model->togglePanel = [&] { ++toggles; };
     app.model->setShortcut(HotkeyAction::mute, Shortcut{29, Shortcut::command | Shortcut::option, "0"});
-    support::settle(time_);
-    ASSERT_EQ(desktop_->hotKeys().size(), 1u);
+    support::settle(time);
+    ASSERT_EQ(desktop->hotKeys().size(), 1u);
     const bool muted = app.model->systemMuted.get();
     other.focusOwnWindow();
     other.pressControlAlt('0');

@@ -71,29 +71,13 @@ TEST(MenuBarPanelPlacement, TheHeightLimitIsTheVisibleHeightLess32AtMost760AndAt
             << (c.screen ? c.screen->visibleFrame.height() : -1);
 }
 
-// The look's process-wide state as a fresh process has it: classic, light, no accessibility option.
-void resetLook() {
-    PanelTheme::setSelected(AppearanceTheme::classic);
-    platform::qt::SystemAppearance::shared().reset();
-    platform::qt::AccessibilityOptions::shared().reset();
-    platform::application::setAppearance(std::nullopt);
-    ui::LookEnvironment::shared().refreshApplicationAppearance();
-}
-
-class MenuBarPanelAppearance : public shelltest::DelegateFixture {
+class MenuBarPanelAppearance : public shelltest::LaunchedDelegateFixture {
   protected:
-    MenuBarPanelAppearance() : DelegateFixture("panel-appearance") {}
+    MenuBarPanelAppearance() : LaunchedDelegateFixture("panel-appearance") {}
 
-    void SetUp() override {
-        DelegateFixture::SetUp();
-        resetLook();
-        env.writeDefaults({{"hasLaunched", true}});
-        launch();
-    }
     void TearDown() override {
         probe_.reset();
-        DelegateFixture::TearDown();
-        resetLook();
+        LaunchedDelegateFixture::TearDown();
     }
 
     // A themed view in the panel's content, as the panel's views are: a square of the card colour.

@@ -11,6 +11,7 @@
 #include "platform/qt/status_bar.h"
 #include "platform/qt/system_appearance.h"
 #include "shell/volume_hud_controller.h"
+#include "support/look_state.h"
 #include "support/qt_scene.h"
 #include "support/qt_test_support.h"
 #include "support/virtual_time.h"
@@ -32,14 +33,7 @@ using support::describe;
 using support::pixel;
 using support::sameColor;
 
-// The look's process-wide state as a fresh process has it: classic, light, no accessibility option.
-void resetLook() {
-    PanelTheme::setSelected(AppearanceTheme::classic);
-    platform::qt::SystemAppearance::shared().reset();
-    platform::qt::AccessibilityOptions::shared().reset();
-    platform::application::setAppearance(std::nullopt);
-    ui::LookEnvironment::shared().refreshApplicationAppearance();
-}
+using support::resetLook;
 
 double luminance(const QColor& c) {
     return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF();
@@ -56,21 +50,9 @@ bool inkIn(const QImage& image, const QRectF& area, const QColor& background, in
 
 // ---- The panel ----
 
-class PanelScreenshotTest : public shelltest::DelegateFixture {
+class PanelScreenshotTest : public shelltest::LaunchedDelegateFixture {
   protected:
-    PanelScreenshotTest() : DelegateFixture("shell-screenshots") {}
-
-    void SetUp() override {
-        DelegateFixture::SetUp();
-        resetLook();
-        env.writeDefaults({{"hasLaunched", true}});
-        launch();
-    }
-
-    void TearDown() override {
-        DelegateFixture::TearDown();
-        resetLook();
-    }
+    PanelScreenshotTest() : LaunchedDelegateFixture("shell-screenshots") {}
 };
 
 TEST_F(PanelScreenshotTest, ThePanelHangsUnderItsButtonAtTwoHeightsLightAndDark) {

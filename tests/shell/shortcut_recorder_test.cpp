@@ -6,6 +6,7 @@
 #include "platform/qt/system_appearance.h"
 #include "platform/qt/window.h"
 #include "platform/sim/sim_desktop.h"
+#include "support/look_state.h"
 #include "support/qt_test_support.h"
 #include "ui/kit/kit_modules.h"
 #include "ui/kit/recorder_button.h"
@@ -25,15 +26,7 @@
 
 namespace {
 
-// The look's process-wide state as the environment gives it: classic, the system's appearance and
-// options, the application following the system.
-void resetLook() {
-    PanelTheme::setSelected(AppearanceTheme::classic);
-    platform::qt::SystemAppearance::shared().reset();
-    platform::qt::AccessibilityOptions::shared().reset();
-    platform::application::setAppearance(std::nullopt);
-    ui::LookEnvironment::shared().refreshApplicationAppearance();
-}
+using support::resetLook;
 
 // The application's appearance set the way the model sets it, then read by the look as after a model turn.
 void setApplicationAppearance(AppearanceMode mode) {

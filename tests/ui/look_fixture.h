@@ -8,6 +8,7 @@
 #include "model/panel_theme.h"
 #include "platform/qt/accessibility_options.h"
 #include "platform/qt/system_appearance.h"
+#include "support/look_state.h"
 #include "support/qt_scene.h"
 #include "support/qt_test_support.h"
 #include "ui/bridge/app_model_bridge.h"
@@ -17,13 +18,7 @@
 
 namespace looktest {
 
-inline void resetLook() {
-    PanelTheme::setSelected(AppearanceTheme::classic);
-    platform::qt::SystemAppearance::shared().reset();
-    platform::qt::AccessibilityOptions::shared().reset();
-    platform::application::setAppearance(std::nullopt);
-    ui::LookEnvironment::shared().refreshApplicationAppearance();
-}
+using support::resetLook;
 
 class LookTest : public support::QtTest {
   protected:
