@@ -157,4 +157,9 @@ TEST_F(MenuBarPanelAppearance, ThePanelFollowsTheApplicationsAppearanceShownAndH
     }
 }
 
+TEST(MenuBarPanelPlacement, ALeftEdgeWithinTheMarginMovesToIt) {
+    // The centred left edge would be 3, inside the 6-point margin.
+    EXPECT_EQ(MenuBarPanel::placement({191, 0, 24, 24}, {0, 24, 1440, 876}, 500), QRectF(6, 30, 400, 500));
+}
+
 } // namespace

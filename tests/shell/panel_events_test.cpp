@@ -154,6 +154,24 @@ TEST_F(PanelEventsTest, ControlAltMPressedInOurWindowsTogglesThePanelThroughTheM
     EXPECT_EQ(toggles, 2);
     // A scene or action shortcut the model registers fires the same way.
     ASSERT_EQ(desktop->hotKeys().size(), 1u);
+
+    // A held combination's repeats are consumed without firing again; other repeats pass on.
+    struct KeyCounter : QObject {
+        int keys = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::KeyPress) ++keys;
+            return false;
+        }
+    } counter;
+    strip().installEventFilter(&counter);
+    QKeyEvent held(QEvent::KeyPress, Qt::Key_M, Qt::ControlModifier | Qt::AltModifier, QString(), true);
+    QCoreApplication::sendEvent(&strip(), &held);
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_M, Qt::ControlModifier, QString(), true);
+    QCoreApplication::sendEvent(&strip(), &other);
+    strip().removeEventFilter(&counter);
+    support::settle(time);
+    EXPECT_EQ(toggles, 2);
+    EXPECT_EQ(counter.keys, 1);
 }
 
 TEST_F(PanelEventsTest, AfterTerminationKeyPressesNoLongerReachTheHotKeys) {
@@ -185,6 +203,10 @@ TEST_F(PanelEventsTest, WheelStepsOverTheStatusButtonMoveTheDefaultOutput) {
         {"ten notches within 0.8 s", 0.3f, lines(10, 0.7), 0.925f},
         {"capped at 1", 0.9f, lines(3, 0.1), 1.0f},
         {"down at 0 stays 0", 0.0f, {{10, QPoint(), -120}}, 0.0f},
+        {"the gesture remembers 0, not below it",
+         0.0f,
+         {{10, QPoint(), -120}, {10.1, QPoint(), 120}},
+         0.0625f},
         {"natural scrolling inverts", 0.5f, lines(2, 0.1, true), 0.375f},
         {"pixel dy 3", 0.5f, {{10, QPoint(0, 3)}}, 0.51f},
         {"pixel dy 60 is one notch at most", 0.5f, {{10, QPoint(0, 60)}}, 0.5625f},
@@ -270,6 +292,21 @@ TEST_F(PanelEventsTest, APauseOrAnEarlierTimestampStartsAgainFromTheDevice) {
     wheel(strip(), buttonCentre(), {11.6, QPoint()}); // earlier than the last step
     EXPECT_FLOAT_EQ(volume(kHeadphones), 0.2625f);
     EXPECT_EQ(app.scrollGesture.device, device(kHeadphones));
+}
+
+TEST_F(PanelEventsTest, AGestureOnOneDeviceNeverContinuesOnAnotherTheModelAlreadyShows) {
+    AppDelegate& app = launch();
+    setVolume(kHeadphones, 0.5f);
+    wheel(strip(), buttonCentre(), {10.0, QPoint()});
+    ASSERT_FLOAT_EQ(volume(kHeadphones), 0.5625f);
+    // The model's own refresh sees the new default before the next step does.
+    makeSystemDefault(kSpeakers);
+    app.model->refresh(false);
+    ASSERT_EQ(app.model->outputID.get(), device(kSpeakers));
+    setVolume(kSpeakers, 0.25f);
+    wheel(strip(), buttonCentre(), {10.1, QPoint()});
+    EXPECT_FLOAT_EQ(volume(kSpeakers), 0.3125f);
+    EXPECT_FLOAT_EQ(volume(kHeadphones), 0.5625f);
 }
 
 TEST_F(PanelEventsTest, ASwitchedDefaultOutputIsRefreshedBeforeTheStepLandsOnIt) {
@@ -365,6 +402,13 @@ TEST_F(PanelEventsTest, SwitchedOffOrOutsideTheButtonTheWheelPassesOnUnchanged) 
                         Qt::NoScrollPhase, false);
     foreign.setTimestamp(20000);
     platform::qt::EventMonitors::shared().deliverForeign(foreign);
+    EXPECT_FLOAT_EQ(volume(kHeadphones), 0.5625f);
+    // Not while the strip is hidden.
+    platform::qt::Window& stripWindow = *button().statusWindow();
+    stripWindow.orderOut();
+    foreign.setTimestamp(21000);
+    platform::qt::EventMonitors::shared().deliverForeign(foreign);
+    stripWindow.orderFront();
     platform::qt::Screens::install(previous);
     EXPECT_FLOAT_EQ(volume(kHeadphones), 0.5625f);
 }
@@ -390,7 +434,14 @@ TEST_F(PanelEventsTest, PressesOutsideThePanelsFamilyHideItAndEveryPressReachesI
     Window other(nullptr, false);
     Window menu;
     menu.setLevel(Window::kPopUpMenuLevel);
-    for (Window* w : {&settings, &sheet, &other, &menu}) {
+    Window highButNoMenu(nullptr, false);
+    highButNoMenu.setLevel(100);
+    // Without a sheet parent the walk goes on through the parent window.
+    Window panelChild;
+    panelChild.setParentWindow(app.panel.get());
+    Window sheetChild;
+    sheetChild.setParentWindow(&sheet);
+    for (Window* w : {&settings, &sheet, &other, &menu, &highButNoMenu, &panelChild, &sheetChild}) {
         w->setFrame(QRectF(500, 300, 200, 100));
         w->orderFront();
     }
@@ -406,6 +457,9 @@ TEST_F(PanelEventsTest, PressesOutsideThePanelsFamilyHideItAndEveryPressReachesI
         {"its sheet", &sheet, false},
         {"pop-up menu level 101", &menu, false},
         {"another window of ours", &other, true},
+        {"level 100", &highButNoMenu, true},
+        {"a child window of the panel", &panelChild, false},
+        {"a child of the settings window's sheet", &sheetChild, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

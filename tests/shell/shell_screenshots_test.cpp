@@ -157,8 +157,10 @@ class HUDScreenshotTest : public support::QtTest {
 };
 
 TEST_F(HUDScreenshotTest, BothStylesBothDirectionsMutedOrNotWithAndWithoutIncreasedContrast) {
-    // Geometry of the content: an inset of 18, a row 20 high, 12 of spacing, then the bar 5 high.
-    constexpr double kInset = 18, kBarTop = 18 + 20 + 12, kBarWidth = 280 - 2 * kInset;
+    // Geometry of the content: an inset of 18, a row 20 high, 12 of spacing, then the bar 5 high, the row
+    // and the bar centred inside the inset.
+    constexpr double kInset = 18, kBarWidth = 280 - 2 * kInset;
+    constexpr double kTop = (84 - (20 + 12 + 5)) / 2.0, kBarTop = kTop + 20 + 12;
     constexpr float kVolume = 0.62f;
     const AppearanceTheme theme = AppearanceTheme::classic;
 
@@ -219,9 +221,9 @@ TEST_F(HUDScreenshotTest, BothStylesBothDirectionsMutedOrNotWithAndWithoutIncrea
 
                     // The symbol, the device's name and the value text all leave ink on the background,
                     // in the text colour that stands out from it.
-                    const QRectF symbolArea(kInset, kInset + 2, 16, 16);
-                    const QRectF nameArea(kInset + 26, kInset, 80, 20);
-                    const QRectF valueArea(280 - kInset - 30, kInset, 30, 20);
+                    const QRectF symbolArea(kInset, kTop + 2, 16, 16);
+                    const QRectF nameArea(kInset + 26, kTop, 80, 20);
+                    const QRectF valueArea(280 - kInset - 30, kTop, 30, 20);
                     for (const auto& [what, at] :
                          {std::pair{"symbol", symbolArea}, std::pair{"name", nameArea},
                           std::pair{"value", valueArea}})

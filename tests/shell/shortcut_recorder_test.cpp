@@ -216,6 +216,15 @@ TEST_F(ShortcutRecorderTest, DeleteClearsEscKeepsAndClicksEndRecording) {
     clickRecorder();
     clickRecorder();
     EXPECT_TRUE(recorder->recording());
+    // A new recording replaces the old one: one combination, one change.
+    recorder->begin();
+    press(Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(changes.size(), 1u);
+    // and leaves no monitor behind.
+    press(Qt::Key_J, Qt::ControlModifier);
+    EXPECT_EQ(changes.size(), 1u);
+    changes.clear();
+    clickRecorder();
     // Leaving the window ends it.
     recorder->setParentItem(nullptr);
     EXPECT_FALSE(recorder->recording());

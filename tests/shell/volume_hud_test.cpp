@@ -61,6 +61,9 @@ TEST_F(VolumeHUDTest, TheScreenUnderTheMouseAndThePositionPlaceIt) {
         {{2000, 500}, "top", {2260, 36, 280, 84}},
         {{2000, 500}, "bottom", {2260, 896, 280, 84}},
         {{2000, 500}, "sideways", {2260, 896, 280, 84}},
+        // The second screen's first column is its own, not the main screen's right edge.
+        {{1440, 500}, "center", {2260, 478, 280, 84}},
+        {{1439.5, 500}, "center", {580, 420, 280, 84}},
         // The main screen's visible frame starts under the strip (24).
         {{100, 100}, "top", {580, 60, 280, 84}},
         // Off every screen: the main one.
@@ -182,10 +185,25 @@ TEST_F(VolumeHUDTest, TextsSymbolsAndStyle) {
     EXPECT_EQ(name->property("textFormat").toInt(), 0 /* Text.PlainText */);
 }
 
+TEST_F(VolumeHUDTest, TheRowAndTheBarSitCentredInsideTheInset) {
+    show();
+    auto* content = hud->view()->findChild<QQuickItem*>("content");
+    auto* track = hud->view()->findChild<QQuickItem*>("track");
+    ASSERT_NE(content, nullptr);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(content->x(), 18);
+    EXPECT_EQ(content->width(), 280 - 36);
+    // Centred to the whole pixel.
+    EXPECT_NEAR(content->y(), (84 - content->height()) / 2, 0.5);
+    EXPECT_GT(content->y(), 18);
+    EXPECT_EQ(track->height(), 5);
+    EXPECT_EQ(track->y() + track->height(), content->height());
+}
+
 TEST_F(VolumeHUDTest, TheWindowTakesNeitherTheFocusNorClicks) {
     show();
     platform::qt::Window& window = *hud->panel();
-    EXPECT_EQ(window.level(), platform::qt::Window::kStatusLevel);
+    EXPECT_EQ(window.level(), 25);
     EXPECT_FALSE(window.canBecomeKey());
     EXPECT_TRUE(window.ignoresMouseEvents());
     EXPECT_TRUE(window.quickWindow().flags().testFlag(Qt::WindowDoesNotAcceptFocus));

@@ -38,8 +38,8 @@ void EventMonitors::removeMonitor(MonitorID id) {
 
 unsigned EventMonitors::maskOf(const QEvent& event) {
     switch (event.type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
+    // Not MouseButtonDblClick: Qt sends it after the second click's own press, which was seen already.
+    case QEvent::MouseButtonPress: {
         const auto button = static_cast<const QMouseEvent&>(event).button();
         if (button == Qt::LeftButton) return EventMask::leftMouseDown;
         if (button == Qt::RightButton) return EventMask::rightMouseDown;

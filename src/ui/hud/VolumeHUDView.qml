@@ -46,9 +46,11 @@ Item {
         border.color: PanelTheme.border
     }
 
+    // The row and the bar, centred inside the 18-point inset.
     Column {
-        anchors.fill: parent
-        anchors.margins: 18
+        objectName: "content"
+        anchors.centerIn: parent
+        width: parent.width - 36
         spacing: 12
 
         Row {

@@ -188,4 +188,12 @@ TEST(KeyTable, ModifiersMapBothWays) {
     EXPECT_EQ(keys::carbonModifiers(Qt::KeypadModifier | Qt::ControlModifier), 256u);
 }
 
+TEST_F(EventMonitorsTest, TheSecondPressOfADoubleClickIsSeenOnce) {
+    add(EventMask::leftMouseDown, "press", MonitorAnswer::pass);
+    QTest::mouseDClick(&window.quickWindow(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    support::processQtEvents();
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(item.presses, 2);
+}
+
 } // namespace
