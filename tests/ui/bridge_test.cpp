@@ -204,17 +204,23 @@ ListView {
 }
 )";
 
+// kList over `list`, its delegates calling `controller`, shown.
+std::unique_ptr<QuickScene> showList(ui::KeyedListModel<Row>& list, RowController& controller) {
+    auto scene =
+        QuickScene::fromText(kList,
+                             {{"rows", QVariant::fromValue(static_cast<ui::KeyedListModelBase*>(&list))},
+                              {"controller", QVariant::fromValue(static_cast<QObject*>(&controller))}},
+                             {200, 200});
+    scene->show();
+    return scene;
+}
+
 TEST_F(KeyedListTest, ADelegateKeepsItsIdentityAndHoverAcrossUpdatesOfItsRow) {
     auto list = rowsModel();
     list->setRows({{"a", "A", 1}, {"b", "B", 1}, {"c", "C", 1}});
     list->applyNow();
     RowController controller(*list);
-    auto scene =
-        QuickScene::fromText(kList,
-                             {{"rows", QVariant::fromValue(static_cast<ui::KeyedListModelBase*>(list.get()))},
-                              {"controller", QVariant::fromValue(static_cast<QObject*>(&controller))}},
-                             {200, 200});
-    scene->show();
+    auto scene = showList(*list, controller);
     QPointer<QQuickItem> rowB = support::findItem(scene->root(), "row-b");
     QQuickItem* button = support::findItem(scene->root(), "remove-b");
     ASSERT_TRUE(rowB && button);
@@ -235,12 +241,7 @@ TEST_F(KeyedListTest, ADelegateThatRemovesItsOwnRowOnClickIsNotDestroyedInsideIt
     list->setRows({{"a", "A", 1}, {"b", "B", 1}, {"c", "C", 1}});
     list->applyNow();
     RowController controller(*list);
-    auto scene =
-        QuickScene::fromText(kList,
-                             {{"rows", QVariant::fromValue(static_cast<ui::KeyedListModelBase*>(list.get()))},
-                              {"controller", QVariant::fromValue(static_cast<QObject*>(&controller))}},
-                             {200, 200});
-    scene->show();
+    auto scene = showList(*list, controller);
     QPointer<QQuickItem> rowB = support::findItem(scene->root(), "row-b");
     QQuickItem* button = support::findItem(scene->root(), "remove-b");
     ASSERT_TRUE(rowB && button);

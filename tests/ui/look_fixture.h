@@ -12,7 +12,9 @@
 #include "support/qt_scene.h"
 #include "support/qt_test_support.h"
 #include "ui/bridge/app_model_bridge.h"
+#include "ui/look/glass_material.h"
 #include "ui/look/look_environment.h"
+#include "ui/look/panel_theme_attached.h"
 
 #include <memory>
 
@@ -44,6 +46,16 @@ class LookTest : public support::QtTest {
             time.pump();
             support::processQtEvents();
         }
+    }
+
+    // The glass tint updateMaterial gives for a theme, appearance and density.
+    static QColor expectedTint(AppearanceTheme theme, bool dark, double density) {
+        GlassMaterialInput in;
+        in.theme = theme;
+        in.dark = dark;
+        in.density = density;
+        const GlassMaterial m = updateMaterial(in);
+        return ui::toQColor(m.tintColor, m.tintAlpha);
     }
 
     support::VirtualTime time;

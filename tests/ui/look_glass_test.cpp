@@ -35,14 +35,6 @@ class GlassTest : public LookTest {
                                                ui::GlassHost::Material::popover,
                                                withModel ? bridge.get() : nullptr);
     }
-    static QColor expectedTint(AppearanceTheme theme, bool dark, double density) {
-        GlassMaterialInput in;
-        in.theme = theme;
-        in.dark = dark;
-        in.density = density;
-        const GlassMaterial m = updateMaterial(in);
-        return ui::toQColor(m.tintColor, m.tintAlpha);
-    }
 };
 
 TEST_F(GlassTest, TheSurfaceTakesTheStoredSettingsAtOnceAndFollowsEveryChange) {

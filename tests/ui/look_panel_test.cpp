@@ -36,14 +36,6 @@ class PanelGlassTest : public LookTest {
     }
     // The glass itself, whatever the root draws over it.
     QColor centre() { return pixel(support::grabItem(panel->quickWindow(), host->glass()), {200, 100}); }
-    static QColor tint(AppearanceTheme theme, bool dark, double density) {
-        GlassMaterialInput in;
-        in.theme = theme;
-        in.dark = dark;
-        in.density = density;
-        const GlassMaterial m = updateMaterial(in);
-        return ui::toQColor(m.tintColor, m.tintAlpha);
-    }
 
     std::unique_ptr<shell::MenuBarPanel> panel;
     std::unique_ptr<ui::GlassHost> host;
@@ -55,12 +47,12 @@ TEST_F(PanelGlassTest, ThePanelsGlassFollowsThemeDensityAppearanceAndContrast) {
     ASSERT_NE(glass, nullptr);
     EXPECT_EQ(panel->contentRoot()->parentItem(), host->container()) << "the root sits on the glass";
     EXPECT_FALSE(panel->canBecomeMain()) << "no native glass: never main";
-    EXPECT_EQ(glass->tintColor(), tint(AppearanceTheme::classic, false, 0.35));
+    EXPECT_EQ(glass->tintColor(), expectedTint(AppearanceTheme::classic, false, 0.35));
     const QColor classic = centre();
 
     model->setAppearanceTheme(AppearanceTheme::ocean);
     settle();
-    EXPECT_EQ(glass->tintColor(), tint(AppearanceTheme::ocean, false, 0.35));
+    EXPECT_EQ(glass->tintColor(), expectedTint(AppearanceTheme::ocean, false, 0.35));
     const QColor ocean = centre();
     EXPECT_NE(classic, ocean);
 

@@ -1,11 +1,7 @@
 #include "ui/kit/device_artwork_view.h"
 
-#include "ui/look/panel_symbol.h"
-
 #include <QPainter>
-#include <QQuickWindow>
 #include <QSvgRenderer>
-#include <cmath>
 
 namespace ui {
 namespace {
@@ -52,31 +48,6 @@ QImage DeviceArtworkTemplates::mask(DeviceArtwork artwork, QSize size) const {
     }
     // The drawings are black: their alpha is the coverage.
     return image.convertToFormat(QImage::Format_Alpha8);
-}
-
-// ---- TintedMaskItem ----
-
-TintedMaskItem::TintedMaskItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    setAntialiasing(true);
-}
-
-void TintedMaskItem::setColor(const QColor& color) {
-    if (color == color_) return;
-    color_ = color;
-    emit colorChanged();
-    update();
-}
-
-void TintedMaskItem::invalidate() {
-    cache_ = QImage();
-    update();
-}
-
-void TintedMaskItem::paint(QPainter* painter) {
-    const QSize pixels = templatePixels(*this);
-    if (pixels.isEmpty()) return;
-    if (cache_.size() != pixels) cache_ = coverage(pixels);
-    paintTemplate(painter, *this, cache_, color_);
 }
 
 // ---- DeviceArtworkView ----

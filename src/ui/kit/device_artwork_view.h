@@ -6,6 +6,7 @@
 
 #include "settings/device_bookmark.h"
 #include "ui/kit/device_artwork.h"
+#include "ui/look/panel_symbol.h"
 
 #include <QColor>
 #include <QImage>
@@ -55,32 +56,6 @@ class BookmarkValue {
 
   private:
     DeviceBookmark bookmark_;
-};
-
-// Paints a tinted coverage mask centred in a square of the item's smaller side.
-class TintedMaskItem : public QQuickPaintedItem {
-    Q_OBJECT
-    QML_ANONYMOUS
-    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
-
-  public:
-    explicit TintedMaskItem(QQuickItem* parent = nullptr);
-    QColor color() const { return color_; }
-    void setColor(const QColor& color);
-    void paint(QPainter* painter) override;
-
-  signals:
-    void colorChanged();
-
-  protected:
-    // The coverage for a square of `pixels` pixels.
-    virtual QImage coverage(QSize pixels) const = 0;
-    // Drops the cached coverage (what is drawn changed).
-    void invalidate();
-
-  private:
-    QColor color_ = Qt::black;
-    mutable QImage cache_;
 };
 
 // DeviceArtworkView: `artwork` (raw value) drawn to fit its square, in `color`. An unknown raw value draws

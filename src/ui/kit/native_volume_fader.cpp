@@ -207,7 +207,7 @@ void NativeVolumeFader::updateLevel(double level) {
 
 void NativeVolumeFader::change(double level) {
     if (!isEnabled()) return;
-    const double next = std::isfinite(level) ? std::clamp(level, 0.0, 1.0) : 0.0;
+    const double next = clampLevel(level);
     if (std::abs(next - level_) <= kCommitThreshold) return;
     level_ = next;
     emit levelChanged();

@@ -52,11 +52,7 @@ RecorderButton::RecorderButton(QQuickItem* parent) : QQuickPaintedItem(parent) {
     font_.setWeight(QFont::Medium);
     // The colours follow every change of theme, appearance or contrast, also while the button is hidden,
     // and the window it moves to.
-    ui::LookEnvironment& environment = ui::LookEnvironment::shared();
-    connect(&environment, &ui::LookEnvironment::changed, this, &RecorderButton::updateAppearance);
-    connect(&environment, &ui::LookEnvironment::windowChanged, this, [this](QWindow* changed) {
-        if (changed && changed == window()) updateAppearance();
-    });
+    ui::LookEnvironment::shared().watch(this, [this] { updateAppearance(); });
     updateAppearance();
 }
 

@@ -6,6 +6,8 @@
 #include "platform/qt/system_appearance.h"
 #include "ui/bridge/app_model_bridge.h"
 
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QVariant>
 #include <QWindow>
 
@@ -55,6 +57,14 @@ void LookEnvironment::follow(AppModelBridge& bridge) {
     connect(&bridge, &AppModelBridge::turnApplied, this, &LookEnvironment::refreshApplicationAppearance,
             Qt::UniqueConnection);
     refreshApplicationAppearance();
+}
+
+void LookEnvironment::watch(QQuickItem* item, std::function<void()> refresh) {
+    connect(this, &LookEnvironment::changed, item, refresh);
+    connect(this, &LookEnvironment::windowChanged, item,
+            [item, refresh = std::move(refresh)](QWindow* window) {
+                if (window && window == item->window()) refresh();
+            });
 }
 
 void LookEnvironment::setWindowAppearance(QWindow* window, std::optional<bool> dark) {

@@ -9,8 +9,10 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <optional>
 
+class QQuickItem;
 class QWindow;
 
 namespace ui {
@@ -43,6 +45,10 @@ class LookEnvironment final : public QObject {
     bool reduceTransparency() const;
     bool reduceMotion() const;
     bool differentiateWithoutColor() const;
+
+    // Runs refresh after every change that can alter a colour of `item`: any change() and an override of
+    // the window the item is in at the time. The connections end with the item.
+    void watch(QQuickItem* item, std::function<void()> refresh);
 
   signals:
     void changed();

@@ -13,11 +13,7 @@ PanelGlassSurface::PanelGlassSurface(QQuickItem* parent) : QQuickPaintedItem(par
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptHoverEvents(false);
     setAntialiasing(true);
-    LookEnvironment& environment = LookEnvironment::shared();
-    connect(&environment, &LookEnvironment::changed, this, &PanelGlassSurface::updateMaterial);
-    connect(&environment, &LookEnvironment::windowChanged, this, [this](QWindow* window) {
-        if (window == this->window()) updateMaterial();
-    });
+    LookEnvironment::shared().watch(this, [this] { updateMaterial(); });
     updateMaterial();
 }
 
@@ -102,11 +98,7 @@ MaterialColors materialColors(int material) {
 
 PanelMaterialFill::PanelMaterialFill(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAcceptedMouseButtons(Qt::NoButton);
-    LookEnvironment& environment = LookEnvironment::shared();
-    connect(&environment, &LookEnvironment::changed, this, &PanelMaterialFill::refresh);
-    connect(&environment, &LookEnvironment::windowChanged, this, [this](QWindow* window) {
-        if (window == this->window()) refresh();
-    });
+    LookEnvironment::shared().watch(this, [this] { refresh(); });
     refresh();
 }
 

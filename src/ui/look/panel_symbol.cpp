@@ -9,8 +9,60 @@
 
 namespace ui {
 
-PanelSymbol::PanelSymbol(QQuickItem* parent) : QQuickPaintedItem(parent) {
+namespace {
+
+// The square of device pixels a template item draws into: its smaller side at the window's ratio.
+QSize templatePixels(const QQuickItem& item) {
+    const qreal dpr = item.window() ? item.window()->effectiveDevicePixelRatio() : 1.0;
+    const int side = static_cast<int>(std::lround(std::min(item.width(), item.height()) * dpr));
+    return {side, side};
+}
+
+// Fills a coverage mask with one colour and draws it centred in the item.
+void paintTemplate(QPainter* painter, const QQuickItem& item, const QImage& mask, const QColor& color) {
+    const qreal dpr = item.window() ? item.window()->effectiveDevicePixelRatio() : 1.0;
+    const qreal side = std::min(item.width(), item.height());
+    QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(color);
+    {
+        QPainter p(&tinted);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.drawImage(0, 0, mask);
+    }
+    tinted.setDevicePixelRatio(dpr);
+    painter->drawImage(QPointF((item.width() - side) / 2, (item.height() - side) / 2), tinted);
+}
+
+} // namespace
+
+// ---- TintedMaskItem ----
+
+TintedMaskItem::TintedMaskItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAntialiasing(true);
+}
+
+void TintedMaskItem::setColor(const QColor& color) {
+    if (color == color_) return;
+    color_ = color;
+    emit colorChanged();
+    update();
+}
+
+void TintedMaskItem::invalidate() {
+    cache_ = QImage();
+    update();
+}
+
+void TintedMaskItem::paint(QPainter* painter) {
+    const QSize pixels = templatePixels(*this);
+    if (pixels.isEmpty()) return;
+    if (cache_.size() != pixels) cache_ = coverage(pixels);
+    paintTemplate(painter, *this, cache_, color_);
+}
+
+// ---- PanelSymbol ----
+
+PanelSymbol::PanelSymbol(QQuickItem* parent) : TintedMaskItem(parent) {
     setImplicitSize(16, 16);
 }
 
@@ -18,14 +70,7 @@ void PanelSymbol::setName(const QString& name) {
     if (name == name_) return;
     name_ = name;
     emit nameChanged();
-    update();
-}
-
-void PanelSymbol::setColor(const QColor& color) {
-    if (color == color_) return;
-    color_ = color;
-    emit colorChanged();
-    update();
+    invalidate();
 }
 
 bool PanelSymbol::known() const {
@@ -61,34 +106,8 @@ QImage PanelSymbol::mask(const QString& name, QSize size) {
     return out;
 }
 
-QSize templatePixels(const QQuickItem& item) {
-    const qreal dpr = item.window() ? item.window()->effectiveDevicePixelRatio() : 1.0;
-    const int side = static_cast<int>(std::lround(std::min(item.width(), item.height()) * dpr));
-    return {side, side};
-}
-
-void paintTemplate(QPainter* painter, const QQuickItem& item, const QImage& mask, const QColor& color) {
-    const qreal dpr = item.window() ? item.window()->effectiveDevicePixelRatio() : 1.0;
-    const qreal side = std::min(item.width(), item.height());
-    QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
-    tinted.fill(color);
-    {
-        QPainter p(&tinted);
-        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        p.drawImage(0, 0, mask);
-    }
-    tinted.setDevicePixelRatio(dpr);
-    painter->drawImage(QPointF((item.width() - side) / 2, (item.height() - side) / 2), tinted);
-}
-
-void PanelSymbol::paint(QPainter* painter) {
-    const QSize pixels = templatePixels(*this);
-    if (pixels.isEmpty()) return;
-    if (cache_.size() != pixels || cacheName_ != name_) {
-        cache_ = mask(name_, pixels);
-        cacheName_ = name_;
-    }
-    paintTemplate(painter, *this, cache_, color_);
+QImage PanelSymbol::coverage(QSize pixels) const {
+    return mask(name_, pixels);
 }
 
 QStringList PanelSymbols::names() {

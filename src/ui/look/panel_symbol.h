@@ -12,12 +12,39 @@
 
 namespace ui {
 
-class PanelSymbol : public QQuickPaintedItem {
+// Paints a coverage mask, filled with `color`, centred in a square of the item's smaller side at the
+// window's ratio. The mask is made once per pixel size until invalidate().
+class TintedMaskItem : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+
+  public:
+    explicit TintedMaskItem(QQuickItem* parent = nullptr);
+    QColor color() const { return color_; }
+    void setColor(const QColor& color);
+    void paint(QPainter* painter) override;
+
+  signals:
+    void colorChanged();
+
+  protected:
+    // The coverage for a square of `pixels` pixels.
+    virtual QImage coverage(QSize pixels) const = 0;
+    // Drops the cached coverage (what is drawn changed).
+    void invalidate();
+
+  private:
+    QColor color_ = Qt::black;
+    mutable QImage cache_;
+};
+
+// The base is named in full: the QML type registry does not find it otherwise.
+class PanelSymbol : public ui::TintedMaskItem {
     Q_OBJECT
     QML_ELEMENT
 
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
-    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
     // Whether the table holds the name.
     Q_PROPERTY(bool known READ known NOTIFY nameChanged)
 
@@ -26,29 +53,20 @@ class PanelSymbol : public QQuickPaintedItem {
 
     QString name() const { return name_; }
     void setName(const QString& name);
-    QColor color() const { return color_; }
-    void setColor(const QColor& color);
     bool known() const;
 
     // The symbol's coverage at a pixel size: alpha 255 where it is fully drawn.
     static QImage mask(const QString& name, QSize size);
-    void paint(QPainter* painter) override;
 
   signals:
     void nameChanged();
-    void colorChanged();
+
+  protected:
+    QImage coverage(QSize pixels) const override;
 
   private:
     QString name_;
-    QColor color_ = Qt::black;
-    QImage cache_;
-    QString cacheName_;
 };
-
-// The square of device pixels a painted template item draws into: its smaller side at the window's ratio.
-QSize templatePixels(const QQuickItem& item);
-// Fills a coverage mask with one colour and draws it centred in the item, as every template item does.
-void paintTemplate(QPainter* painter, const QQuickItem& item, const QImage& mask, const QColor& color);
 
 // The symbol table in QML: every name it holds.
 class PanelSymbols : public QObject {
