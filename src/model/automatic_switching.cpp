@@ -57,16 +57,16 @@ void AppModel::applyAutomaticRules(bool force, std::optional<bool> onlyInput) {
 
     for (bool input : DeviceRulePolicy::enabledDirections(effectiveAdvanced(), onlyInput)) {
         const std::vector<DeviceBookmark> listed = automaticDevices(input);
+        std::optional<AudioDevice> device;
         auto first = std::find_if(listed.begin(), listed.end(), [&](const DeviceBookmark& bookmark) {
-            return BluetoothAudio::resolve(bookmark, input, devices).has_value();
+            device = BluetoothAudio::resolve(bookmark, input, devices);
+            return device.has_value();
         });
         if (first == listed.end()) continue;
         // Only the first available device counts; when it is already the default nothing is written.
         const std::optional<DeviceBookmark> current = selectedBookmark(input);
         if (current && current->id == first->id) continue;
         const DeviceBookmark chosen = *first;
-        std::optional<AudioDevice> device = BluetoothAudio::resolve(chosen, input, devices);
-        if (!device) continue;
         if (chosen.bluetoothAddress)
             beginBluetoothSelection(chosen, input);
         else
@@ -108,17 +108,11 @@ void AppModel::moveAutomaticDevice(const std::string& id, bool input, std::int64
 
 // Unlike a manual selection this stops no session, ends no protection and starts no refresh.
 void AppModel::makeDefaultDirectly(const AudioDevice& device, bool input) {
-    const AudioObjectPropertyAddress address{input ? fourcc("dIn ") : fourcc("dOut"),
-                                             kAudioObjectPropertyScopeGlobal,
-                                             kAudioObjectPropertyElementMain};
-    AudioObjectID id = device.id;
     try {
-        HAL::check(
-            AudioObjectSetPropertyData(kAudioObjectSystemObject, &address, 0, nullptr, sizeof(id), &id),
-            "设置音频属性", false);
+        HAL::check(writeSystemDefaultDevice(device.id, input), "设置音频属性", false);
     } catch (const AudioFailure& failure) {
         errorMessage = "自动切换失败：" + failure.localizedDescription();
         return;
     }
-    (input ? inputID : outputID) = id;
+    (input ? inputID : outputID) = device.id;
 }
