@@ -231,7 +231,9 @@ class AppModel {
 
     // ---- Device catalog and selection (device_catalog_operations.cpp; the two reads in refresh_cycle.cpp)
     // ----
-    void updateDeviceCatalog(bool checkPairs);
+    // Whether the catalog (or the automatic lists) changed and was written. The protection defaults that
+    // follow the catalog are left to the caller: the refresh brings them up to date right after.
+    bool updateDeviceCatalog(bool checkPairs);
     // Catalog entries that support output, in catalog order, shown or not.
     std::vector<DeviceBookmark> outputBookmarks() const;
     std::vector<DeviceBookmark> shownDevices(bool input) const;
