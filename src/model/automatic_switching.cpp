@@ -12,17 +12,11 @@ namespace {
 // Wall-clock seconds a topology must stay unchanged before the rules act on it.
 constexpr double kStableTopology = 1.5;
 
-const std::vector<DeviceBookmark> kNoBookmarks;
-
-const std::vector<DeviceBookmark>& catalogOf(const Preferences& preferences) {
-    return preferences.deviceList ? preferences.deviceList->devices : kNoBookmarks;
-}
-
 } // namespace
 
 std::string AppModel::currentRuleTopology() const {
     std::vector<std::string> entries;
-    for (const DeviceBookmark& bookmark : catalogOf(preferences)) {
+    for (const DeviceBookmark& bookmark : catalogEntries()) {
         auto output = BluetoothAudio::resolve(bookmark, false, devices);
         auto input = BluetoothAudio::resolve(bookmark, true, devices);
         entries.push_back(bookmark.id + ":" + std::to_string(output ? output->id : 0) + ":" +
@@ -75,7 +69,7 @@ void AppModel::applyAutomaticRules(bool force, std::optional<bool> onlyInput) {
 }
 
 std::vector<DeviceBookmark> AppModel::automaticDevices(bool input) const {
-    return effectiveAdvanced().automaticDevices(input, catalogOf(preferences));
+    return effectiveAdvanced().automaticDevices(input, catalogEntries());
 }
 
 void AppModel::setAutomatic(bool input, bool enabled) {
@@ -91,7 +85,7 @@ void AppModel::setAutomatic(bool input, bool enabled) {
 void AppModel::setAutomaticDevice(const std::string& id, bool input, bool included) {
     const AdvancedPreferences before = effectiveAdvanced();
     AdvancedPreferences after = before;
-    after.setAutomaticDevice(id, input, included, catalogOf(preferences));
+    after.setAutomaticDevice(id, input, included, catalogEntries());
     if (after == before) return;
     preferences.edit().advanced = std::move(after);
     save();
@@ -100,7 +94,7 @@ void AppModel::setAutomaticDevice(const std::string& id, bool input, bool includ
 void AppModel::moveAutomaticDevice(const std::string& id, bool input, std::int64_t offset) {
     const AdvancedPreferences before = effectiveAdvanced();
     AdvancedPreferences after = before;
-    after.moveAutomaticDevice(id, input, offset, catalogOf(preferences));
+    after.moveAutomaticDevice(id, input, offset, catalogEntries());
     if (after == before) return;
     preferences.edit().advanced = std::move(after);
     save();
