@@ -24,11 +24,7 @@ Preferences automationSettings() {
     AdvancedPreferences advanced;
     std::vector<std::string> priority;
     for (int d = 0; d < kDevices; ++d) {
-        DeviceBookmark b;
-        b.id = "audio:device-" + std::to_string(d);
-        b.name = "设备 " + std::to_string(d);
-        b.outputUID = "device-" + std::to_string(d);
-        b.supportsOutput = b.showOutput = true;
+        DeviceBookmark b = deviceBookmark(d);
         if (d % 5 == 0) {
             b.inputUID = b.outputUID;
             b.supportsInput = b.showInput = true;

@@ -37,14 +37,8 @@ Preferences largeSettings() {
     advanced.sceneShortcuts = sceneShortcuts;
     preferences.advanced = advanced;
     DeviceListPreferences list;
-    for (int d = 0; d < kDevices; ++d) {
-        DeviceBookmark b;
-        b.id = "audio:device-" + std::to_string(d);
-        b.name = "设备 " + std::to_string(d);
-        b.outputUID = "device-" + std::to_string(d);
-        b.supportsOutput = b.showOutput = true;
-        list.devices.push_back(b);
-    }
+    for (int d = 0; d < kDevices; ++d)
+        list.devices.push_back(deviceBookmark(d));
     preferences.deviceList = list;
     return preferences;
 }

@@ -32,6 +32,16 @@ inline platform::DeviceSpec deviceSpec(int d) {
     return spec;
 }
 
+// The catalog entry of `deviceSpec(d)`'s output, shown.
+inline DeviceBookmark deviceBookmark(int d) {
+    DeviceBookmark b;
+    b.id = "audio:device-" + std::to_string(d);
+    b.name = "设备 " + std::to_string(d);
+    b.outputUID = "device-" + std::to_string(d);
+    b.supportsOutput = b.showOutput = true;
+    return b;
+}
+
 // The dispatcher, the world, a settings folder and a model of one benchmark run. A benchmark's own setup
 // derives from it, fills the world and then calls `start`.
 class Harness {

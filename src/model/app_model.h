@@ -5,7 +5,7 @@
 //
 // Where the operations live (one file per area):
 //   app_model.cpp                 construction, sleep, wake, shutdown, status filter, shortcut registration
-//   refresh_cycle.cpp             refresh, output, outputBookmarks, selectedBookmark
+//   refresh_cycle.cpp             refresh, output, catalogEntries, outputBookmarks, selectedBookmark
 //   reconcile_save.cpp            reconcile, engine request, save, flush, notices, processing switch
 //   mixer_operations.cpp          per-application mixer operations and queries
 //   default_device_volume.cpp     default-device volume and mute, volume display, jack
@@ -229,9 +229,12 @@ class AppModel {
     DeviceVolumeReading refreshDeviceVolume(const AudioDevice& device, bool input);
     void rememberOutputVolume(float volume, const AudioDevice& device);
 
-    // ---- Device catalog and selection (device_catalog_operations.cpp; the two reads in refresh_cycle.cpp)
-    // ----
-    void updateDeviceCatalog(bool checkPairs);
+    // ---- Device catalog and selection (device_catalog_operations.cpp; the reads in refresh_cycle.cpp) ----
+    // Whether the catalog (or the automatic lists) changed and was written. The protection defaults that
+    // follow the catalog are left to the caller: the refresh brings them up to date right after.
+    bool updateDeviceCatalog(bool checkPairs);
+    // Every catalog entry, in catalog order; none without a catalog.
+    const std::vector<DeviceBookmark>& catalogEntries() const;
     // Catalog entries that support output, in catalog order, shown or not.
     std::vector<DeviceBookmark> outputBookmarks() const;
     std::vector<DeviceBookmark> shownDevices(bool input) const;

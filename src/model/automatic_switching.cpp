@@ -12,17 +12,11 @@ namespace {
 // Wall-clock seconds a topology must stay unchanged before the rules act on it.
 constexpr double kStableTopology = 1.5;
 
-const std::vector<DeviceBookmark> kNoBookmarks;
-
-const std::vector<DeviceBookmark>& catalogOf(const Preferences& preferences) {
-    return preferences.deviceList ? preferences.deviceList->devices : kNoBookmarks;
-}
-
 } // namespace
 
 std::string AppModel::currentRuleTopology() const {
     std::vector<std::string> entries;
-    for (const DeviceBookmark& bookmark : catalogOf(preferences)) {
+    for (const DeviceBookmark& bookmark : catalogEntries()) {
         auto output = BluetoothAudio::resolve(bookmark, false, devices);
         auto input = BluetoothAudio::resolve(bookmark, true, devices);
         entries.push_back(bookmark.id + ":" + std::to_string(output ? output->id : 0) + ":" +
@@ -57,16 +51,16 @@ void AppModel::applyAutomaticRules(bool force, std::optional<bool> onlyInput) {
 
     for (bool input : DeviceRulePolicy::enabledDirections(effectiveAdvanced(), onlyInput)) {
         const std::vector<DeviceBookmark> listed = automaticDevices(input);
+        std::optional<AudioDevice> device;
         auto first = std::find_if(listed.begin(), listed.end(), [&](const DeviceBookmark& bookmark) {
-            return BluetoothAudio::resolve(bookmark, input, devices).has_value();
+            device = BluetoothAudio::resolve(bookmark, input, devices);
+            return device.has_value();
         });
         if (first == listed.end()) continue;
         // Only the first available device counts; when it is already the default nothing is written.
         const std::optional<DeviceBookmark> current = selectedBookmark(input);
         if (current && current->id == first->id) continue;
         const DeviceBookmark chosen = *first;
-        std::optional<AudioDevice> device = BluetoothAudio::resolve(chosen, input, devices);
-        if (!device) continue;
         if (chosen.bluetoothAddress)
             beginBluetoothSelection(chosen, input);
         else
@@ -75,7 +69,7 @@ void AppModel::applyAutomaticRules(bool force, std::optional<bool> onlyInput) {
 }
 
 std::vector<DeviceBookmark> AppModel::automaticDevices(bool input) const {
-    return effectiveAdvanced().automaticDevices(input, catalogOf(preferences));
+    return effectiveAdvanced().automaticDevices(input, catalogEntries());
 }
 
 void AppModel::setAutomatic(bool input, bool enabled) {
@@ -91,7 +85,7 @@ void AppModel::setAutomatic(bool input, bool enabled) {
 void AppModel::setAutomaticDevice(const std::string& id, bool input, bool included) {
     const AdvancedPreferences before = effectiveAdvanced();
     AdvancedPreferences after = before;
-    after.setAutomaticDevice(id, input, included, catalogOf(preferences));
+    after.setAutomaticDevice(id, input, included, catalogEntries());
     if (after == before) return;
     preferences.edit().advanced = std::move(after);
     save();
@@ -100,7 +94,7 @@ void AppModel::setAutomaticDevice(const std::string& id, bool input, bool includ
 void AppModel::moveAutomaticDevice(const std::string& id, bool input, std::int64_t offset) {
     const AdvancedPreferences before = effectiveAdvanced();
     AdvancedPreferences after = before;
-    after.moveAutomaticDevice(id, input, offset, catalogOf(preferences));
+    after.moveAutomaticDevice(id, input, offset, catalogEntries());
     if (after == before) return;
     preferences.edit().advanced = std::move(after);
     save();
@@ -108,17 +102,11 @@ void AppModel::moveAutomaticDevice(const std::string& id, bool input, std::int64
 
 // Unlike a manual selection this stops no session, ends no protection and starts no refresh.
 void AppModel::makeDefaultDirectly(const AudioDevice& device, bool input) {
-    const AudioObjectPropertyAddress address{input ? fourcc("dIn ") : fourcc("dOut"),
-                                             kAudioObjectPropertyScopeGlobal,
-                                             kAudioObjectPropertyElementMain};
-    AudioObjectID id = device.id;
     try {
-        HAL::check(
-            AudioObjectSetPropertyData(kAudioObjectSystemObject, &address, 0, nullptr, sizeof(id), &id),
-            "设置音频属性", false);
+        HAL::check(writeSystemDefaultDevice(device.id, input), "设置音频属性", false);
     } catch (const AudioFailure& failure) {
         errorMessage = "自动切换失败：" + failure.localizedDescription();
         return;
     }
-    (input ? inputID : outputID) = id;
+    (input ? inputID : outputID) = device.id;
 }

@@ -51,7 +51,7 @@ void AppModel::finishBluetoothScan(const std::vector<PairedAudioDevice>& found) 
         if (device.connected) connected.insert(BluetoothAudio::normalizedAddress(device.address));
     connectedBluetoothAddresses = std::move(connected);
     scanningBluetooth = false;
-    updateDeviceCatalog(true);
+    if (updateDeviceCatalog(true)) synchronizeProtectionDefaults();
     if (!deviceConnectionNotice.get() || !preferences->deviceList) return;
     const auto& catalog = preferences->deviceList->devices;
     auto bookmark = std::find_if(catalog.begin(), catalog.end(), [&](const DeviceBookmark& b) {

@@ -52,7 +52,7 @@ void settleManualSelection(AppModel& model, bool input) {
 
 } // namespace
 
-void AppModel::updateDeviceCatalog(bool checkPairs) {
+bool AppModel::updateDeviceCatalog(bool checkPairs) {
     const bool existed = preferences->deviceList.has_value();
     DeviceListPreferences working = existed ? *preferences->deviceList : DeviceListPreferences{};
     // The stored records stay as they are until the write-back below: the change test compares with them.
@@ -110,9 +110,9 @@ void AppModel::updateDeviceCatalog(bool checkPairs) {
         const bool sameAdvanced =
             preferences->advanced ? advanced == *preferences->advanced : advanced == AdvancedPreferences{};
         if (working.devices == kept.devices && working.relatedInputs == kept.relatedInputs && sameAdvanced)
-            return;
+            return false;
     } else {
-        if (working.devices.empty()) return;
+        if (working.devices.empty()) return false;
         advanced.seedAutomaticDevices(false, working.devices);
         advanced.seedAutomaticDevices(true, working.devices);
     }
@@ -133,8 +133,8 @@ void AppModel::updateDeviceCatalog(bool checkPairs) {
     stored.advanced = std::move(advanced);
     stored.remapDeviceReferences(table);
     migrateTransientDeviceReferences(table, preferences->deviceList->devices);
-    synchronizeProtectionDefaults();
     save();
+    return true;
 }
 
 std::vector<DeviceBookmark> AppModel::shownDevices(bool input) const {

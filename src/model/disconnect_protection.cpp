@@ -16,12 +16,6 @@ constexpr double kRestoreHold = 1.0;   // s the latched device must be the defau
 constexpr AudioObjectPropertyAddress kOutputMute{fourcc("mute"), kAudioObjectPropertyScopeOutput,
                                                  kAudioObjectPropertyElementMain};
 
-const std::vector<DeviceBookmark> kNoBookmarks;
-
-const std::vector<DeviceBookmark>& catalogOf(const Preferences& preferences) {
-    return preferences.deviceList ? preferences.deviceList->devices : kNoBookmarks;
-}
-
 bool contains(const std::vector<std::string>& ids, const std::string& id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
@@ -77,7 +71,7 @@ void AppModel::updateDisconnectProtection(double now) {
     // changes as it is unplugged (a jack shared with the speakers) has already left the protected list
     // through the catalog update of this refresh. The user's own unprotecting disarms at once instead.
     if (armedProtectionID && !protectionActive()) {
-        const auto& catalog = catalogOf(preferences);
+        const auto& catalog = catalogEntries();
         auto bookmark = std::find_if(catalog.begin(), catalog.end(),
                                      [&](const DeviceBookmark& b) { return b.id == *armedProtectionID; });
         std::optional<AudioDevice> device;
@@ -161,7 +155,7 @@ void AppModel::observeProtectedPlayback(double now) {
 void AppModel::synchronizeProtectionDefaults() {
     const DisconnectProtection stored = protectionSettings();
     DisconnectProtection updated = stored;
-    updated.applyHeadphoneDefaults(catalogOf(preferences));
+    updated.applyHeadphoneDefaults(catalogEntries());
     if (updated == stored) return;
     storeProtection(*this, updated);
     save();
@@ -269,14 +263,14 @@ std::vector<DeviceBookmark> AppModel::protectionOtherOutputs() const {
 void AppModel::setProtectionEnabled(bool enabled) {
     DisconnectProtection protection = protectionSettings();
     protection.enabled = enabled;
-    protection.applyHeadphoneDefaults(catalogOf(preferences));
+    protection.applyHeadphoneDefaults(catalogEntries());
     commitProtection(*this, protection);
 }
 
 void AppModel::setProtectedDevice(const std::string& id, bool included) {
     DisconnectProtection protection = protectionSettings();
     protection.setDevice(id, included);
-    protection.applyHeadphoneDefaults(catalogOf(preferences));
+    protection.applyHeadphoneDefaults(catalogEntries());
     commitProtection(*this, protection);
 }
 
@@ -289,7 +283,7 @@ void AppModel::setProtectionHeadphoneOverride(const std::string& id, std::option
     else
         overrides.erase(id);
     protection.headphoneOverrides = std::move(overrides);
-    protection.applyHeadphoneDefaults(catalogOf(preferences));
+    protection.applyHeadphoneDefaults(catalogEntries());
     commitProtection(*this, protection);
 }
 

@@ -5,10 +5,6 @@
 
 namespace {
 const std::vector<DeviceBookmark> kNoBookmarks;
-
-const std::vector<DeviceBookmark>& catalogOf(const Preferences& preferences) {
-    return preferences.deviceList ? preferences.deviceList->devices : kNoBookmarks;
-}
 } // namespace
 
 void AppModel::refresh(bool evaluateAutomaticRules) {
@@ -27,7 +23,7 @@ void AppModel::refresh(bool evaluateAutomaticRules) {
     resolvePendingSelections();
 
     if (const auto& notice = deviceConnectionNotice.get()) {
-        const auto& catalog = catalogOf(preferences);
+        const auto& catalog = catalogEntries();
         auto bookmark = std::find_if(catalog.begin(), catalog.end(),
                                      [&](const DeviceBookmark& b) { return b.id == notice->deviceID; });
         if (bookmark != catalog.end()) {
@@ -105,16 +101,20 @@ std::optional<AudioDevice> AppModel::output() const {
     return std::nullopt;
 }
 
+const std::vector<DeviceBookmark>& AppModel::catalogEntries() const {
+    return preferences->deviceList ? preferences->deviceList->devices : kNoBookmarks;
+}
+
 std::vector<DeviceBookmark> AppModel::outputBookmarks() const {
     std::vector<DeviceBookmark> result;
-    for (const DeviceBookmark& bookmark : catalogOf(preferences))
+    for (const DeviceBookmark& bookmark : catalogEntries())
         if (bookmark.supportsOutput) result.push_back(bookmark);
     return result;
 }
 
 std::optional<DeviceBookmark> AppModel::selectedBookmark(bool input) const {
     const AudioObjectID current = input ? inputID.get() : outputID.get();
-    for (const DeviceBookmark& bookmark : catalogOf(preferences)) {
+    for (const DeviceBookmark& bookmark : catalogEntries()) {
         auto device = BluetoothAudio::resolve(bookmark, input, devices);
         if (device && device->id == current) return bookmark;
     }

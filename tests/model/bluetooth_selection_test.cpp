@@ -21,20 +21,14 @@ constexpr const char* kHeadsetInput = "AC-DE-48-23-45-67:input";
 // 1.5 s and brings an output and a microphone.
 platform::Scenario bluetoothWorld() {
     platform::Scenario scenario = modeltest::modelWorld();
-    platform::BluetoothDeviceSpec headset;
-    headset.address = "ac-de-48-23-45-67";
-    headset.name = "AirPods Pro";
-    headset.services = {0x110B, 0x111E};
-    headset.majorClass = 4;
-    headset.minorClass = 6;
-    platform::DeviceSpec output = support::outputDevice(kHeadsetOutput, 2, fourcc("blue"));
-    output.name = "AirPods Pro";
+    platform::BluetoothDeviceSpec headset = modeltest::pairedAirPods();
+    headset.services.push_back(0x111E);
     platform::DeviceSpec microphone;
     microphone.uid = kHeadsetInput;
     microphone.name = "AirPods Pro";
     microphone.transport = fourcc("blue");
     microphone.input.streams = {{1, fourcc("micr"), std::nullopt}};
-    headset.audio = {output, microphone};
+    headset.audio.push_back(microphone);
     headset.connect.after = 1.5;
     scenario.desktop.bluetooth.devices = {headset};
     return scenario;

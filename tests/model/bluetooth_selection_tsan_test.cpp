@@ -15,15 +15,7 @@ constexpr const char* kHeadsetOutput = "AC-DE-48-23-45-67:output";
 
 platform::Scenario headsetWorld() {
     platform::Scenario scenario = modeltest::modelWorld();
-    platform::BluetoothDeviceSpec headset;
-    headset.address = "ac-de-48-23-45-67";
-    headset.name = "AirPods Pro";
-    headset.services = {0x110B};
-    headset.majorClass = 4;
-    headset.minorClass = 6;
-    platform::DeviceSpec output = support::outputDevice(kHeadsetOutput, 2, fourcc("blue"));
-    output.name = "AirPods Pro";
-    headset.audio = {output};
+    platform::BluetoothDeviceSpec headset = modeltest::pairedAirPods();
     headset.connect.after = 0.2;
     headset.connect.audioAfter = 0.3;
     scenario.desktop.bluetooth.devices = {headset};

@@ -7,6 +7,7 @@
 
 namespace {
 
+using modeltest::audioApp;
 using modeltest::kMusic;
 using modeltest::ModelTest;
 using support::toneAmplitude;
@@ -45,15 +46,6 @@ Preferences withDucking(const CallDucking& record) {
     return p;
 }
 
-AudioApp app(const std::string& id, bool audible, bool service = false) {
-    AudioApp a;
-    a.id = id;
-    a.name = id;
-    a.audible = audible;
-    a.isSystemService = service;
-    return a;
-}
-
 class CallDuckingTest : public ModelTest {
   protected:
     CallDuckingTest() : ModelTest(callWorld()) {}
@@ -65,8 +57,8 @@ class CallDuckingTest : public ModelTest {
 
 TEST_F(CallDuckingTest, OnlyAudibleOrdinaryApplicationsOtherThanTheCallAreDuckedAndOnlyDuringAnUnpausedCall) {
     AppModel& m = start(false);
-    m.apps = std::vector<AudioApp>{app(kMusic, true), app("com.example.silent", false),
-                                   app("com.apple.service", true, true), app(kCall, true)};
+    m.apps = std::vector<AudioApp>{audioApp(kMusic, true), audioApp("com.example.silent", false),
+                                   audioApp("com.apple.service", true, true), audioApp(kCall, true)};
     const CallDuckingState call{true, false, 1000.0};
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {

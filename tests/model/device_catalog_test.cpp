@@ -406,16 +406,9 @@ class SelectionSound : public ModelTest {
     }
 
     double playedRMS(const std::string& uid) {
-        const AudioObjectID device = deviceID(uid);
-        world->runIOCycles(100, 480);
-        world->startCapture(device);
-        world->runIOCycles(50, 480);
-        const platform::Capture capture = world->takeCapture(device);
-        double sum = 0;
-        const std::size_t frames = capture.samples.size() / capture.channels;
-        for (std::size_t i = 0; i < frames; ++i)
-            sum += double(capture.samples[i * capture.channels]) * capture.samples[i * capture.channels];
-        return std::sqrt(sum / double(frames));
+        const platform::Capture capture = settledCapture(uid);
+        EXPECT_FALSE(capture.samples.empty()) << uid << " played nothing";
+        return support::captureRMS(capture, 0);
     }
 
     // Index in the call log of the first call that matches, or the log's size.

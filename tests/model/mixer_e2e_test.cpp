@@ -51,15 +51,10 @@ class MixerSound : public ModelTest {
         pump();
         return m;
     }
-    // What the device plays once the engine queue has run and the ramps have settled: 0.5 s, whole periods
-    // of every tone.
+    // What the device plays once the engine queue has run and the ramps have settled.
     Played play(const std::string& uid) {
         pump();
-        const AudioObjectID device = deviceID(uid);
-        world->runIOCycles(100, 480);
-        world->startCapture(device);
-        world->runIOCycles(50, 480);
-        return {world->takeCapture(device)};
+        return {settledCapture(uid)};
     }
 };
 

@@ -10,6 +10,7 @@
 
 namespace {
 
+using modeltest::audioApp;
 using modeltest::bookmark;
 using modeltest::kMusic;
 using modeltest::ModelTest;
@@ -29,14 +30,6 @@ class MixerTest : public ModelTest {
         pump();
         advance(AppModel::saveDelay);
         return m;
-    }
-    AudioApp app(const std::string& id, bool audible, bool service = false) const {
-        AudioApp a;
-        a.id = id;
-        a.name = id;
-        a.audible = audible;
-        a.isSystemService = service;
-        return a;
     }
 };
 
@@ -241,9 +234,10 @@ TEST_F(MixerTest, AnEqualiserIsStoredIntoTheAdvancedRecordThatIsThere) {
 TEST_F(MixerTest, TheMixerListsAudibleOrRememberedOrReportedApplicationsButNoSystemService) {
     AppModel& m = started();
     m.preferences.edit().apps["stored"] = AppLevel{};
-    m.apps = std::vector<AudioApp>{app("audible", true),  app("stored", false),      app("active", false),
-                                   app("pending", false), app("failed", false),      app("idle", false),
-                                   app("quiet", false),   app("service", true, true)};
+    m.apps = std::vector<AudioApp>{audioApp("audible", true), audioApp("stored", false),
+                                   audioApp("active", false), audioApp("pending", false),
+                                   audioApp("failed", false), audioApp("idle", false),
+                                   audioApp("quiet", false),  audioApp("service", true, true)};
     AppAudioStatus active, pending, failed, idle;
     active.active = true;
     pending.pending = true;

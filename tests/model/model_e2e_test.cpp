@@ -24,14 +24,7 @@ class ModelSound : public ModelTest {
         model.reset();
         EXPECT_TRUE(support::nothingLeft(*world)) << "the model left Core Audio objects behind";
     }
-    double playedRMS() {
-        const AudioObjectID speakers = deviceID("BuiltInSpeakers");
-        // 480 frames are 10 ms at 48 kHz and whole cycles of the 1 kHz tone.
-        world->runIOCycles(100, 480);
-        world->startCapture(speakers);
-        world->runIOCycles(50, 480);
-        return support::captureRMS(world->takeCapture(speakers), 0);
-    }
+    double playedRMS() { return support::captureRMS(settledCapture("BuiltInSpeakers"), 0); }
 };
 
 TEST_F(ModelSound, AnApplicationAtThreeTenthsPlaysAtThreeTenthsAfterTheFirstRefresh) {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace modeltest {
@@ -33,21 +34,56 @@ class InstalledDesktop {
     std::shared_ptr<platform::SimDesktop> previous_;
 };
 
-inline platform::Scenario modelWorld() {
-    platform::Scenario scenario;
+// The built-in speakers ("BuiltInSpeakers"): volume 0.5 and a mute.
+inline platform::DeviceSpec builtInSpeakers() {
     platform::DeviceSpec speakers = support::outputDevice("BuiltInSpeakers");
     speakers.name = "MacBook Pro 扬声器";
     speakers.output.mainVolume = platform::VolumeSpec{0.5f, true};
     speakers.output.mute = false;
-    platform::DeviceSpec headset = support::headsetWithMicrophone("USB-Headset");
-    headset.name = "USB 耳机";
+    return speakers;
+}
+
+// The built-in microphone ("BuiltInMicrophone"): volume 0.7.
+inline platform::DeviceSpec builtInMicrophone() {
     platform::DeviceSpec microphone;
     microphone.uid = "BuiltInMicrophone";
     microphone.name = "MacBook Pro 麦克风";
     microphone.transport = fourcc("bltn");
     microphone.input.streams = {{1, fourcc("micr"), std::nullopt}};
     microphone.input.mainVolume = platform::VolumeSpec{0.7f, true};
-    scenario.devices = {speakers, headset, microphone};
+    return microphone;
+}
+
+// Paired AirPods Pro (ac-de-48-23-45-67), not connected; connecting brings the stereo output
+// "AC-DE-48-23-45-67:output".
+inline platform::BluetoothDeviceSpec pairedAirPods() {
+    platform::BluetoothDeviceSpec airPods;
+    airPods.address = "ac-de-48-23-45-67";
+    airPods.name = "AirPods Pro";
+    airPods.services = {0x110B};
+    airPods.majorClass = 4;
+    airPods.minorClass = 6;
+    platform::DeviceSpec output = support::outputDevice("AC-DE-48-23-45-67:output", 2, fourcc("blue"));
+    output.name = "AirPods Pro";
+    airPods.audio = {output};
+    return airPods;
+}
+
+// A listed application with only the fields the tests vary.
+inline AudioApp audioApp(const std::string& id, bool audible, bool service = false) {
+    AudioApp a;
+    a.id = id;
+    a.name = id;
+    a.audible = audible;
+    a.isSystemService = service;
+    return a;
+}
+
+inline platform::Scenario modelWorld() {
+    platform::Scenario scenario;
+    platform::DeviceSpec headset = support::headsetWithMicrophone("USB-Headset");
+    headset.name = "USB 耳机";
+    scenario.devices = {builtInSpeakers(), headset, builtInMicrophone()};
     scenario.processes = {support::player(612, support::tone(1000, -12), kMusic)};
     scenario.defaultOutput = "BuiltInSpeakers";
     scenario.defaultInput = "BuiltInMicrophone";
@@ -89,6 +125,16 @@ class ModelTest : public support::VirtualTimeTest {
         for (const AudioDevice& device : AudioDevice::all())
             if (device.uid == uid) return device.id;
         return 0;
+    }
+
+    // What a device plays over 0.5 s after 1 s for the ramps to settle; 480 frames are 10 ms at 48 kHz and
+    // whole cycles of the test tones.
+    platform::Capture settledCapture(const std::string& uid) {
+        const AudioObjectID device = deviceID(uid);
+        world->runIOCycles(100, 480);
+        world->startCapture(device);
+        world->runIOCycles(50, 480);
+        return world->takeCapture(device);
     }
 
     support::InstalledWorld world;

@@ -24,10 +24,6 @@ inline constexpr AudioObjectPropertyAddress kVolume{fourcc("volm"), kAudioObject
 
 inline platform::Scenario protectionWorld() {
     platform::Scenario scenario;
-    platform::DeviceSpec speakers = support::outputDevice(kSpeakers);
-    speakers.name = "MacBook Pro 扬声器";
-    speakers.output.mainVolume = platform::VolumeSpec{0.5f, true};
-    speakers.output.mute = false;
     platform::DeviceSpec headphones = support::outputDevice(kHeadphones);
     headphones.name = "外置耳机";
     headphones.output.streams[0].terminal = fourcc("hdph");
@@ -37,7 +33,7 @@ inline platform::Scenario protectionWorld() {
     platform::DeviceSpec display = support::outputDevice(kDisplay, 2, fourcc("dprt"));
     display.name = "LG 显示器";
     display.output.mainVolume = platform::VolumeSpec{0.4f, true};
-    scenario.devices = {speakers, headphones, display};
+    scenario.devices = {modeltest::builtInSpeakers(), headphones, display};
     scenario.processes = {support::player(612, support::tone(1000, -12), modeltest::kMusic)};
     scenario.defaultOutput = kHeadphones;
     return scenario;

@@ -33,34 +33,17 @@ constexpr double kTone = 0.25118864315095801; // -12 dBFS peak
 // answer a connection after `airPodsAfter` seconds, and two players: music at 1 kHz, a browser at 2 kHz.
 platform::Scenario sceneWorld(double airPodsAfter = 8) {
     platform::Scenario scenario;
-    platform::DeviceSpec speakers = support::outputDevice(kSpeakers);
-    speakers.name = "MacBook Pro 扬声器";
-    speakers.output.mainVolume = platform::VolumeSpec{0.5f, true};
-    speakers.output.mute = false;
     platform::DeviceSpec headset = support::headsetWithMicrophone(kHeadset);
     headset.name = "USB 耳机";
     headset.output.mainVolume = platform::VolumeSpec{0.8f, true};
     headset.output.mute = false;
     headset.input.mainVolume = platform::VolumeSpec{0.9f, true};
     headset.input.mute = false;
-    platform::DeviceSpec microphone;
-    microphone.uid = kMicrophone;
-    microphone.name = "MacBook Pro 麦克风";
-    microphone.transport = fourcc("bltn");
-    microphone.input.streams = {{1, fourcc("micr"), std::nullopt}};
-    microphone.input.mainVolume = platform::VolumeSpec{0.7f, true};
+    platform::DeviceSpec microphone = modeltest::builtInMicrophone();
     microphone.input.mute = false;
-    scenario.devices = {speakers, headset, microphone};
+    scenario.devices = {modeltest::builtInSpeakers(), headset, microphone};
 
-    platform::BluetoothDeviceSpec airPods;
-    airPods.address = "ac-de-48-23-45-67";
-    airPods.name = "AirPods Pro";
-    airPods.services = {0x110B};
-    airPods.majorClass = 4;
-    airPods.minorClass = 6;
-    platform::DeviceSpec airPodsOutput = support::outputDevice(kAirPodsOutput, 2, fourcc("blue"));
-    airPodsOutput.name = "AirPods Pro";
-    airPods.audio = {airPodsOutput};
+    platform::BluetoothDeviceSpec airPods = modeltest::pairedAirPods();
     airPods.connect.after = airPodsAfter;
     scenario.desktop.bluetooth.devices = {airPods};
 
@@ -120,11 +103,7 @@ class SceneApplication : public ModelTest {
     // What a device plays once the engine queue has run and the ramps have settled.
     Played play(const std::string& uid) {
         pump();
-        const AudioObjectID device = deviceID(uid);
-        world->runIOCycles(100, 480);
-        world->startCapture(device);
-        world->runIOCycles(50, 480);
-        const platform::Capture capture = world->takeCapture(device);
+        const platform::Capture capture = settledCapture(uid);
         return {support::toneAmplitude(capture, 0, 1000), support::toneAmplitude(capture, 0, 2000)};
     }
 
