@@ -3,32 +3,22 @@
 // to the panel's first frame, the panel hidden before each toggle. Offscreen, software renderer, the
 // built-in world, the real dispatcher driven by the Qt loop.
 #include "../support/qt_bench_main.h"
+#include "../support/shell_bench_support.h"
 #include "platform/bundle_info.h"
-#include "platform/qt/application.h"
-#include "platform/qt/status_bar.h"
 #include "platform/real_dispatcher.h"
 #include "platform/sim/sim_world.h"
-#include "platform/user_defaults.h"
 #include "shell/app_delegate.h"
 #include "shell/volume_hud_controller.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
-void waitFor(const std::function<bool()>& done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using qt_bench::waitFor;
 
 // Seconds from `action` to the window's next frame; negative when none came.
 double toNextFrame(QQuickWindow& window, const std::function<void()>& action) {
@@ -100,14 +90,7 @@ BENCHMARK(BM_HUDLaterShowToFrame)->UseManualTime()->Iterations(50)->Unit(benchma
 void BM_StatusToggleToPanelFrame(benchmark::State& state) {
     const auto root =
         std::filesystem::temp_directory_path() / ("brevaly-bench-hud-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root / "run");
-    std::filesystem::permissions(root / "run", std::filesystem::perms::owner_all);
-    ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-    std::ofstream(root / "Info.json") << R"({"CFBundleIdentifier": "com.local.Olvent.benchhud"})";
-    platform::BundleInfo::setOverride(root / "Info.json");
-    platform::UserDefaults::setStandard(nullptr);
+    qt_bench::useFreshShellFolders(root, "com.local.Olvent.benchhud");
     auto world = platform::World::builtIn();
     platform::World::install(world);
     {
@@ -127,10 +110,7 @@ void BM_StatusToggleToPanelFrame(benchmark::State& state) {
             }
             state.SetIterationTime(seconds);
         }
-        delegate->applicationWillTerminate();
-        delegate.reset();
-        platform::qt::SimulatedMenuBar::reset();
-        platform::qt::Application::shared().resetTermination();
+        qt_bench::endDelegate(delegate);
     }
     platform::World::install(nullptr);
     platform::BundleInfo::setOverride(std::nullopt);

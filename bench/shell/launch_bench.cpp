@@ -4,22 +4,17 @@
 // "frame_after_show_ms" (from the panel being ordered in to its first rendered frame), "to_frame_ms" (launch
 // start to that frame, the 0.4 s delay included) and "rss_mb" (resident memory after the frame).
 #include "../support/qt_bench_main.h"
+#include "../support/shell_bench_support.h"
 #include "platform/bundle_info.h"
 #include "platform/io_proc.h"
-#include "platform/qt/application.h"
-#include "platform/qt/status_bar.h"
 #include "platform/real_dispatcher.h"
 #include "platform/sim/sim_world.h"
-#include "platform/user_defaults.h"
 #include "shell/app_delegate.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickWindow>
-#include <QThread>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -34,27 +29,13 @@ double residentMegabytes() {
     return 0;
 }
 
-void waitFor(const std::function<bool()>& done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 void BM_LaunchToFirstPanelFrame(benchmark::State& state) {
     const auto root =
         std::filesystem::temp_directory_path() / ("brevaly-bench-shell-" + std::to_string(::getpid()));
     double launchMs = 0, afterShowMs = 0, toFrameMs = 0;
     int runs = 0;
     for (auto _ : state) {
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "run");
-        std::filesystem::permissions(root / "run", std::filesystem::perms::owner_all);
-        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-        std::ofstream(root / "Info.json") << R"({"CFBundleIdentifier": "com.local.Olvent.bench"})";
-        platform::BundleInfo::setOverride(root / "Info.json");
-        platform::UserDefaults::setStandard(nullptr);
+        qt_bench::useFreshShellFolders(root, "com.local.Olvent.bench");
         auto world = platform::World::builtIn();
         platform::World::install(world);
         world->setIOMode(platform::IOMode::live);
@@ -74,7 +55,7 @@ void BM_LaunchToFirstPanelFrame(benchmark::State& state) {
             haveFrame = true;
             framed = std::chrono::steady_clock::now();
         });
-        waitFor([&] { return haveFrame; });
+        qt_bench::waitFor([&] { return haveFrame; });
         if (!haveFrame) {
             state.SkipWithError("the panel never rendered");
             break;
@@ -88,11 +69,8 @@ void BM_LaunchToFirstPanelFrame(benchmark::State& state) {
         state.counters["rss_mb"] = residentMegabytes();
 
         state.PauseTiming();
-        delegate->applicationWillTerminate();
         // The first show held the delegate; it has run by now.
-        delegate.reset();
-        platform::qt::SimulatedMenuBar::reset();
-        platform::qt::Application::shared().resetTermination();
+        qt_bench::endDelegate(delegate);
         world->setIOMode(platform::IOMode::deterministic);
         platform::World::install(nullptr);
         QCoreApplication::processEvents();

@@ -118,8 +118,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     // 8. Panel.
     panel = std::make_unique<MenuBarPanel>();
 
-    // 9. Panel content on glass, at the panel height limit.
-    const double height = MenuBarPanel::heightLimit();
+    // 9. Panel content on glass, at the panel height limit (the height the panel was just made with).
+    const double height = panel->requestedHeight;
     bridge_ = std::make_unique<ui::AppModelBridge>(*model);
     panelHost_ = std::make_unique<ui::GlassHost>(panel->quickWindow(), *panel->contentRoot(),
                                                  QSizeF(MenuBarPanel::kWidth, height),

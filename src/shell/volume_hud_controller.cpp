@@ -88,19 +88,7 @@ void VolumeHUDController::show(const std::string& device, float volume, bool mut
     view_ = std::move(view);
 
     const platform::qt::Screens& screens = platform::qt::Screens::current();
-    const QPointF mouse = screens.mouseLocation();
-    std::optional<platform::qt::Screen> screen;
-    // Half-open frames: the column where a second screen begins is that screen's, although QRectF's own
-    // test would also count it as the first one's right edge.
-    const auto under = [&mouse](const QRectF& f) {
-        return mouse.x() >= f.left() && mouse.x() < f.right() && mouse.y() >= f.top() &&
-               mouse.y() < f.bottom();
-    };
-    for (const platform::qt::Screen& candidate : screens.screens())
-        if (under(candidate.frame)) {
-            screen = candidate;
-            break;
-        }
+    std::optional<platform::qt::Screen> screen = screens.screenAt(screens.mouseLocation());
     if (!screen) screen = screens.mainScreen();
     if (!screen) return;
 

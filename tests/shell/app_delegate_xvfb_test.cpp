@@ -1,15 +1,9 @@
 // On a real X server (xvfb-run): the strip maps across the top of the screen and "--show" maps the panel
 // under the status button. Skipped when the tests run without a display.
-#include "platform/qt/application.h"
+#include "delegate_fixture.h"
 #include "platform/qt/screens.h"
 #include "platform/qt/status_bar.h"
-#include "platform/sim/scenario.h"
-#include "platform/sim/sim_desktop.h"
 #include "shell/app_delegate.h"
-#include "support/installed_world.h"
-#include "support/qt_shell_environment.h"
-#include "support/qt_test_support.h"
-#include "support/virtual_time.h"
 
 #include <QGuiApplication>
 #include <QPixmap>
@@ -19,24 +13,17 @@
 
 namespace {
 
-using platform::qt::Application;
 using platform::qt::SimulatedMenuBar;
 
-// The warning gate holds on X too.
-class OnX : public support::QtTest {};
+// The warning gate holds on X too (the fixture is a Qt test).
+class OnX : public shelltest::DelegateFixture {
+  protected:
+    OnX() : DelegateFixture("xvfb") {}
+};
 
 TEST_F(OnX, TheStripMapsAtTheTopAndShowMapsThePanelUnderTheButton) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X server";
-    support::VirtualTime time;
-    support::InstalledWorld world{platform::defaultScenarioText()};
-    auto desktop = std::make_shared<platform::SimDesktop>();
-    auto previousDesktop = platform::SimDesktop::install(desktop);
-    support::ShellEnvironment env{"xvfb"};
-    Application::shared().resetTermination();
-
-    auto delegate = std::make_shared<shell::AppDelegate>(std::vector<std::string>{"--show"});
-    delegate->applicationDidFinishLaunching();
-    support::settle(time);
+    launch({"--show"});
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QWindow& strip = SimulatedMenuBar::system().window().quickWindow();
@@ -63,14 +50,6 @@ TEST_F(OnX, TheStripMapsAtTheTopAndShowMapsThePanelUnderTheButton) {
                                                                           panel.geometry().bottom() + 12);
         EXPECT_TRUE(shot.save(QString::fromLocal8Bit(folder) + "/shell-strip-and-panel.png"));
     }
-
-    delegate->applicationWillTerminate();
-    delegate.reset();
-    SimulatedMenuBar::reset();
-    Application::shared().resetTermination();
-    Application::shared().resignActive();
-    support::settle(time);
-    platform::SimDesktop::install(previousDesktop);
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 #include "support/qt_wav.h"
 
+#include "support/sim_audio.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <numbers>
 #include <stdexcept>
 
 namespace support {
@@ -53,15 +54,7 @@ double toneAmplitude(const WavFile& wav, unsigned channel, double frequency, dou
     const std::size_t frames = wav.samples.size() / wav.channels;
     const auto first = static_cast<std::size_t>(std::max(0.0, from * wav.sampleRate));
     const auto last = std::min(frames, static_cast<std::size_t>(to * wav.sampleRate));
-    if (last <= first) return 0;
-    double re = 0, im = 0;
-    for (std::size_t i = first; i < last; ++i) {
-        const double phase = 2 * std::numbers::pi * frequency * double(i) / wav.sampleRate;
-        const double v = wav.samples[i * wav.channels + channel];
-        re += v * std::cos(phase);
-        im += v * std::sin(phase);
-    }
-    return 2 * std::hypot(re, im) / double(last - first);
+    return support::toneAmplitude(wav.samples, wav.channels, wav.sampleRate, channel, frequency, first, last);
 }
 
 } // namespace support

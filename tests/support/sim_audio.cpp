@@ -61,16 +61,23 @@ std::string deviceUID(const platform::World& world, AudioObjectID device) {
     return platform::cfStringText(ref.value_or(platform::CFRef()).get()).value_or("");
 }
 
-double toneAmplitude(const platform::Capture& capture, UInt32 channel, double frequency) {
+double toneAmplitude(const std::vector<float>& interleaved, UInt32 channels, double sampleRate,
+                     UInt32 channel, double frequency, std::size_t first, std::size_t last) {
+    if (last <= first) return 0;
     double re = 0, im = 0;
-    const std::size_t frames = capture.channels ? capture.samples.size() / capture.channels : 0;
-    for (std::size_t i = 0; i < frames; ++i) {
-        const double phase = 2 * std::numbers::pi * frequency * double(i) / capture.sampleRate;
-        const double x = capture.samples[i * capture.channels + channel];
+    for (std::size_t i = first; i < last; ++i) {
+        const double phase = 2 * std::numbers::pi * frequency * double(i) / sampleRate;
+        const double x = interleaved[i * channels + channel];
         re += x * std::cos(phase);
         im += x * std::sin(phase);
     }
-    return frames ? 2 * std::hypot(re, im) / double(frames) : 0;
+    return 2 * std::hypot(re, im) / double(last - first);
+}
+
+double toneAmplitude(const platform::Capture& capture, UInt32 channel, double frequency) {
+    const std::size_t frames = capture.channels ? capture.samples.size() / capture.channels : 0;
+    return toneAmplitude(capture.samples, capture.channels, capture.sampleRate, channel, frequency, 0,
+                         frames);
 }
 
 double captureRMS(const platform::Capture& capture, UInt32 channel) {

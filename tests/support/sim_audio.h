@@ -46,8 +46,11 @@ std::string deviceUID(const platform::World& world, AudioObjectID device);
 // RMS of one channel of the device's levels, in dBFS (−inf for silence).
 double rmsDB(const platform::World& world, AudioObjectID device, std::size_t channel);
 
-// Peak amplitude of the `frequency` component of one channel of an interleaved capture: a one-bin DFT over
-// the whole capture, exact when the capture holds whole periods of the frequency.
+// Peak amplitude of the `frequency` component of one channel of interleaved samples over the frames
+// [first, last): a one-bin DFT, exact when the frames hold whole periods of the frequency (0 for no frames).
+double toneAmplitude(const std::vector<float>& interleaved, UInt32 channels, double sampleRate,
+                     UInt32 channel, double frequency, std::size_t first, std::size_t last);
+// The same over the whole of a capture.
 double toneAmplitude(const platform::Capture& capture, UInt32 channel, double frequency);
 // RMS of one channel of an interleaved capture (0 for an empty one).
 double captureRMS(const platform::Capture& capture, UInt32 channel);

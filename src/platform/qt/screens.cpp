@@ -35,6 +35,15 @@ std::optional<Screen> Screens::screenContaining(const QRectF& rect) const {
     return best;
 }
 
+std::optional<Screen> Screens::screenAt(const QPointF& point) const {
+    // QRectF's own test would also count a second screen's first column as the first one's right edge.
+    for (const Screen& s : screens())
+        if (point.x() >= s.frame.left() && point.x() < s.frame.right() && point.y() >= s.frame.top() &&
+            point.y() < s.frame.bottom())
+            return s;
+    return std::nullopt;
+}
+
 Screens& Screens::current() {
     auto& screens = installed();
     if (!screens) screens = std::make_shared<QtScreens>();

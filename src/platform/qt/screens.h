@@ -31,6 +31,9 @@ class Screens {
     // The screen whose frame holds the rectangle's centre (else the one it overlaps most); none when it lies
     // on no screen.
     std::optional<Screen> screenContaining(const QRectF& rect) const;
+    // The screen whose frame holds the point, frames taken half-open (the column where a second screen
+    // begins is that screen's); none when it lies on no screen.
+    std::optional<Screen> screenAt(const QPointF& point) const;
 
     // The installed set (the Qt-backed one unless a test installed another).
     static Screens& current();

@@ -387,7 +387,7 @@ Scenario parseScenario(const std::string& text, const std::string& source) {
     }
 }
 
-Scenario loadScenarioFile(const std::string& path) {
+std::string readScenarioFile(const std::string& path) {
     auto refuse = [&](const std::string& fault) { throw ScenarioError(scenarioMessage(path, fault)); };
     // Non-blocking, so that a FIFO cannot hold the open; only a regular file is read.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -415,7 +415,11 @@ Scenario loadScenarioFile(const std::string& path) {
     }
     if (have > kMaxScenarioBytes) refuse(tooLarge);
     text.resize(have);
-    Scenario scenario = parseScenario(text, path);
+    return text;
+}
+
+Scenario loadScenarioFile(const std::string& path) {
+    Scenario scenario = parseScenario(readScenarioFile(path), path);
     scenario.assetFolder = std::filesystem::path(path).parent_path().string();
     return scenario;
 }

@@ -98,8 +98,12 @@ std::string scenarioMessage(const std::string& source, const std::string& fault)
 // ScenarioError only.
 Scenario parseScenario(const std::string& text, const std::string& source);
 
-// Reads a scenario file: a regular file of at most 16 MiB (a FIFO or a device is refused, never waited on).
-// Throws ScenarioError naming the file when it cannot be read or is malformed.
+// The text of a scenario file: a regular file of at most 16 MiB (a FIFO or a device is refused, never waited
+// on). Throws ScenarioError naming the file when it cannot be read.
+std::string readScenarioFile(const std::string& path);
+
+// Reads a scenario file (as readScenarioFile). Throws ScenarioError naming the file when it cannot be read or
+// is malformed.
 Scenario loadScenarioFile(const std::string& path);
 
 // The scenario of the built-in default world (JSON text), and its parsed form.

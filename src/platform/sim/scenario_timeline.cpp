@@ -6,10 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace platform {
 namespace {
@@ -103,12 +101,7 @@ ScenarioTimeline ScenarioTimeline::parse(const std::string& text, const std::str
 }
 
 ScenarioTimeline ScenarioTimeline::fromFile(const std::string& path, const World& world) {
-    // The scenario reader has already accepted this file (a regular file of bounded size).
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ScenarioError(scenarioMessage(path, "无法读取"));
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), path, world);
+    return parse(readScenarioFile(path), path, world);
 }
 
 void ScenarioTimeline::apply(World& world, const TimelineEntry& entry) {

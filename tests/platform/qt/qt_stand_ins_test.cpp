@@ -175,7 +175,7 @@ TEST_F(StandInTest, AWindowThatGoesIsNoLongerAnyonesParent) {
     EXPECT_EQ(Window::from(nullptr), nullptr);
 }
 
-TEST_F(StandInTest, ScreensKnowTheirVisibleFramesAndWhereARectangleLies) {
+TEST_F(StandInTest, ScreensKnowTheirVisibleFramesAndWhereARectangleOrAPointLies) {
     auto fake = std::make_shared<platform::qt::FakeScreens>();
     const auto main = platform::qt::FakeScreens::withMenuBar(QRectF(0, 0, 1440, 900));
     const platform::qt::Screen side{QRectF(1440, 0, 1920, 1080), QRectF(1440, 0, 1920, 1080)};
@@ -190,6 +190,12 @@ TEST_F(StandInTest, ScreensKnowTheirVisibleFramesAndWhereARectangleLies) {
     // Mostly on the main screen, centre on neither: the one it overlaps most.
     EXPECT_EQ(screens.screenContaining(QRectF(1300, -100, 150, 150)), main);
     EXPECT_EQ(screens.screenContaining(QRectF(-500, -500, 10, 10)), std::nullopt);
+    // A point: frames are half-open, so the column where the side screen begins is its own.
+    EXPECT_EQ(screens.screenAt(QPointF(0, 0)), main);
+    EXPECT_EQ(screens.screenAt(QPointF(1439.5, 899.5)), main);
+    EXPECT_EQ(screens.screenAt(QPointF(1440, 500)), side);
+    EXPECT_EQ(screens.screenAt(QPointF(1000, 900)), std::nullopt);
+    EXPECT_EQ(screens.screenAt(QPointF(3360, 10)), std::nullopt);
     fake->setScreens({});
     EXPECT_EQ(screens.mainScreen(), std::nullopt);
     platform::qt::Screens::install(previous);

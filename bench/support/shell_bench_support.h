@@ -1,0 +1,52 @@
+// What the shell's benchmarks share around a launched application delegate: fresh folders and a bundle
+// identifier of their own (as a test's shell environment gives), a wait on the Qt loop, and the end of a
+// delegate that leaves the process ready for the next launch.
+#pragma once
+
+#include "platform/bundle_info.h"
+#include "platform/qt/application.h"
+#include "platform/qt/status_bar.h"
+#include "platform/user_defaults.h"
+#include "shell/app_delegate.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace qt_bench {
+
+// Runs the Qt loop until `done` or 10 s have passed.
+inline void waitFor(const std::function<bool()>& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Empties `root` and points the settings, the user defaults, the single-instance lock and the bundle
+// identifier at it, with fresh in-memory user defaults.
+inline void useFreshShellFolders(const std::filesystem::path& root, const std::string& identifier) {
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "run");
+    std::filesystem::permissions(root / "run", std::filesystem::perms::owner_all);
+    ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+    std::ofstream(root / "Info.json") << R"({"CFBundleIdentifier": ")" << identifier << R"("})";
+    platform::BundleInfo::setOverride(root / "Info.json");
+    platform::UserDefaults::setStandard(nullptr);
+}
+
+// Terminates and drops a launched delegate, then the strip and the termination state it left.
+inline void endDelegate(std::shared_ptr<shell::AppDelegate>& delegate) {
+    delegate->applicationWillTerminate();
+    delegate.reset();
+    platform::qt::SimulatedMenuBar::reset();
+    platform::qt::Application::shared().resetTermination();
+}
+
+} // namespace qt_bench
