@@ -1,8 +1,11 @@
 // The kit's contact sheet for people to look at (scripts/screenshots collects it): the thirty device
 // artworks and the controls in their states, light and dark, in two themes. Each picture is also checked
-// for its background and for ink in every artwork cell.
+// for its background and for ink in every artwork cell. The sample menu and popover open over it from their
+// anchors, and the picture of that part of the desktop shows them with the sheet.
 #include "look_fixture.h"
 #include "ui/kit/kit_modules.h"
+#include "ui/kit/panel_menu.h"
+#include "ui/kit/panel_popover.h"
 #include "ui/look/appearance_palette.h"
 #include "ui/look/panel_theme_attached.h"
 
@@ -40,6 +43,46 @@ TEST_F(KitScreenshotTest, ContactSheetInTwoThemesLightAndDark) {
                                                   30);
                 EXPECT_TRUE(ink) << name << " artwork " << i;
             }
+        }
+}
+
+TEST_F(KitScreenshotTest, TheSampleMenuAndPopoverOpenOverTheContactSheet) {
+    for (AppearanceTheme theme : {AppearanceTheme::classic, AppearanceTheme::iris})
+        for (bool dark : {false, true}) {
+            PanelTheme::setSelected(theme);
+            platform::qt::SystemAppearance::shared().setDark(dark);
+            auto scene = QuickScene::fromText("import Brevaly.Kit\nKitGallery {}\n", {}, {520, 620});
+            ASSERT_NE(scene->root(), nullptr);
+            const int height = static_cast<int>(scene->root()->implicitHeight());
+            scene->window().resize(520, height);
+            scene->root()->setHeight(height);
+            // The anchors at the sheet's foot sit on the screen.
+            const QRect screen = scene->window().screen()->availableGeometry();
+            scene->window().setPosition(screen.left() + 20, screen.bottom() - 40 - height);
+            scene->show();
+            QMetaObject::invokeMethod(scene->root(), "showSamples");
+            support::processQtEvents();
+            auto* menu = scene->root()->findChild<ui::PanelMenu*>("sampleMenu");
+            auto* popover = scene->root()->findChild<ui::PanelPopover*>("samplePopover");
+            ASSERT_TRUE(menu && popover);
+            ASSERT_TRUE(menu->isOpen() && popover->isOpen());
+            QQuickWindow& menuWindow = menu->window()->quickWindow();
+            QQuickWindow& popoverWindow = popover->window()->quickWindow();
+            const QRectF area = QRectF(scene->window().geometry())
+                                    .united(menuWindow.geometry())
+                                    .united(popoverWindow.geometry());
+            const QImage image =
+                support::desktopPicture(area, {&scene->window(), &menuWindow, &popoverWindow});
+            const std::string name =
+                std::string("kit-menus-") + std::string(rawValue(theme)) + (dark ? "-dark" : "-light");
+            support::saveScreenshot(image, name);
+            // The menu's own fill where its first item is.
+            const QColor background =
+                ui::toQColor(PanelTheme::color(ThemeColor::background, theme, dark, false));
+            const QPointF inMenu = menuWindow.geometry().topLeft() - area.topLeft() + QPointF(8, 30);
+            EXPECT_TRUE(support::sameColor(support::pixel(image, inMenu), background, 1)) << name;
+            menu->close();
+            popover->close();
         }
 }
 
