@@ -309,6 +309,13 @@ TEST_F(HotKeysOnX, WhileARecorderRecordsTheGrabsAreLetGoAndTheCombinationIsRecor
     QTest::mouseClick(&window.quickWindow(), Qt::LeftButton, Qt::NoModifier, QPoint(70, 22));
     ASSERT_TRUE(recorder->recording());
     EXPECT_FALSE(heldBySomeoneElse()) << "let go while recording";
+    // A hot key registered meanwhile is checked, not held, until the recording ends.
+    const std::uint8_t zero = other.keycode('0');
+    app.model->setShortcut(HotkeyAction::inputMute, Shortcut{29, Shortcut::command | Shortcut::option, "0"});
+    support::settle(time);
+    EXPECT_EQ(desktop->hotKeys().size(), 2u);
+    EXPECT_TRUE(other.grab(zero, kControlAlt));
+    other.ungrab(zero, kControlAlt);
     other.pressControlAlt('m');
     ASSERT_TRUE(settleUntil([&] { return !recorded.empty(); }));
     EXPECT_EQ(recorded.front(), (Shortcut{46, Shortcut::command | Shortcut::option, "M"}));
@@ -318,6 +325,7 @@ TEST_F(HotKeysOnX, WhileARecorderRecordsTheGrabsAreLetGoAndTheCombinationIsRecor
 
     // Taken again: held against others, and a press while another client has the focus fires it.
     EXPECT_TRUE(heldBySomeoneElse());
+    EXPECT_FALSE(other.grab(zero, kControlAlt)) << "the one registered while recording is held now";
     other.focusOwnWindow();
     other.pressControlAlt('m');
     ASSERT_TRUE(settleUntil([&] { return toggles == 1; }));
