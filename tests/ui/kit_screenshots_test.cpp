@@ -14,21 +14,33 @@ namespace {
 using looktest::LookTest;
 using support::QuickScene;
 
-class KitScreenshotTest : public LookTest {};
+class KitScreenshotTest : public LookTest {
+  protected:
+    // The whole sheet, its window as high as it is, in a theme and appearance.
+    static std::unique_ptr<QuickScene> gallery(AppearanceTheme theme, bool dark) {
+        PanelTheme::setSelected(theme);
+        platform::qt::SystemAppearance::shared().setDark(dark);
+        auto scene = QuickScene::fromText("import Brevaly.Kit\nKitGallery {}\n", {}, {520, 620});
+        EXPECT_NE(scene->root(), nullptr);
+        if (!scene->root()) return nullptr;
+        ui::useKitModules(scene->engine());
+        const int height = static_cast<int>(scene->root()->implicitHeight());
+        scene->window().resize(520, height);
+        scene->root()->setHeight(height);
+        return scene;
+    }
+    static std::string nameOf(const char* prefix, AppearanceTheme theme, bool dark) {
+        return std::string(prefix) + std::string(rawValue(theme)) + (dark ? "-dark" : "-light");
+    }
+};
 
 TEST_F(KitScreenshotTest, ContactSheetInTwoThemesLightAndDark) {
     for (AppearanceTheme theme : {AppearanceTheme::classic, AppearanceTheme::ocean})
         for (bool dark : {false, true}) {
-            PanelTheme::setSelected(theme);
-            platform::qt::SystemAppearance::shared().setDark(dark);
-            auto scene = QuickScene::fromText("import Brevaly.Kit\nKitGallery {}\n", {}, {520, 620});
-            ASSERT_NE(scene->root(), nullptr);
-            ui::useKitModules(scene->engine());
-            scene->window().resize(520, static_cast<int>(scene->root()->implicitHeight()));
-            scene->root()->setHeight(scene->root()->implicitHeight());
+            auto scene = gallery(theme, dark);
+            ASSERT_NE(scene, nullptr);
             const QImage image = scene->grab();
-            const std::string name =
-                std::string("kit-") + std::string(rawValue(theme)) + (dark ? "-dark" : "-light");
+            const std::string name = nameOf("kit-", theme, dark);
             support::saveScreenshot(image, name);
             const QColor background =
                 ui::toQColor(PanelTheme::color(ThemeColor::background, theme, dark, false));
@@ -49,16 +61,11 @@ TEST_F(KitScreenshotTest, ContactSheetInTwoThemesLightAndDark) {
 TEST_F(KitScreenshotTest, TheSampleMenuAndPopoverOpenOverTheContactSheet) {
     for (AppearanceTheme theme : {AppearanceTheme::classic, AppearanceTheme::iris})
         for (bool dark : {false, true}) {
-            PanelTheme::setSelected(theme);
-            platform::qt::SystemAppearance::shared().setDark(dark);
-            auto scene = QuickScene::fromText("import Brevaly.Kit\nKitGallery {}\n", {}, {520, 620});
-            ASSERT_NE(scene->root(), nullptr);
-            const int height = static_cast<int>(scene->root()->implicitHeight());
-            scene->window().resize(520, height);
-            scene->root()->setHeight(height);
+            auto scene = gallery(theme, dark);
+            ASSERT_NE(scene, nullptr);
             // The anchors at the sheet's foot sit on the screen.
             const QRect screen = scene->window().screen()->availableGeometry();
-            scene->window().setPosition(screen.left() + 20, screen.bottom() - 40 - height);
+            scene->window().setPosition(screen.left() + 20, screen.bottom() - 40 - scene->window().height());
             scene->show();
             QMetaObject::invokeMethod(scene->root(), "showSamples");
             support::processQtEvents();
@@ -73,8 +80,7 @@ TEST_F(KitScreenshotTest, TheSampleMenuAndPopoverOpenOverTheContactSheet) {
                                     .united(popoverWindow.geometry());
             const QImage image =
                 support::desktopPicture(area, {&scene->window(), &menuWindow, &popoverWindow});
-            const std::string name =
-                std::string("kit-menus-") + std::string(rawValue(theme)) + (dark ? "-dark" : "-light");
+            const std::string name = nameOf("kit-menus-", theme, dark);
             support::saveScreenshot(image, name);
             // The menu's own fill where its first item is.
             const QColor background =
