@@ -6,10 +6,10 @@
 #include "delegate_fixture.h"
 #include "platform/qt/window.h"
 #include "support/qt_scene.h"
-#include "ui/look/panel_symbol.h"
 #include "ui/kit/kit_modules.h"
 #include "ui/kit/panel_menu.h"
 #include "ui/kit/panel_popover.h"
+#include "ui/look/panel_symbol.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -337,6 +337,39 @@ TEST_F(PanelMenuTest, APopoverInThePanelsFamilyKeepsThePanelAndClosesOnEscOrACli
     EXPECT_FALSE(popover->isOpen());
     EXPECT_EQ(closed.count(), 2);
     EXPECT_TRUE(panel().isVisible());
+}
+
+TEST_F(PanelMenuTest, AMenuOpenedFromAPopoverTakesTheKeysAndItsClicksKeepThePopover) {
+    popover = make<PanelPopover>(kPopover);
+    popover->show(anchor.get());
+    settle();
+    QQuickItem* content = support::findItem(popover->window()->quickWindow().contentItem(), "popoverContent");
+    ASSERT_NE(content, nullptr);
+    menu = make<PanelMenu>(kMenu);
+    menu->popup(content);
+    settle();
+    ASSERT_TRUE(menu->isOpen());
+    EXPECT_EQ(menu->window()->parentWindow(), popover->window());
+    // A click on a section title in the menu: both stay.
+    QTest::mouseClick(&menuWindow(), Qt::LeftButton, Qt::NoModifier, rowCentre(0));
+    settle();
+    EXPECT_TRUE(menu->isOpen());
+    EXPECT_TRUE(popover->isOpen());
+    // Esc goes to the menu, the last opened; the next one to the popover.
+    key(Qt::Key_Escape, &popover->window()->quickWindow());
+    EXPECT_FALSE(menu->isOpen());
+    EXPECT_TRUE(popover->isOpen());
+    key(Qt::Key_Escape, &popover->window()->quickWindow());
+    EXPECT_FALSE(popover->isOpen());
+    EXPECT_TRUE(panel().isVisible());
+    // Closing the popover takes an open menu of its content with it.
+    popover->show(anchor.get());
+    menu->popup(content);
+    settle();
+    ASSERT_TRUE(menu->isOpen());
+    popover->close();
+    settle();
+    EXPECT_FALSE(menu->isOpen());
 }
 
 TEST(PanelPopoverPlacement, AtTheLowerEdgeWithRoomElseTheUpperCentredAndInside) {

@@ -133,9 +133,18 @@ Item {
 
         Row {
             spacing: 10
-            PanelIconButton { symbol: "speaker.slash.fill"; active: true; warning: true; help: "取消静音"
-                              accessibleValue: "已静音" }
-            PanelIconButton { symbol: "headphones"; help: "独听此应用，暂时静音其他应用"; accessibleValue: "已关闭" }
+            PanelIconButton {
+                symbol: "speaker.slash.fill"
+                active: true
+                warning: true
+                help: "取消静音"
+                accessibleValue: "已静音"
+            }
+            PanelIconButton {
+                symbol: "headphones"
+                help: "独听此应用，暂时静音其他应用"
+                accessibleValue: "已关闭"
+            }
             PanelActionButton { text: "重试"; help: "再试一次" }
             PanelBorderlessButton { text: "查看原因"; color: PanelTheme.danger; pixelSize: 11; weight: Font.Medium }
             PanelBorderlessButton { text: "打开蓝牙设置"; pixelSize: 11 }

@@ -9,6 +9,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 #include <algorithm>
+#include <vector>
 
 namespace ui {
 
@@ -16,6 +17,23 @@ namespace EventMask = platform::qt::EventMask;
 using platform::qt::EventMonitors;
 using platform::qt::MonitorAnswer;
 using platform::qt::Window;
+
+namespace {
+
+// The open ones, the last opened last: it has the keyboard.
+std::vector<const TransientWindow*>& openWindows() {
+    static auto* open = new std::vector<const TransientWindow*>;
+    return *open;
+}
+
+// Whether a window is `own` or was opened from it (a menu of a popover's content).
+bool within(const QWindow* at, const Window* own) {
+    for (const Window* w = Window::from(at); w; w = w->parentWindow())
+        if (w == own) return true;
+    return false;
+}
+
+} // namespace
 
 TransientWindow::~TransientWindow() {
     unwatch();
@@ -47,13 +65,15 @@ void TransientWindow::show(QQuickWindow* parent, const QRectF& frame, bool key) 
         open_ = true;
         parent_ = parent;
         EventMonitors& monitors = EventMonitors::shared();
+        openWindows().push_back(this);
         mouseMonitor_ = monitors.addLocalMonitor(EventMask::anyMouseDown, [this](QInputEvent&, QWindow* at) {
-            if (window_ && at == &window_->quickWindow()) return MonitorAnswer::pass;
+            if (within(at, window_.get())) return MonitorAnswer::pass;
             dismiss();
             return MonitorAnswer::consume;
         });
         keyMonitor_ = monitors.addLocalMonitor(EventMask::keyDown, [this](QInputEvent& event, QWindow*) {
-            return onKey ? onKey(static_cast<QKeyEvent&>(event)) : MonitorAnswer::pass;
+            if (openWindows().empty() || openWindows().back() != this || !onKey) return MonitorAnswer::pass;
+            return onKey(static_cast<QKeyEvent&>(event));
         });
         resignObserver_ = platform::qt::Application::shared().observeResignActive([this] { dismiss(); });
         if (parent)
@@ -89,6 +109,8 @@ void TransientWindow::dismiss() {
 
 void TransientWindow::unwatch() {
     open_ = false;
+    auto& open = openWindows();
+    open.erase(std::remove(open.begin(), open.end(), this), open.end());
     EventMonitors& monitors = EventMonitors::shared();
     if (mouseMonitor_) monitors.removeMonitor(*mouseMonitor_);
     if (keyMonitor_) monitors.removeMonitor(*keyMonitor_);

@@ -3,7 +3,8 @@
 // and placed within the visible frame of the anchor's screen. While open it watches the application: a
 // mouse-down in any other window of ours, the application resigning active or the parent window going away
 // dismiss it (that click goes no further); every key press goes to its key handler first. Created on the
-// first show and kept; closing only orders it out. Main thread.
+// first show and kept; closing only orders it out. A window opened from it (a menu of its content) counts
+// as its own for clicks, and the last one opened has the keyboard. Main thread.
 #pragma once
 
 #include "platform/qt/event_monitors.h"
