@@ -11,6 +11,8 @@
 #include "ui/kit/panel_popover.h"
 #include "ui/look/panel_symbol.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSignalSpy>
@@ -140,6 +142,47 @@ TEST_F(PanelMenuTest, ByMouseACheckedItemADisabledOneAndAClickThatChoosesOnceAnd
     EXPECT_FALSE(menu->isOpen());
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(panel().isVisible());
+}
+
+TEST_F(PanelMenuTest, AssistiveTechnologiesMeetAPopUpMenuOfItemsTextsAndASeparator) {
+    openMenu();
+    QAccessibleInterface* a =
+        QAccessible::queryAccessibleInterface(support::findItem(menuWindow().contentItem(), "panelMenuView"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::PopupMenu);
+    ASSERT_EQ(a->childCount(), 7);
+    struct Case {
+        int row;
+        QAccessible::Role role;
+        const char* name;
+        bool disabled;
+        bool checked;
+    };
+    const Case cases[] = {
+        {0, QAccessible::StaticText, "播放声道", false, false},
+        {1, QAccessible::MenuItem, "双耳", false, true},
+        {2, QAccessible::MenuItem, "仅左耳", true, false},
+        {3, QAccessible::MenuItem, "仅右耳", false, false},
+        {4, QAccessible::StaticText, "单耳模式下，单声道设备静音", false, false},
+        {5, QAccessible::Separator, "", false, false},
+    };
+    for (const Case& c : cases) {
+        QAccessibleInterface* row = a->child(c.row);
+        ASSERT_NE(row, nullptr) << c.row;
+        EXPECT_EQ(row->role(), c.role) << c.row;
+        EXPECT_EQ(row->text(QAccessible::Name), QString::fromUtf8(c.name)) << c.row;
+        EXPECT_EQ(bool(row->state().disabled), c.disabled) << c.row;
+        EXPECT_EQ(bool(row->state().checked), c.checked) << c.row;
+        EXPECT_EQ(a->indexOfChild(row), c.row);
+        EXPECT_EQ(row->parent()->object(), a->object());
+    }
+    EXPECT_TRUE(a->child(2)->actionInterface()->actionNames().isEmpty()) << "a disabled item is not pressed";
+    key(Qt::Key_Down);
+    EXPECT_TRUE(a->child(1)->state().focused) << "the highlighted item";
+    a->child(3)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle();
+    EXPECT_EQ(chosen(), QVariantList{QStringLiteral("right")});
+    EXPECT_FALSE(menu->isOpen());
 }
 
 TEST_F(PanelMenuTest, ByKeysUpAndDownSkipWhatCannotBeChosenReturnChoosesOnceEscNever) {

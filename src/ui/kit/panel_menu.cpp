@@ -5,6 +5,9 @@
 #include "ui/look/panel_symbol.h"
 #include "ui/look/panel_theme_attached.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleObject>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
@@ -34,6 +37,91 @@ double heightOf(PanelMenuRow::Kind kind) {
     default:
         return PanelMenu::kItemHeight;
     }
+}
+
+// The menu and its rows as assistive technologies meet them.
+class MenuAccessible final : public QAccessibleObject, public QAccessibleActionInterface {
+  public:
+    explicit MenuAccessible(QQuickItem* item) : QAccessibleObject(item) {}
+
+    QQuickItem* item() const { return static_cast<QQuickItem*>(object()); }
+    PanelMenuView* view() const { return qobject_cast<PanelMenuView*>(item()); }
+    PanelMenuRowItem* rowItem() const { return qobject_cast<PanelMenuRowItem*>(item()); }
+    // The menu of a row; null for the menu itself (or a menu gone).
+    PanelMenu* menu() const {
+        PanelMenuRowItem* r = rowItem();
+        auto* menuView = r ? qobject_cast<PanelMenuView*>(r->parentItem()) : nullptr;
+        return menuView ? menuView->menu() : nullptr;
+    }
+    const PanelMenuRow* row() const {
+        PanelMenu* m = menu();
+        if (!m || rowItem()->row() >= static_cast<int>(m->rows().size())) return nullptr;
+        return &m->rows()[static_cast<std::size_t>(rowItem()->row())];
+    }
+
+    QWindow* window() const override { return item()->window(); }
+    QAccessibleInterface* parent() const override {
+        if (QQuickItem* p = item()->parentItem()) return QAccessible::queryAccessibleInterface(p);
+        return nullptr;
+    }
+    int childCount() const override { return view() ? static_cast<int>(view()->rowItems().size()) : 0; }
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= childCount()) return nullptr;
+        return QAccessible::queryAccessibleInterface(view()->rowItems()[static_cast<std::size_t>(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!view() || !child) return -1;
+        const auto& items = view()->rowItems();
+        const auto it = std::find(items.begin(), items.end(), child->object());
+        return it == items.end() ? -1 : static_cast<int>(it - items.begin());
+    }
+    QAccessible::Role role() const override {
+        if (view()) return QAccessible::PopupMenu;
+        const PanelMenuRow* r = row();
+        if (!r) return QAccessible::NoRole;
+        if (r->kind == PanelMenuRow::Kind::divider) return QAccessible::Separator;
+        return r->kind == PanelMenuRow::Kind::item ? QAccessible::MenuItem : QAccessible::StaticText;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.invisible = !item()->isVisible();
+        if (const PanelMenuRow* r = row(); r && r->kind == PanelMenuRow::Kind::item) {
+            s.disabled = !r->enabled;
+            s.checkable = r->checked;
+            s.checked = r->checked;
+            s.focused = menu()->highlighted() == rowItem()->row();
+        }
+        return s;
+    }
+    QString text(QAccessible::Text t) const override {
+        const PanelMenuRow* r = row();
+        return t == QAccessible::Name && r ? r->text : QString();
+    }
+    QRect rect() const override {
+        QQuickWindow* w = item()->window();
+        if (!w) return {};
+        const QRectF scene = item()->mapRectToScene(item()->boundingRect());
+        return QRect(w->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize());
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+        return QAccessibleObject::interface_cast(type);
+    }
+
+    QStringList actionNames() const override {
+        const PanelMenuRow* r = row();
+        return r && r->choosable() ? QStringList{pressAction()} : QStringList{};
+    }
+    void doAction(const QString& name) override {
+        if (PanelMenu* m = menu(); m && name == pressAction()) m->choose(rowItem()->row());
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+QAccessibleInterface* menuAccessible(const QString&, QObject* object) {
+    if (qobject_cast<PanelMenuView*>(object) || qobject_cast<PanelMenuRowItem*>(object))
+        return new MenuAccessible(static_cast<QQuickItem*>(object));
+    return nullptr;
 }
 
 QColor lookColor(const QQuickItem& item, ThemeColor member, double opacity = 1) {
@@ -112,7 +200,7 @@ void PanelMenu::layout() {
                         kMaximumWidth);
     if (!view_) return;
     view_->setSize(size());
-    view_->refresh();
+    view_->rebuild();
     // An open menu keeps its place under the anchor with its new size.
     if (isOpen() && anchor_) popup(anchor_);
 }
@@ -162,7 +250,9 @@ void PanelMenu::popup(QQuickItem* anchor) {
     platform::qt::Window& w = transient_.window();
     if (!view_) {
         view_ = new PanelMenuView(*this, w.quickWindow().contentItem());
+        view_->setObjectName(QStringLiteral("panelMenuView"));
         view_->setSize(size());
+        view_->rebuild();
     }
     const QRectF global(anchor->mapToGlobal(QPointF(0, 0)), anchor->size());
     const QRectF visible =
@@ -245,31 +335,51 @@ MonitorAnswer PanelMenu::key(QKeyEvent& event) {
 // ---- PanelMenuView ----
 
 PanelMenuView::PanelMenuView(PanelMenu& menu, QQuickItem* parent) : QQuickPaintedItem(parent), menu_(&menu) {
+    static const bool installed = [] {
+        QAccessible::installFactory(menuAccessible);
+        return true;
+    }();
+    (void)installed;
     setAntialiasing(true);
     setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
     LookEnvironment::shared().watch(this, [this] { refresh(); });
     if (QQuickWindow* in = window()) in->installEventFilter(this);
 }
 
+void PanelMenuView::rebuild() {
+    for (PanelMenuRowItem* item : rowItems_)
+        delete item;
+    rowItems_.clear();
+    checks_.clear();
+    if (!menu_) return;
+    const auto& rows = menu_->rows();
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        auto* item = new PanelMenuRowItem(this, i);
+        const QRectF r = menu_->rowRect(i);
+        item->setPosition(r.topLeft());
+        item->setSize(r.size());
+        rowItems_.push_back(item);
+        const PanelMenuRow& row = rows[static_cast<std::size_t>(i)];
+        if (row.kind != PanelMenuRow::Kind::item || !row.checked) continue;
+        auto* check = new PanelSymbol(item);
+        check->setObjectName(QStringLiteral("panelMenuCheck"));
+        check->setName(QStringLiteral("checkmark"));
+        check->setSize({12, 12});
+        check->setPosition({(PanelMenu::kLeading - 12) / 2 + 2, (r.height() - 12) / 2});
+        checks_.push_back(check);
+    }
+    refresh();
+}
+
 void PanelMenuView::refresh() {
     if (!menu_) return;
     const auto& rows = menu_->rows();
-    for (PanelSymbol* check : checks_)
-        delete check;
-    checks_.clear();
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    for (PanelSymbol* check : checks_) {
+        const int i = static_cast<PanelMenuRowItem*>(check->parentItem())->row();
         const PanelMenuRow& row = rows[static_cast<std::size_t>(i)];
-        if (row.kind != PanelMenuRow::Kind::item || !row.checked) continue;
-        auto* check = new PanelSymbol(this);
-        check->setObjectName(QStringLiteral("panelMenuCheck"));
-        check->setName(QStringLiteral("checkmark"));
-        const QRectF r = menu_->rowRect(i);
-        check->setSize({12, 12});
-        check->setPosition({(PanelMenu::kLeading - 12) / 2 + 2, r.top() + (r.height() - 12) / 2});
         check->setColor(i == menu_->highlighted() ? lookColor(*this, ThemeColor::background)
                         : row.enabled             ? lookColor(*this, ThemeColor::textPrimary)
                                                   : lookColor(*this, ThemeColor::textSecondary, 0.6));
-        checks_.push_back(check);
     }
     update();
 }

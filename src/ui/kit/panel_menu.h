@@ -7,7 +7,9 @@
 // it chooses it; Up and Down move over the enabled items only, Return, Enter or Space chooses the
 // highlighted one, Esc closes. A click anywhere else, the application resigning active or the window it
 // opens from going away close it without a choice. A choice closes the menu first, then reports once.
-// Colours are the look's for the window it opens from. Main thread.
+// Colours are the look's for the window it opens from. To assistive technologies it is a pop-up menu of
+// its rows: menu items (disabled, or checked with their checkmark, pressed to choose), static texts and
+// separators. Main thread.
 #pragma once
 
 #include "ui/kit/transient_window.h"
@@ -111,6 +113,19 @@ class PanelMenu : public QObject {
     PanelMenuView* view_ = nullptr;
 };
 
+// One row of the menu window, for its checkmark and for assistive technologies.
+class PanelMenuRowItem : public QQuickItem {
+    Q_OBJECT
+    QML_ANONYMOUS
+
+  public:
+    PanelMenuRowItem(QQuickItem* parent, int row) : QQuickItem(parent), row_(row) {}
+    int row() const { return row_; }
+
+  private:
+    int row_;
+};
+
 // What the menu window shows: the rows painted in the look's colours, with hover and clicks.
 class PanelMenuView : public QQuickPaintedItem {
     Q_OBJECT
@@ -119,8 +134,12 @@ class PanelMenuView : public QQuickPaintedItem {
   public:
     PanelMenuView(PanelMenu& menu, QQuickItem* parent);
     void paint(QPainter* painter) override;
-    // Colours and checkmarks again (rows, highlight or look changed).
+    // The row items again (the rows changed), then refresh().
+    void rebuild();
+    // Colours and checkmarks again (highlight or look changed).
     void refresh();
+    PanelMenu* menu() const { return menu_; }
+    const std::vector<PanelMenuRowItem*>& rowItems() const { return rowItems_; }
 
     // The pointer over the window, whether or not Qt Quick sends hover events to the item.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -131,6 +150,7 @@ class PanelMenuView : public QQuickPaintedItem {
 
   private:
     QPointer<PanelMenu> menu_;
+    std::vector<PanelMenuRowItem*> rowItems_;
     std::vector<PanelSymbol*> checks_;
 };
 
