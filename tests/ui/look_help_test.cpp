@@ -107,6 +107,21 @@ TEST_F(HelpTest, HelpShowsAfterTheHoverDelayAndLeavesWithThePointer) {
         settle();
         EXPECT_FALSE(showsText(help)) << c.name << " a short visit shows nothing";
     }
+    // A help with markup in it (a device's name) shows as written.
+    QQuickItem* settings = item("settings");
+    const QString marked = QStringLiteral("<b>AirPods</b> · 管理设备");
+    settings->setProperty("help", marked);
+    scene->moveMouse(settings, {6, 6});
+    advance(ui::HoverHelp::kDelay);
+    settle();
+    EXPECT_TRUE(showsText(marked));
+    for (QQuickItem* i : support::allItems(scene->window().contentItem()))
+        if (i->inherits("QQuickText") && i->property("text").toString() == marked) {
+            EXPECT_EQ(i->property("textFormat").toInt(), 0) << "Text.PlainText";
+        }
+    away();
+    settle();
+
     // The help follows its button's state while shown.
     QQuickItem* mute = item("mute");
     scene->moveMouse(mute, {6, 6});
