@@ -98,6 +98,21 @@ class PanelMenuTest : public shelltest::LaunchedDelegateFixture {
         settle();
     }
     QVariantList chosen() { return menu->property("chosen").toList(); }
+    // Clicks in the panel away from the anchor; how many presses reached the panel's window.
+    int clickPanel() {
+        struct Presses : QObject {
+            int count = 0;
+            bool eventFilter(QObject*, QEvent* event) override {
+                count += event->type() == QEvent::MouseButtonPress;
+                return false;
+            }
+        } presses;
+        panel().quickWindow().installEventFilter(&presses);
+        QTest::mouseClick(&panel().quickWindow(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
+        settle();
+        panel().quickWindow().removeEventFilter(&presses);
+        return presses.count;
+    }
 
     QQmlEngine engine;
     std::unique_ptr<QQuickItem> anchor;
@@ -233,11 +248,7 @@ TEST_F(PanelMenuTest, AClickElsewhereResignActiveOrThePanelGoingCloseItWithoutAC
         bool panelStays;
     };
     const Case cases[] = {
-        {"a click in the panel",
-         [this] {
-             QTest::mouseClick(&panel().quickWindow(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
-         },
-         true},
+        {"a click in the panel, which goes no further", [this] { EXPECT_EQ(clickPanel(), 0); }, true},
         {"resign active", [] { platform::qt::Application::shared().resignActive(); }, false},
         {"the panel hidden", [this] { panel().orderOut(); }, false},
     };
@@ -373,10 +384,10 @@ TEST_F(PanelMenuTest, APopoverInThePanelsFamilyKeepsThePanelAndClosesOnEscOrACli
     EXPECT_EQ(closed.count(), 1);
     EXPECT_TRUE(panel().isVisible()) << "the popover took the Esc";
 
+    // A click elsewhere in the panel closes it and goes on to what it hit (unlike a menu's).
     popover->show(anchor.get());
     settle();
-    QTest::mouseClick(&panel().quickWindow(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
-    settle();
+    EXPECT_EQ(clickPanel(), 1);
     EXPECT_FALSE(popover->isOpen());
     EXPECT_EQ(closed.count(), 2);
     EXPECT_TRUE(panel().isVisible());

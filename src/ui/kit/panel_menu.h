@@ -5,11 +5,11 @@
 // "enabled" (true unless false) and the "value" triggered(value) reports. Section titles and text lines are
 // not choosable; a checked item shows a checkmark. The pointer highlights an enabled item and a release on
 // it chooses it; Up and Down move over the enabled items only, Return, Enter or Space chooses the
-// highlighted one, Esc closes. A click anywhere else, the application resigning active or the window it
-// opens from going away close it without a choice. A choice closes the menu first, then reports once.
-// Colours are the look's for the window it opens from. To assistive technologies it is a pop-up menu of
-// its rows: menu items (disabled, or checked with their checkmark, pressed to choose), static texts and
-// separators. Main thread.
+// highlighted one, Esc closes. A click anywhere else (which goes no further), the application resigning
+// active or the window it opens from going away close it without a choice. A choice closes the menu first,
+// then reports once. Colours are the look's for the window it opens from. To assistive technologies it is
+// a pop-up menu of its rows: menu items (disabled, or checked with their checkmark, pressed to choose),
+// static texts and separators. Main thread.
 #pragma once
 
 #include "ui/kit/transient_window.h"
@@ -109,7 +109,7 @@ class PanelMenu : public QObject {
     double minimumWidth_ = 0;
     int highlighted_ = -1;
     QPointer<QQuickItem> anchor_;
-    TransientWindow transient_{platform::qt::Window::kPopUpMenuLevel};
+    TransientWindow transient_{platform::qt::Window::kPopUpMenuLevel, true};
     PanelMenuView* view_ = nullptr;
 };
 

@@ -2,9 +2,10 @@
 // it opens from (so the panel's dismissal keeps the panel for a click in it), at the anchor's lower edge
 // when there is room on the screen, else at its upper edge, centred on it and kept within the visible
 // frame. `padding` surrounds the content; the window is as wide as `preferredWidth` when set (the content
-// gets what the padding leaves), else as the content's implicit width, and as high as its implicit height. Esc, a click in any other window, the application resigning active or the window it opens from
-// going away close it; closed() then reports it, as does close(). The content resolves its colours as the
-// window it opens from. Main thread.
+// gets what the padding leaves), else as the content's implicit width, and as high as its implicit height.
+// Esc, a click in any other window (which goes on to what was clicked), the application resigning active
+// or the window it opens from going away close it; closed() then reports it, as does close(). The content
+// resolves its colours as the window it opens from. Main thread.
 #pragma once
 
 #include "ui/kit/transient_window.h"
@@ -70,7 +71,7 @@ class PanelPopover : public QObject {
     double padding_ = 0;
     double preferredWidth_ = 0;
     QPointer<QQuickItem> anchor_;
-    TransientWindow transient_{0};
+    TransientWindow transient_{0, false};
     QQuickItem* frame_ = nullptr;
 };
 

@@ -69,7 +69,7 @@ void TransientWindow::show(QQuickWindow* parent, const QRectF& frame, bool key) 
         mouseMonitor_ = monitors.addLocalMonitor(EventMask::anyMouseDown, [this](QInputEvent&, QWindow* at) {
             if (within(at, window_.get())) return MonitorAnswer::pass;
             dismiss();
-            return MonitorAnswer::consume;
+            return swallowsOutsideClicks_ ? MonitorAnswer::consume : MonitorAnswer::pass;
         });
         keyMonitor_ = monitors.addLocalMonitor(EventMask::keyDown, [this](QInputEvent& event, QWindow*) {
             if (openWindows().empty() || openWindows().back() != this || !onKey) return MonitorAnswer::pass;

@@ -2,7 +2,8 @@
 // the panel's dismissal counts a click in it as the panel's own unless its level is a menu's), at a level
 // and placed within the visible frame of the anchor's screen. While open it watches the application: a
 // mouse-down in any other window of ours, the application resigning active or the parent window going away
-// dismiss it (that click goes no further); every key press goes to its key handler first. Created on the
+// dismiss it (a menu's outside click goes no further, a popover's goes on to what was clicked); every key
+// press goes to its key handler first. Created on the
 // first show and kept; closing only orders it out. A window opened from it (a menu of its content) counts
 // as its own for clicks, and the last one opened has the keyboard. Main thread.
 #pragma once
@@ -25,7 +26,8 @@ namespace ui {
 
 class TransientWindow {
   public:
-    explicit TransientWindow(int level) : level_(level) {}
+    TransientWindow(int level, bool swallowsOutsideClicks)
+        : level_(level), swallowsOutsideClicks_(swallowsOutsideClicks) {}
     ~TransientWindow();
     TransientWindow(const TransientWindow&) = delete;
     TransientWindow& operator=(const TransientWindow&) = delete;
@@ -57,6 +59,7 @@ class TransientWindow {
     void unwatch();
 
     int level_;
+    bool swallowsOutsideClicks_;
     std::unique_ptr<platform::qt::Window> window_;
     bool open_ = false;
     QPointer<QQuickWindow> parent_;
