@@ -291,6 +291,17 @@ TEST_F(PanelMenuTest, AMenuTallerThanThePanelShowsWholeOnTheScreen) {
     EXPECT_LT(frame.bottom(), anchor->mapToGlobal(QPointF(0, 0)).y()) << "above the anchor: no room below";
 }
 
+TEST_F(PanelMenuTest, AContextMenuOpensWithItsTopLeftAtThePoint) {
+    menu = make<PanelMenu>(kMenu);
+    menu->popupAt(anchor.get(), 30, 12);
+    settle();
+    ASSERT_TRUE(menu->isOpen());
+    const QPointF point = anchor->mapToGlobal(QPointF(30, 12));
+    EXPECT_NEAR(menu->window()->frame().left(), point.x(), 1);
+    EXPECT_NEAR(menu->window()->frame().top(), point.y(), 1);
+    EXPECT_EQ(menu->window()->parentWindow(), &panel());
+}
+
 TEST(PanelMenuPlacement, UnderTheAnchorElseAboveElseAsLowAsFitsAlwaysInside) {
     const QRectF visible(0, 24, 1000, 776); // bottom 800
     struct Case {

@@ -202,7 +202,7 @@ void PanelMenu::layout() {
     view_->setSize(size());
     view_->rebuild();
     // An open menu keeps its place under the anchor with its new size.
-    if (isOpen() && anchor_) popup(anchor_);
+    if (isOpen() && anchor_) openAt(anchor_, anchorRect_);
 }
 
 QSizeF PanelMenu::size() const {
@@ -245,8 +245,18 @@ platform::qt::Window* PanelMenu::window() {
 }
 
 void PanelMenu::popup(QQuickItem* anchor) {
+    if (anchor) openAt(anchor, anchor->boundingRect());
+}
+
+void PanelMenu::popupAt(QQuickItem* item, double x, double y) {
+    // The gap below an anchor of no height puts the top at the point.
+    if (item) openAt(item, QRectF(x, y - kGap, 0, 0));
+}
+
+void PanelMenu::openAt(QQuickItem* anchor, const QRectF& local) {
     if (!anchor || !anchor->window() || rows_.empty()) return;
     anchor_ = anchor;
+    anchorRect_ = local;
     platform::qt::Window& w = transient_.window();
     if (!view_) {
         view_ = new PanelMenuView(*this, w.quickWindow().contentItem());
@@ -254,7 +264,7 @@ void PanelMenu::popup(QQuickItem* anchor) {
         view_->setSize(size());
         view_->rebuild();
     }
-    const QRectF global(anchor->mapToGlobal(QPointF(0, 0)), anchor->size());
+    const QRectF global(anchor->mapToGlobal(local.topLeft()), local.size());
     const QRectF visible =
         TransientWindow::visibleFrameFor(global).value_or(QRectF(global.topLeft(), size()));
     const bool wasOpen = isOpen();

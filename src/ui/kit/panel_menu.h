@@ -69,6 +69,8 @@ class PanelMenu : public QObject {
 
     // Opens it under the anchor (or moves it there when open).
     Q_INVOKABLE void popup(QQuickItem* anchor);
+    // Opens it with its top left at a point of an item (a context menu at the pointer).
+    Q_INVOKABLE void popupAt(QQuickItem* item, double x, double y);
     // Closes it without a choice.
     Q_INVOKABLE void close();
 
@@ -101,6 +103,8 @@ class PanelMenu : public QObject {
     void setHighlighted(int row);
     void layout();
     void finish(bool giveBackFocus);
+    // Opens it at an anchor rectangle in the item's coordinates.
+    void openAt(QQuickItem* item, const QRectF& anchor);
 
     QVariantList items_;
     std::vector<PanelMenuRow> rows_;
@@ -109,6 +113,7 @@ class PanelMenu : public QObject {
     double minimumWidth_ = 0;
     int highlighted_ = -1;
     QPointer<QQuickItem> anchor_;
+    QRectF anchorRect_;
     TransientWindow transient_{platform::qt::Window::kPopUpMenuLevel, true};
     PanelMenuView* view_ = nullptr;
 };
