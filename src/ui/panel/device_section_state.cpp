@@ -111,7 +111,7 @@ DeviceRowState DeviceRowState::make(const AppModel& model, const DeviceBookmark&
     s.live = BluetoothAudio::resolve(bookmark, input, model.devices.get());
     s.current = s.live && s.live->id == (input ? model.inputID.get() : model.outputID.get());
     const auto& labels = model.connectionLabels.get();
-    const auto label = labels.find(std::string(input ? "true" : "false") + ":" + bookmark.id);
+    const auto label = labels.find(labelKey(input, bookmark.id));
     if (label != labels.end()) s.progress = label->second;
     s.bluetoothConnected =
         bookmark.bluetoothAddress && model.connectedBluetoothAddresses.get().count(

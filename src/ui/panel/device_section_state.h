@@ -104,6 +104,10 @@ struct DeviceRowState {
     Kind kind = Kind::offline;
 
     static DeviceRowState make(const AppModel& model, const DeviceBookmark& bookmark, bool input);
+    // The key of the model's progress text for a bookmark and direction: "true" or "false", ":", the id.
+    static std::string labelKey(bool input, const std::string& bookmarkID) {
+        return std::string(input ? "true" : "false") + ":" + bookmarkID;
+    }
 
     std::string name() const { return bookmark.displayName(); }
     // The progress text, "等待音频", "连接蓝牙" or "离线"; none for a live device.
