@@ -189,6 +189,8 @@ TEST_F(PanelPagesStateTest, HeaderCompactButtonAndSceneMenu) {
     model->applyingSceneID = std::nullopt;
     advanced().scenes = {scene("S", "工作")};
     EXPECT_TRUE(PanelHeaderState::make(*model, std::nullopt).showsSceneMenu);
+    EXPECT_FALSE(PanelHeaderState::make(*model, PanelDestination::app("a")).showsSceneMenu)
+        << "the back header";
 }
 
 TEST_F(PanelPagesStateTest, EffectsPageIsOfflineWithoutALiveOutputBookmark) {

@@ -35,7 +35,8 @@ PanelHeaderState PanelHeaderState::make(const AppModel& model,
     if (destination) s.title = pageTitle(model, *destination);
     s.compact = effectiveInterface(model).compact;
     const auto& advanced = model.preferences.get().advanced;
-    s.showsSceneMenu = (advanced && !advanced->scenes.empty()) || model.applyingSceneID.get().has_value();
+    s.showsSceneMenu =
+        s.onMixer && ((advanced && !advanced->scenes.empty()) || model.applyingSceneID.get().has_value());
     return s;
 }
 

@@ -17,7 +17,7 @@ struct PanelHeaderState {
     // Empty on the mixer.
     std::string title;
     bool compact = false;
-    // The scene menu is there while scenes are saved or one is being applied.
+    // The mixer's header holds the scene menu while scenes are saved or one is being applied.
     bool showsSceneMenu = false;
 
     static PanelHeaderState make(const AppModel& model, const std::optional<PanelDestination>& destination);
