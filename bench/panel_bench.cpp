@@ -2,7 +2,7 @@
 // remembered outputs with equalisers, 10 saved scenes, the last saved one active), on virtual time: the scene
 // menu's state for one model turn, which checks the active scene's drift once, against asking the model for
 // every scene's state text, which takes a snapshot of the configuration per active scene asked.
-#include "support/model_bench_support.h"
+#include "support/panel_bench_support.h"
 #include "ui/panel/panel_header_state.h"
 #include "ui/panel/scene_menu_state.h"
 
@@ -17,34 +17,11 @@ constexpr int kOutputs = 6;
 constexpr int kApps = 30;
 constexpr int kScenes = 10;
 
-class Setup : public Harness {
+class Setup : public PanelHarness {
   public:
-    Setup() : Harness("panel-bench") {
-        Preferences stored;
-        DeviceListPreferences catalog;
-        for (int d = 0; d < kOutputs; ++d) {
-            platform::DeviceSpec spec = deviceSpec(d);
-            spec.output.mainVolume = platform::VolumeSpec{0.5f, true};
-            world().addDevice(spec);
-            catalog.devices.push_back(deviceBookmark(d));
-        }
-        stored.deviceList = catalog;
-        // Stored levels and equalisers make the snapshot behind the drift check as large as in use.
-        AdvancedPreferences advanced;
-        for (const DeviceBookmark& bookmark : catalog.devices) {
-            DeviceEQ eq;
-            eq.enabled = true;
-            eq.bands = {1, 2, 3, 2, 1};
-            advanced.equalizers[bookmark.id] = eq;
-        }
-        stored.advanced = advanced;
-        for (int a = 0; a < kApps; ++a)
-            stored.apps[appID(a)].volume = 0.5f;
-        addPlayingApps(kApps);
-        AppModel& m = start(storeWith(stored));
-        pump();
+    Setup() : PanelHarness("panel-bench", kOutputs, 0, kApps, true) {
         for (int s = 0; s < kScenes; ++s)
-            m.saveScene("场景 " + std::to_string(s), std::nullopt);
+            model().saveScene("场景 " + std::to_string(s), std::nullopt);
         pump();
     }
 };

@@ -2,7 +2,7 @@
 // applications), on virtual time: an output fader move through the bridge to the world's volume write and
 // the bridges' next turn; the bridges' share of a model turn that changes nothing they show; and a refresh
 // that changes nothing at all, which must schedule no bridge turn ("bridge_turns").
-#include "support/model_bench_support.h"
+#include "support/panel_bench_support.h"
 #include "support/qt_bench_main.h"
 #include "ui/panel/mixer_bridge.h"
 
@@ -17,30 +17,11 @@ using namespace model_bench;
 constexpr int kOutputs = 6;
 constexpr int kApps = 30;
 
-class Setup : public Harness {
+class Setup : public PanelHarness {
   public:
-    Setup() : Harness("panel-devices-bench") {
+    Setup() : PanelHarness("panel-devices-bench", kOutputs, 2, kApps, false) {
         qt_bench::application();
-        Preferences stored;
-        DeviceListPreferences catalog;
-        for (int d = 0; d < kOutputs; ++d) {
-            platform::DeviceSpec spec = deviceSpec(d);
-            spec.output.mainVolume = platform::VolumeSpec{0.5f, true};
-            spec.output.mute = false;
-            if (d < 2) spec.input.streams = {{1, fourcc("micr"), std::nullopt}};
-            world().addDevice(spec);
-            DeviceBookmark bookmark = deviceBookmark(d);
-            if (d < 2) {
-                bookmark.inputUID = spec.uid;
-                bookmark.supportsInput = bookmark.showInput = true;
-            }
-            catalog.devices.push_back(bookmark);
-        }
-        stored.deviceList = catalog;
-        addPlayingApps(kApps);
-        AppModel& m = start(storeWith(stored));
-        pump();
-        mixer = std::make_unique<ui::MixerBridge>(m);
+        mixer = std::make_unique<ui::MixerBridge>(model());
         pump();
         applyBridges();
     }

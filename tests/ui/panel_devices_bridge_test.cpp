@@ -66,6 +66,15 @@ class PanelDevicesBridgeTest : public LookTest {
         return airPods;
     }
 
+    // Shows the remembered Bluetooth device (hidden when a scan finds it) as an output; returns it.
+    DeviceBookmark showBluetoothOutput() {
+        DeviceBookmark headset;
+        for (const DeviceBookmark& b : model->catalogEntries())
+            if (b.bluetoothAddress) headset = b;
+        if (!headset.id.empty()) model->setDeviceVisible(headset, false, true);
+        return headset;
+    }
+
     std::unique_ptr<MixerBridge> mixer;
 };
 
@@ -187,11 +196,8 @@ TEST_F(PanelDevicesBridgeTest, MuteAndBoostAreOneOperationEach) {
 TEST_F(PanelDevicesBridgeTest, RowsConnectABluetoothHeadsetAndCancel) {
     world->bluetooth().addDevice(slowAirPods());
     startMixer();
-    DeviceBookmark headset;
-    for (const DeviceBookmark& b : model->catalogEntries())
-        if (b.bluetoothAddress) headset = b;
+    const DeviceBookmark headset = showBluetoothOutput();
     ASSERT_FALSE(headset.id.empty());
-    model->setDeviceVisible(headset, false, true);
     settle();
     const QString id = QString::fromStdString(headset.id);
     ASSERT_TRUE(rowIDs(output()).contains(id));
@@ -230,10 +236,7 @@ TEST_F(PanelDevicesBridgeTest, RowsConnectABluetoothHeadsetAndCancel) {
 TEST_F(PanelDevicesBridgeTest, CancelDuringASceneStopsTheScene) {
     world->bluetooth().addDevice(slowAirPods());
     startMixer();
-    DeviceBookmark headset;
-    for (const DeviceBookmark& b : model->catalogEntries())
-        if (b.bluetoothAddress) headset = b;
-    model->setDeviceVisible(headset, false, true);
+    const DeviceBookmark headset = showBluetoothOutput();
     AudioScene scene = model->currentSceneSnapshot("耳机");
     scene.outputDeviceID = headset.id;
     model->applyScene(scene);

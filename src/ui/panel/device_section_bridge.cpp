@@ -1,6 +1,7 @@
 #include "ui/panel/device_section_bridge.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace ui {
 
@@ -50,32 +51,46 @@ DeviceSectionBridge::DeviceSectionBridge(AppModel& model, bool input, QObject* p
             {"deviceUID", [](const FaderRow& r) { return QVariant(r.uid); }},
         },
         this);
-    read();
+    std::tie(card_, controls_) = readCard();
+    readLists();
 }
 
 DeviceSectionBridge::~DeviceSectionBridge() = default;
 
-void DeviceSectionBridge::update() {
-    read();
+std::pair<std::optional<CurrentDeviceCardState>, DeviceControlsState> DeviceSectionBridge::readCard() const {
+    std::optional<CurrentDeviceCardState> card = CurrentDeviceCardState::make(model(), input_);
+    DeviceControlsState controls = card ? card->controls : DeviceControlsState::make(model(), input_);
+    return {std::move(card), std::move(controls)};
 }
 
-void DeviceSectionBridge::read() {
-    const AppModel& m = model();
-    card_ = CurrentDeviceCardState::make(m, input_);
-    controls_ = card_ ? card_->controls : DeviceControlsState::make(m, input_);
+void DeviceSectionBridge::update() {
+    auto [card, controls] = readCard();
+    if (card != card_ || controls != controls_)
+        change([&] {
+            card_ = std::move(card);
+            controls_ = std::move(controls);
+        });
+    readLists();
+}
 
+void DeviceSectionBridge::readLists() {
+    const AppModel& m = model();
     const DeviceSectionState section = DeviceSectionState::make(m, input_);
     std::vector<DeviceRowState> rows;
     rows.reserve(section.others.size());
     for (const DeviceBookmark& bookmark : section.others)
         rows.push_back(DeviceRowState::make(m, bookmark, input_));
-    rows_->setRows(std::move(rows));
-    rows_->applyNow();
+    if (rows != rows_->rows()) {
+        rows_->setRows(std::move(rows));
+        rows_->applyNow();
+    }
 
     std::vector<FaderRow> fader;
     if (controls_.hasFader()) fader.push_back({controls_.device->id, text(controls_.device->uid)});
-    fader_->setRows(std::move(fader));
-    fader_->applyNow();
+    if (fader != fader_->rows()) {
+        fader_->setRows(std::move(fader));
+        fader_->applyNow();
+    }
 }
 
 // ---- Reads ----
@@ -92,8 +107,8 @@ const std::vector<DeviceRowState>& DeviceSectionBridge::rowStates() const {
     return rows_->rows();
 }
 
-QString DeviceSectionBridge::name() const {
-    return card_ ? text(card_->name()) : QString();
+QString DeviceSectionBridge::cardText(std::string (CurrentDeviceCardState::*read)() const) const {
+    return card_ ? text(((*card_).*read)()) : QString();
 }
 
 QString DeviceSectionBridge::caption() const {
@@ -105,36 +120,8 @@ int DeviceSectionBridge::level() const {
     return card_ ? static_cast<int>(card_->level().value_or(0)) : 0;
 }
 
-QString DeviceSectionBridge::deviceHelp() const {
-    return card_ ? text(card_->deviceHelp()) : QString();
-}
-
-QString DeviceSectionBridge::deviceAccessibleName() const {
-    return card_ ? text(card_->deviceAccessibleName()) : QString();
-}
-
-QString DeviceSectionBridge::deviceAccessibleHint() const {
-    return card_ ? text(card_->deviceAccessibleHint()) : QString();
-}
-
-QString DeviceSectionBridge::boostHelp() const {
-    return card_ ? text(card_->boostHelp()) : QString();
-}
-
-QString DeviceSectionBridge::boostAccessibleName() const {
-    return card_ ? text(card_->boostAccessibleName()) : QString();
-}
-
-QString DeviceSectionBridge::boostAccessibleValue() const {
-    return card_ ? text(card_->boostAccessibleValue()) : QString();
-}
-
 QString DeviceSectionBridge::effectsHelp() const {
     return text(CurrentDeviceCardState().effectsHelp());
-}
-
-QString DeviceSectionBridge::effectsAccessibleName() const {
-    return card_ ? text(card_->effectsAccessibleName()) : QString();
 }
 
 KeyedListModelBase* DeviceSectionBridge::fader() const {

@@ -15,6 +15,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -78,20 +79,20 @@ class DeviceSectionBridge : public ModelTurnBridge {
     const std::vector<DeviceRowState>& rowStates() const;
 
     BookmarkValue bookmark() const { return card_ ? BookmarkValue(card_->bookmark) : BookmarkValue(); }
-    QString name() const;
+    QString name() const { return cardText(&CurrentDeviceCardState::name); }
     QString caption() const;
     bool captionDanger() const { return card_ && card_->captionIsDanger(); }
     bool hasLevel() const { return card_ && card_->level(); }
     int level() const;
-    QString deviceHelp() const;
-    QString deviceAccessibleName() const;
-    QString deviceAccessibleHint() const;
+    QString deviceHelp() const { return cardText(&CurrentDeviceCardState::deviceHelp); }
+    QString deviceAccessibleName() const { return cardText(&CurrentDeviceCardState::deviceAccessibleName); }
+    QString deviceAccessibleHint() const { return cardText(&CurrentDeviceCardState::deviceAccessibleHint); }
     bool boosted() const { return card_ && card_->boosted; }
-    QString boostHelp() const;
-    QString boostAccessibleName() const;
-    QString boostAccessibleValue() const;
+    QString boostHelp() const { return cardText(&CurrentDeviceCardState::boostHelp); }
+    QString boostAccessibleName() const { return cardText(&CurrentDeviceCardState::boostAccessibleName); }
+    QString boostAccessibleValue() const { return cardText(&CurrentDeviceCardState::boostAccessibleValue); }
     QString effectsHelp() const;
-    QString effectsAccessibleName() const;
+    QString effectsAccessibleName() const { return cardText(&CurrentDeviceCardState::effectsAccessibleName); }
     bool showsProtectionRow() const { return card_ && card_->showsProtectionRow(); }
 
     bool hasDevice() const { return controls_.device.has_value(); }
@@ -160,9 +161,14 @@ class DeviceSectionBridge : public ModelTurnBridge {
     struct FaderRow {
         AudioObjectID id = 0;
         QString uid;
+        bool operator==(const FaderRow&) const = default;
     };
-    // Reads the state and hands the lists their rows (applied at once: this runs on its own Qt turn).
-    void read();
+    // A text of the card; empty without one.
+    QString cardText(std::string (CurrentDeviceCardState::*read)() const) const;
+    // The card and the controls as the model has them now.
+    std::pair<std::optional<CurrentDeviceCardState>, DeviceControlsState> readCard() const;
+    // Hands the lists their rows when they changed, applied at once: this runs on a Qt turn of its own.
+    void readLists();
 
     const bool input_;
     std::optional<CurrentDeviceCardState> card_;

@@ -12,7 +12,8 @@ MixerBridge::MixerBridge(AppModel& model, QObject* parent)
       input_(new DeviceSectionBridge(model, true, this)), state_(MixerPageState::make(model)) {}
 
 void MixerBridge::update() {
-    state_ = MixerPageState::make(model());
+    MixerPageState next = MixerPageState::make(model());
+    if (next != state_) change([&] { state_ = std::move(next); });
 }
 
 void MixerBridge::endSolo() {

@@ -30,7 +30,10 @@ void ModelTurnBridge::modelChanged(const std::vector<ModelField>& changed) {
 void ModelTurnBridge::applyNow() {
     if (!pending_) return;
     pending_ = false;
+    update();
+}
 
+void ModelTurnBridge::change(const std::function<void()>& store) {
     // Every property that can change, read before and after, as QML would read it.
     const QMetaObject* meta = metaObject();
     std::vector<std::pair<QMetaProperty, QVariant>> before;
@@ -39,7 +42,7 @@ void ModelTurnBridge::applyNow() {
         if (property.isConstant() || !property.hasNotifySignal()) continue;
         before.emplace_back(property, property.read(this));
     }
-    update();
+    store();
     bool any = false;
     for (const auto& [property, value] : before) {
         if (property.read(this) == value) continue;

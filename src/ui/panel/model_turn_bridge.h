@@ -1,7 +1,7 @@
 // The common part of the panel's bridges: each follows the model's once-per-turn change notification for the
 // fields it shows and re-reads its state on the next turn of the Qt event loop, so no control is rebuilt
-// inside its own handler. It then emits the NOTIFY signal of exactly those of its properties whose value
-// changed, compared as QML reads them. The model outlives the bridge. Main thread.
+// inside its own handler. When its state changed it emits the NOTIFY signal of exactly those of its
+// properties whose value changed, compared as QML reads them. The model outlives the bridge. Main thread.
 #pragma once
 
 #include "model/app_model.h"
@@ -34,8 +34,10 @@ class ModelTurnBridge : public QObject {
   protected:
     // `fields`: the published fields whose change makes the bridge read its state again.
     ModelTurnBridge(AppModel& model, std::vector<ModelField> fields, QObject* parent);
-    // Reads the new state from the model; the properties' values before and after decide what notifies.
+    // Reads the new state from the model; a changed state is stored through `change`.
     virtual void update() = 0;
+    // Runs `store`, which stores a new state, and notifies the properties whose value it changed.
+    void change(const std::function<void()>& store);
 
   private:
     void modelChanged(const std::vector<ModelField>& fields);
