@@ -94,6 +94,22 @@ TEST_F(PanelDevicesBridgeTest, ShowsTheDefaultsAndTheOtherShownDevices) {
     EXPECT_EQ(output().placeholder(), "无可用输出设备");
 }
 
+TEST_F(PanelDevicesBridgeTest, ADeviceThatIsNotShownCannotBeSelected) {
+    startMixer();
+    const AudioObjectID before = model->outputID.get();
+    output().select("audio:BuiltInMicrophone"); // an input only
+    input().select(kHeadsetOutputID + QString("-nope"));
+    EXPECT_EQ(model->outputID.get(), before);
+    EXPECT_FALSE(model->errorMessage.get());
+    // Hidden, a remembered output is not offered either.
+    for (const DeviceBookmark& b : model->catalogEntries())
+        if (b.id == kHeadsetOutputID) model->setDeviceVisible(b, false, false);
+    output().select(kHeadsetOutputID);
+    EXPECT_EQ(model->outputID.get(), before);
+    settle();
+    EXPECT_TRUE(output().rowStates().empty());
+}
+
 TEST_F(PanelDevicesBridgeTest, OnlyChangedValuesNotifyOnTheNextQtTurn) {
     startMixer();
     QSignalSpy volume(&output(), &DeviceSectionBridge::volumeChanged);
