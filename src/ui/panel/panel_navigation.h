@@ -40,8 +40,8 @@ class PanelNavigation {
     void back();
     // Esc belongs to a page while one shows; on the mixer it goes on to the window, which hides the panel.
     bool escapeIsPages() const { return destination_.has_value(); }
-    // The processing switch as each model turn leaves it: turning it off closes an application's page (an
-    // effects page stays).
+    // The processing switch at start and as each model turn leaves it: turning it off closes an
+    // application's page (an effects page stays); the first value only sets where it starts.
     void processingChanged(bool enabled);
     // The application whose mixer row to bring into view, once, after leaving its page; none otherwise.
     std::optional<std::string> takeRowToReveal();
