@@ -16,6 +16,7 @@
 #include "support/qt_test_support.h"
 #include "support/virtual_time.h"
 #include "ui/look/appearance_palette.h"
+#include "ui/look/glass_material.h"
 #include "ui/look/look_environment.h"
 #include "ui/look/panel_theme_attached.h"
 
@@ -202,14 +203,15 @@ TEST_F(HUDScreenshotTest, BothStylesBothDirectionsMutedOrNotWithAndWithoutIncrea
                     EXPECT_EQ(pixel(image, {0.5, 0.5}).alpha(), 0) << "rounded corner";
 
                     // The background: a solid card in the dark style and with increased contrast, else
-                    // translucent glass; dark in the dark style, light otherwise.
+                    // the untinted ultra-thin material, opaque over the stripes; dark in the dark style,
+                    // light otherwise.
                     const QColor background = pixel(image, {8, 42});
                     if (darkStyle || contrast) {
                         EXPECT_TRUE(sameColor(background, color(ThemeColor::card), 2))
                             << describe(background);
                     } else {
-                        EXPECT_LT(background.alpha(), 255) << "glass is translucent";
-                        EXPECT_GT(background.alpha(), 0);
+                        EXPECT_TRUE(sameColor(background, ui::toQColor(kGlassFrostLight), 1))
+                            << describe(background);
                     }
                     if (darkStyle) {
                         EXPECT_LT(luminance(background), 0.3) << describe(background);

@@ -49,6 +49,14 @@ QColor PanelGlassSurface::tintColor() const {
     return toQColor(material_.tintColor, material_.tintAlpha);
 }
 
+QColor PanelGlassSurface::paintedColor() const {
+    return toQColor(::paintedColor(material_));
+}
+
+QColor PanelGlassSurface::edgeColor() const {
+    return dark_ ? toQColor(0xffffff, kEdgeAlphaDark) : toQColor(0x000000, kEdgeAlphaLight);
+}
+
 void PanelGlassSurface::itemChange(ItemChange change, const ItemChangeData& value) {
     QQuickPaintedItem::itemChange(change, value);
     if (change == ItemSceneChange) updateMaterial();
@@ -74,12 +82,15 @@ void PanelGlassSurface::updateMaterial() {
 void PanelGlassSurface::paint(QPainter* painter) {
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
+    const QRectF bounds(0, 0, width(), height());
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(0, 0, width(), height()), radius_, radius_);
-    if (!material_.glassHidden)
-        painter->fillPath(shape,
-                          toQColor(dark_ ? kGlassDark : kGlassLight, kGlassFillAlpha * material_.glassAlpha));
-    painter->fillPath(shape, tintColor());
+    shape.addRoundedRect(bounds, radius_, radius_);
+    painter->fillPath(shape, paintedColor());
+    // The hairline, stroked inside the shape.
+    const double inset = kEdgeWidth / 2;
+    painter->setPen(QPen(edgeColor(), kEdgeWidth));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), radius_ - inset, radius_ - inset);
 }
 
 namespace {
@@ -91,6 +102,8 @@ struct MaterialColors {
 };
 MaterialColors materialColors(int material) {
     if (material == PanelMaterialFill::kSidebar) return {0xe8e8e6, 0x262827, 0.86};
+    // The glass's frost: the lightest (darkest) fill every text colour keeps its contrast on.
+    if (material == PanelMaterialFill::kUltraThin) return {kGlassFrostLight, kGlassFrostDark, 1};
     return {0xf4f4f2, 0x2a2c2b, 0.9};
 }
 
@@ -105,6 +118,13 @@ PanelMaterialFill::PanelMaterialFill(QQuickItem* parent) : QQuickPaintedItem(par
 void PanelMaterialFill::setMaterial(int material) {
     if (material == material_) return;
     material_ = material;
+    emit fillChanged();
+    update();
+}
+
+void PanelMaterialFill::setRadius(double radius) {
+    if (radius == radius_) return;
+    radius_ = radius;
     emit fillChanged();
     update();
 }
@@ -131,7 +151,15 @@ void PanelMaterialFill::refresh() {
 }
 
 void PanelMaterialFill::paint(QPainter* painter) {
-    painter->fillRect(QRectF(0, 0, width(), height()), fill());
+    const QRectF bounds(0, 0, width(), height());
+    if (radius_ <= 0) {
+        painter->fillRect(bounds, fill());
+        return;
+    }
+    painter->setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(bounds, radius_, radius_);
+    painter->fillPath(shape, fill());
 }
 
 } // namespace ui
