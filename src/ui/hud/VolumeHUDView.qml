@@ -76,7 +76,7 @@ Item {
                 color: PanelTheme.textPrimary
                 font.family: PanelTheme.fontFamily
                 font.pixelSize: 12
-                font.weight: Font.Medium
+                font.weight: PanelTheme.medium
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 width: parent.width - 16 - value.width - 2 * parent.spacing
@@ -90,7 +90,7 @@ Item {
                 color: PanelTheme.textPrimary
                 font.family: PanelTheme.monoFamily
                 font.pixelSize: 12
-                font.weight: Font.DemiBold
+                font.weight: PanelTheme.semibold
             }
         }
 

@@ -68,7 +68,7 @@ Item {
                     color: PanelTheme.outputText
                     font.family: PanelTheme.fontFamily
                     font.pixelSize: 13
-                    font.weight: Font.DemiBold
+                    font.weight: PanelTheme.semibold
                 }
             }
         }
@@ -116,11 +116,35 @@ Item {
             }
         }
 
+        // The interface family at the four weights the views use, then its equal-width digits.
+        Row {
+            objectName: "weights"
+            spacing: 10
+
+            Repeater {
+                model: [
+                    { title: "常规 Regular", weight: PanelTheme.regular },
+                    { title: "中等 Medium", weight: PanelTheme.medium },
+                    { title: "半粗 Semibold", weight: PanelTheme.semibold },
+                    { title: "粗体 Bold", weight: PanelTheme.bold }
+                ]
+
+                Text {
+                    required property var modelData
+                    text: modelData.title
+                    textFormat: Text.PlainText
+                    color: PanelTheme.textPrimary
+                    font.family: PanelTheme.fontFamily
+                    font.pixelSize: 12
+                    font.weight: modelData.weight
+                }
+            }
+        }
         Text {
-            text: "文泉驿微米黑 · 12 点 · 0123456789%"
+            text: "Noto Sans CJK SC · 12 点 · 0123456789%"
             textFormat: Text.PlainText
             color: PanelTheme.textSecondary
-            font.family: PanelTheme.fontFamily
+            font.family: PanelTheme.monoFamily
             font.pixelSize: 12
         }
     }

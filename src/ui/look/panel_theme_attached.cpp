@@ -1,6 +1,7 @@
 #include "ui/look/panel_theme_attached.h"
 
 #include "ui/look/look_environment.h"
+#include "ui/look/look_fonts.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -110,10 +111,22 @@ bool PanelThemeAttached::differentiateWithoutColor() const {
     return state().differentiateWithoutColor;
 }
 QString PanelThemeAttached::fontFamily() {
-    return QStringLiteral("WenQuanYi Micro Hei");
+    return interfaceFamily();
 }
 QString PanelThemeAttached::monoFamily() {
-    return QStringLiteral("WenQuanYi Micro Hei Mono");
+    return interfaceMonoFamily();
+}
+int PanelThemeAttached::regular() {
+    return fontWeight(InterfaceWeight::regular);
+}
+int PanelThemeAttached::medium() {
+    return fontWeight(InterfaceWeight::medium);
+}
+int PanelThemeAttached::semibold() {
+    return fontWeight(InterfaceWeight::semibold);
+}
+int PanelThemeAttached::bold() {
+    return fontWeight(InterfaceWeight::bold);
 }
 
 QColor PanelThemeAttached::named(const QString& member) const {

@@ -57,6 +57,11 @@ class PanelThemeAttached final : public QObject {
     // The interface's font family (Chinese and Latin) and its monospaced family (equal-width digits).
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
     Q_PROPERTY(QString monoFamily READ monoFamily CONSTANT)
+    // The weights the views ask for, as the faces of the family draw them (font.weight: PanelTheme.semibold).
+    Q_PROPERTY(int regular READ regular CONSTANT)
+    Q_PROPERTY(int medium READ medium CONSTANT)
+    Q_PROPERTY(int semibold READ semibold CONSTANT)
+    Q_PROPERTY(int bold READ bold CONSTANT)
 
   public:
     explicit PanelThemeAttached(QObject* attachee);
@@ -89,6 +94,10 @@ class PanelThemeAttached final : public QObject {
     bool differentiateWithoutColor() const;
     static QString fontFamily();
     static QString monoFamily();
+    static int regular();
+    static int medium();
+    static int semibold();
+    static int bold();
 
     // A colour member by name (tests and C++ items); an unknown name is transparent.
     Q_INVOKABLE QColor named(const QString& member) const;
