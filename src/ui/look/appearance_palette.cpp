@@ -36,6 +36,9 @@ constexpr std::array<std::string_view, kThemeColorCount> kNames{
     "warning",       "warningSurface", "danger",          "dangerSurface", "background",    "accent",
     "accentSurface", "outputText",     "outputSecondary", "outputSurface", "outputBorder"};
 
+constexpr std::array<std::string_view, kSystemColorCount> kSystemNames{"separator", "secondaryLabel",
+                                                                       "tertiaryLabel", "controlBackground"};
+
 } // namespace
 
 AppearancePalette AppearancePalette::of(AppearanceTheme theme) {
@@ -58,6 +61,34 @@ std::optional<ThemeColor> themeColorNamed(std::string_view text) {
     for (std::size_t i = 0; i < kNames.size(); ++i)
         if (kNames[i] == text) return static_cast<ThemeColor>(i);
     return std::nullopt;
+}
+
+std::string_view name(SystemColor color) {
+    return kSystemNames[static_cast<std::size_t>(color)];
+}
+
+std::optional<SystemColor> systemColorNamed(std::string_view text) {
+    for (std::size_t i = 0; i < kSystemNames.size(); ++i)
+        if (kSystemNames[i] == text) return static_cast<SystemColor>(i);
+    return std::nullopt;
+}
+
+AdaptiveColor adaptive(SystemColor color) {
+    switch (color) {
+    case SystemColor::separator:
+        return {0xd8dcd9, 0x3a413d, 0x7d8581, 0x8d9590};
+    case SystemColor::secondaryLabel:
+        return {0x5b615d, 0xa5aca7, 0x3e4440, 0xcdd3cf};
+    case SystemColor::tertiaryLabel:
+        return {0x8b918d, 0x747a76, 0x5b615d, 0xa5aca7};
+    case SystemColor::controlBackground:
+        return {0xffffff, 0x1f2322, std::nullopt, std::nullopt};
+    }
+    return fixed(0);
+}
+
+std::uint32_t systemColor(SystemColor color, bool dark, bool increaseContrast) {
+    return adaptive(color).resolve(dark, increaseContrast);
 }
 
 namespace PanelTheme {

@@ -83,6 +83,11 @@ QColor PanelThemeAttached::get(ThemeColor color) const {
     return toQColor(PanelTheme::color(color, s.theme, s.dark, s.increaseContrast));
 }
 
+QColor PanelThemeAttached::get(SystemColor color) const {
+    const State& s = state();
+    return toQColor(systemColor(color, s.dark, s.increaseContrast));
+}
+
 double PanelThemeAttached::outputOpacity() const {
     return PanelTheme::outputOpacity(state().theme);
 }
@@ -130,8 +135,9 @@ int PanelThemeAttached::bold() {
 }
 
 QColor PanelThemeAttached::named(const QString& member) const {
-    const auto color = themeColorNamed(member.toStdString());
-    return color ? get(*color) : QColor(Qt::transparent);
+    if (const auto color = themeColorNamed(member.toStdString())) return get(*color);
+    if (const auto color = systemColorNamed(member.toStdString())) return get(*color);
+    return QColor(Qt::transparent);
 }
 
 } // namespace ui

@@ -43,6 +43,11 @@ class PanelThemeAttached final : public QObject {
     Q_PROPERTY(QColor outputSecondary READ outputSecondary NOTIFY changed)
     Q_PROPERTY(QColor outputSurface READ outputSurface NOTIFY changed)
     Q_PROPERTY(QColor outputBorder READ outputBorder NOTIFY changed)
+    // The four system colours (separator, labels, control background).
+    Q_PROPERTY(QColor separator READ separator NOTIFY changed)
+    Q_PROPERTY(QColor secondaryLabel READ secondaryLabel NOTIFY changed)
+    Q_PROPERTY(QColor tertiaryLabel READ tertiaryLabel NOTIFY changed)
+    Q_PROPERTY(QColor controlBackground READ controlBackground NOTIFY changed)
     Q_PROPERTY(double outputOpacity READ outputOpacity NOTIFY changed)
     // The two stops of mixerOutputGradient (top-leading to bottom-trailing).
     Q_PROPERTY(QColor mixerGradientStart READ mixerGradientStart NOTIFY changed)
@@ -83,6 +88,10 @@ class PanelThemeAttached final : public QObject {
     QColor outputSecondary() const { return get(ThemeColor::outputSecondary); }
     QColor outputSurface() const { return get(ThemeColor::outputSurface); }
     QColor outputBorder() const { return get(ThemeColor::outputBorder); }
+    QColor separator() const { return get(SystemColor::separator); }
+    QColor secondaryLabel() const { return get(SystemColor::secondaryLabel); }
+    QColor tertiaryLabel() const { return get(SystemColor::tertiaryLabel); }
+    QColor controlBackground() const { return get(SystemColor::controlBackground); }
     double outputOpacity() const;
     QColor mixerGradientStart() const;
     QColor mixerGradientEnd() const;
@@ -99,7 +108,7 @@ class PanelThemeAttached final : public QObject {
     static int semibold();
     static int bold();
 
-    // A colour member by name (tests and C++ items); an unknown name is transparent.
+    // A colour member (or system colour) by name (tests and C++ items); an unknown name is transparent.
     Q_INVOKABLE QColor named(const QString& member) const;
 
   signals:
@@ -116,6 +125,7 @@ class PanelThemeAttached final : public QObject {
         bool operator==(const State&) const = default;
     };
     QColor get(ThemeColor color) const;
+    QColor get(SystemColor color) const;
     const State& state() const;
     void hook() const;
     void windowMoved();
