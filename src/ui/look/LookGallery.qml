@@ -2,7 +2,8 @@ import QtQuick
 import Brevaly.Look
 
 // Every piece of the look side by side, for the screenshots and the look benchmark: cards, icon buttons in
-// their states on light and dark cards, action buttons, the glass at three densities and every symbol.
+// their states on light and dark cards, action buttons, the glass at three densities over stripes, every
+// symbol and the interface family at its four weights.
 Item {
     id: root
 
@@ -83,18 +84,43 @@ Item {
             PanelActionButton { text: "重试"; symbol: "arrow.down.circle"; enabled: false }
         }
 
-        Row {
-            spacing: 8
+        // The glass at three densities over stripes, so what shows through it (nothing) can be judged.
+        Item {
+            objectName: "glassRow"
+            width: parent.width
+            height: 76
 
-            Repeater {
-                model: [0, 0.35, 1]
+            Row {
+                objectName: "glassBackdrop"
+                anchors.fill: parent
 
-                PanelGlassMaterial {
-                    required property real modelData
-                    width: 118
-                    height: 60
-                    density: modelData
-                    theme: PanelTheme.theme
+                Repeater {
+                    model: Math.ceil(parent.width / 8)
+
+                    Rectangle {
+                        required property int index
+                        width: 8
+                        height: 76
+                        color: index % 3 === 0 ? "black" : index % 3 === 1 ? "white" : PanelTheme.accent
+                    }
+                }
+            }
+
+            Row {
+                x: 3
+                y: 8
+                spacing: 8
+
+                Repeater {
+                    model: [0, 0.35, 1]
+
+                    PanelGlassMaterial {
+                        required property real modelData
+                        width: 118
+                        height: 60
+                        density: modelData
+                        theme: PanelTheme.theme
+                    }
                 }
             }
         }
@@ -141,7 +167,7 @@ Item {
             }
         }
         Text {
-            text: "Noto Sans CJK SC · 12 点 · 0123456789%"
+            text: "Noto Sans Mono CJK SC · 12 点 · 0123456789%"
             textFormat: Text.PlainText
             color: PanelTheme.textSecondary
             font.family: PanelTheme.monoFamily
