@@ -39,6 +39,14 @@ constexpr std::array<std::string_view, kThemeColorCount> kNames{
 constexpr std::array<std::string_view, kSystemColorCount> kSystemNames{"separator", "secondaryLabel",
                                                                        "tertiaryLabel", "controlBackground"};
 
+// The enumerator whose name (in enumeration order) is `text`.
+template <class Color, std::size_t N>
+std::optional<Color> named(const std::array<std::string_view, N>& names, std::string_view text) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (names[i] == text) return static_cast<Color>(i);
+    return std::nullopt;
+}
+
 } // namespace
 
 AppearancePalette AppearancePalette::of(AppearanceTheme theme) {
@@ -58,9 +66,7 @@ std::string_view name(ThemeColor color) {
 }
 
 std::optional<ThemeColor> themeColorNamed(std::string_view text) {
-    for (std::size_t i = 0; i < kNames.size(); ++i)
-        if (kNames[i] == text) return static_cast<ThemeColor>(i);
-    return std::nullopt;
+    return named<ThemeColor>(kNames, text);
 }
 
 std::string_view name(SystemColor color) {
@@ -68,9 +74,7 @@ std::string_view name(SystemColor color) {
 }
 
 std::optional<SystemColor> systemColorNamed(std::string_view text) {
-    for (std::size_t i = 0; i < kSystemNames.size(); ++i)
-        if (kSystemNames[i] == text) return static_cast<SystemColor>(i);
-    return std::nullopt;
+    return named<SystemColor>(kSystemNames, text);
 }
 
 AdaptiveColor adaptive(SystemColor color) {
