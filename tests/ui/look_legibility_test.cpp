@@ -243,6 +243,39 @@ TEST_F(LegibleGlassTest, TheSolidOptionsAndTheEdgeHoldOverEveryBackdrop) {
         }
 }
 
+// Without a model a window's background is a plain material; it too lets nothing through, in both
+// appearances, and carries the primary and secondary text.
+TEST_F(LegibleGlassTest, ThePlainMaterialsOverBlackWhiteAndStripes) {
+    constexpr QSize kSize(240, 120);
+    for (auto material : {ui::GlassHost::Material::popover, ui::GlassHost::Material::sidebar})
+        for (bool dark : {false, true}) {
+            platform::qt::SystemAppearance::shared().setDark(dark);
+            QuickScene scene(kSize);
+            ui::GlassHost host(scene.window(), scene.create("import QtQuick\nItem {}\n"), QSizeF(kSize),
+                               material, nullptr);
+            const QImage window = scene.grab();
+            std::set<QRgb> acrossBackdrops;
+            for (Backdrop backdrop : {Backdrop::black, Backdrop::white, Backdrop::striped}) {
+                SCOPED_TRACE(std::to_string(static_cast<int>(material)) +
+                             (dark ? " dark over " : " light over ") + label(backdrop));
+                const QImage image = over(window, backdrop);
+                std::string differs;
+                const QColor painted =
+                    uniformColor(image, {{10.5, 10.5}, {60.5, 60.5}, {125.5, 30.5}, {230.5, 110.5}}, differs);
+                EXPECT_EQ(differs, "") << "the backdrop shows through";
+                acrossBackdrops.insert(painted.rgb());
+                for (auto [member, ratio] :
+                     {std::pair{ThemeColor::textPrimary, 7.0}, std::pair{ThemeColor::textSecondary, 4.5}})
+                    EXPECT_GE(contrast(ui::toQColor(
+                                           PanelTheme::color(member, AppearanceTheme::classic, dark, false)),
+                                       painted),
+                              ratio)
+                        << name(member);
+            }
+            EXPECT_EQ(acrossBackdrops.size(), 1u);
+        }
+}
+
 // ---- The volume display ----
 
 class LegibleHUDTest : public LookTest {

@@ -95,16 +95,16 @@ void PanelGlassSurface::paint(QPainter* painter) {
 
 namespace {
 
-// Our own stand-ins of the two system materials, light and dark, with their translucency.
+// Our own stand-ins of the system materials, light and dark. Opaque: without a blur a see-through fill
+// would let the desktop through the window's text.
 struct MaterialColors {
     std::uint32_t light, dark;
-    double alpha;
 };
 MaterialColors materialColors(int material) {
-    if (material == PanelMaterialFill::kSidebar) return {0xe8e8e6, 0x262827, 0.86};
+    if (material == PanelMaterialFill::kSidebar) return {0xe8e8e6, 0x262827};
     // The glass's frost: the lightest (darkest) fill every text colour keeps its contrast on.
-    if (material == PanelMaterialFill::kUltraThin) return {kGlassFrostLight, kGlassFrostDark, 1};
-    return {0xf4f4f2, 0x2a2c2b, 0.9};
+    if (material == PanelMaterialFill::kUltraThin) return {kGlassFrostLight, kGlassFrostDark};
+    return {0xf4f4f2, 0x2a2c2b};
 }
 
 } // namespace
@@ -131,7 +131,7 @@ void PanelMaterialFill::setRadius(double radius) {
 
 QColor PanelMaterialFill::fill() const {
     const MaterialColors c = materialColors(material_);
-    return toQColor(dark_ ? c.dark : c.light, solid_ ? 1.0 : c.alpha);
+    return toQColor(dark_ ? c.dark : c.light);
 }
 
 void PanelMaterialFill::itemChange(ItemChange change, const ItemChangeData& value) {
@@ -142,10 +142,8 @@ void PanelMaterialFill::itemChange(ItemChange change, const ItemChangeData& valu
 void PanelMaterialFill::refresh() {
     const LookEnvironment& e = LookEnvironment::shared();
     const bool dark = e.isDark(window());
-    const bool solid = e.reduceTransparency();
-    if (dark == dark_ && solid == solid_) return;
+    if (dark == dark_) return;
     dark_ = dark;
-    solid_ = solid;
     emit fillChanged();
     update();
 }

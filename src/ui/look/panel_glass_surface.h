@@ -80,10 +80,10 @@ class PanelGlassSurface : public QQuickPaintedItem {
 };
 
 // A plain material fill of our own that ignores the theme and the glass density, lighter or darker with
-// the window's appearance and opaque with reduce transparency: the background of a window hosted without a
-// model (popover 6, sidebar 7) and the volume display's untinted ultra-thin material, which is opaque
-// always (it has no blur either, and the display's text must stay legible over any desktop). Square, or
-// rounded by `radius`. No mouse input. Main thread.
+// the window's appearance: the background of a window hosted without a model (popover 6, sidebar 7) and
+// the volume display's untinted ultra-thin material. Opaque, as the glass is: there is no blur, and a
+// window's text must stay legible over any desktop. Square, or rounded by `radius`. No mouse input. Main
+// thread.
 class PanelMaterialFill : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -121,7 +121,6 @@ class PanelMaterialFill : public QQuickPaintedItem {
     int material_ = kPopover;
     double radius_ = 0;
     bool dark_ = false;
-    bool solid_ = false;
 };
 
 } // namespace ui
