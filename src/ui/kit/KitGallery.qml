@@ -146,7 +146,7 @@ Item {
                 accessibleValue: "已关闭"
             }
             PanelActionButton { text: "重试"; help: "再试一次" }
-            PanelBorderlessButton { text: "查看原因"; color: PanelTheme.danger; pixelSize: 11; weight: Font.Medium }
+            PanelBorderlessButton { text: "查看原因"; color: PanelTheme.danger; pixelSize: 11; weight: PanelTheme.medium }
             PanelBorderlessButton { text: "打开蓝牙设置"; pixelSize: 11 }
             PanelLinkButton { anchors.verticalCenter: parent.verticalCenter; text: "稍后提醒"; color: PanelTheme.textSecondary }
             PanelImage { anchors.verticalCenter: parent.verticalCenter; width: 25; height: 25; symbol: "app"; symbolSize: 22 }
@@ -210,7 +210,7 @@ Item {
                 color: PanelTheme.textPrimary
                 font.family: PanelTheme.fontFamily
                 font.pixelSize: 12
-                font.weight: Font.DemiBold
+                font.weight: PanelTheme.semibold
             }
             Text {
                 width: parent.width

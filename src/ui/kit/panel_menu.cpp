@@ -2,6 +2,7 @@
 
 #include "ui/look/appearance_palette.h"
 #include "ui/look/look_environment.h"
+#include "ui/look/look_fonts.h"
 #include "ui/look/panel_symbol.h"
 #include "ui/look/panel_theme_attached.h"
 
@@ -22,9 +23,10 @@ using platform::qt::MonitorAnswer;
 namespace {
 
 QFont rowFont(PanelMenuRow::Kind kind) {
-    QFont font(PanelThemeAttached::fontFamily());
+    QFont font(interfaceFamily());
     font.setPixelSize(kind == PanelMenuRow::Kind::item ? 13 : 11);
-    if (kind == PanelMenuRow::Kind::section) font.setWeight(QFont::DemiBold);
+    font.setWeight(fontWeight(kind == PanelMenuRow::Kind::section ? InterfaceWeight::semibold
+                                                                  : InterfaceWeight::regular));
     return font;
 }
 
@@ -124,10 +126,8 @@ QAccessibleInterface* menuAccessible(const QString&, QObject* object) {
     return nullptr;
 }
 
-QColor lookColor(const QQuickItem& item, ThemeColor member, double opacity = 1) {
-    const LookEnvironment& e = LookEnvironment::shared();
-    return toQColor(PanelTheme::color(member, e.theme(), e.isDark(item.window()), e.increaseContrast()),
-                    opacity);
+template <typename Member> QColor lookColor(const QQuickItem& item, Member member, double opacity = 1) {
+    return toQColor(LookEnvironment::shared().color(member, item.window()), opacity);
 }
 
 } // namespace
@@ -408,7 +408,7 @@ void PanelMenuView::paint(QPainter* painter) {
         const PanelMenuRow& row = rows[static_cast<std::size_t>(i)];
         const QRectF r = menu_->rowRect(i);
         if (row.kind == PanelMenuRow::Kind::divider) {
-            painter->setPen(QPen(lookColor(*this, ThemeColor::border), 1));
+            painter->setPen(QPen(lookColor(*this, SystemColor::separator), 1));
             const double y = std::round(r.center().y()) + 0.5;
             painter->drawLine(QPointF(10, y), QPointF(width() - 10, y));
             continue;

@@ -155,10 +155,8 @@ PopoverBackground::PopoverBackground(QQuickItem* parent) : QQuickPaintedItem(par
 }
 
 void PopoverBackground::paint(QPainter* painter) {
-    const LookEnvironment& e = LookEnvironment::shared();
-    const bool dark = e.isDark(window());
-    const auto color = [&](ThemeColor member) {
-        return toQColor(PanelTheme::color(member, e.theme(), dark, e.increaseContrast()));
+    const auto color = [this](ThemeColor member) {
+        return toQColor(LookEnvironment::shared().color(member, window()));
     };
     painter->setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;

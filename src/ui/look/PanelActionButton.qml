@@ -75,7 +75,7 @@ Item {
             color: root.textColor
             font.family: PanelTheme.fontFamily
             font.pixelSize: 12
-            font.weight: Font.Medium
+            font.weight: PanelTheme.medium
         }
     }
 

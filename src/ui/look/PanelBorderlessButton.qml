@@ -12,7 +12,7 @@ Item {
     property string symbol
     property color color: PanelTheme.accent
     property real pixelSize: 12
-    property int weight: Font.Normal
+    property int weight: PanelTheme.regular
     property real minimumHeight: 28
     property string help
     property string accessibleName: text

@@ -11,7 +11,7 @@ Item {
     property string text
     property color color: PanelTheme.accent
     property real pixelSize: 11
-    property int weight: Font.Normal
+    property int weight: PanelTheme.regular
     property string help
     property string accessibleName: text
     property string accessibleValue
