@@ -197,14 +197,14 @@ bool AppDelegate::applicationShouldHandleReopen(bool) {
     return true;
 }
 
-std::function<void(SettingsSection, DeviceSettingsTab)> AppDelegate::openSettingsClosure() {
+std::function<void(ui::SettingsSection, ui::DeviceSettingsTab)> AppDelegate::openSettingsClosure() {
     std::weak_ptr<AppDelegate> weak = weak_from_this();
-    return [weak](SettingsSection section, DeviceSettingsTab tab) {
+    return [weak](ui::SettingsSection section, ui::DeviceSettingsTab tab) {
         if (auto self = weak.lock()) self->openSettings(section, tab);
     };
 }
 
-void AppDelegate::openSettings(SettingsSection section, DeviceSettingsTab deviceTab) {
+void AppDelegate::openSettings(ui::SettingsSection section, ui::DeviceSettingsTab deviceTab) {
     if (!model || !panel) return;
     if (!settingsController) {
         settingsController = std::make_unique<SettingsWindowController>(*model, panel.get());
