@@ -7,6 +7,7 @@
 #include "platform/qt/application.h"
 #include "platform/user_defaults.h"
 #include "settings/preferences_store.h"
+#include "ui/look/panel_symbol.h"
 
 #include <QWheelEvent>
 #include <algorithm>
@@ -99,6 +100,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     // 6. Status item.
     statusItem = &bar.statusItem(platform::qt::kSquareStatusItemLength);
     platform::qt::StatusButton& button = statusItem->button();
+    button.setSymbolMasks(&ui::PanelSymbol::mask);
     button.setSymbol(QStringLiteral("waveform"), QStringLiteral("Brevaly"), true);
     button.setToolTip(QStringLiteral("Brevaly — 音量与设备"));
     button.setAction([weak] {
