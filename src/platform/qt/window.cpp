@@ -2,16 +2,49 @@
 
 #include "platform/qt/screens.h"
 #include "platform/qt/window_shape.h"
+#include "platform/user_defaults.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <optional>
+#include <sstream>
 
 namespace platform::qt {
 namespace {
+
+std::string autosaveKey(const std::string& name) {
+    return "NSWindow Frame " + name;
+}
+
+// "x y width height": four finite numbers, the size positive; anything else is no frame.
+std::optional<QRectF> parseFrame(const std::string& text) {
+    double values[4];
+    const char* at = text.data();
+    const char* end = text.data() + text.size();
+    for (double& value : values) {
+        while (at < end && *at == ' ')
+            ++at;
+        const auto [next, error] = std::from_chars(at, end, value);
+        if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
+        at = next;
+    }
+    while (at < end && *at == ' ')
+        ++at;
+    if (at != end || values[2] <= 0 || values[3] <= 0) return std::nullopt;
+    return QRectF(values[0], values[1], values[2], values[3]);
+}
+
+std::string formatFrame(const QRectF& frame) {
+    std::ostringstream text;
+    text << std::lround(frame.x()) << ' ' << std::lround(frame.y()) << ' ' << std::lround(frame.width())
+         << ' ' << std::lround(frame.height());
+    return text.str();
+}
 
 std::vector<Window*>& registry() {
     // Never destroyed: a window that outlives static destruction still finds it.
@@ -63,6 +96,7 @@ class Window::Events final : public QObject {
             return true;
         }
         if (event->type() == QEvent::Resize) owner_.applyShape();
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move) owner_.saveFrame();
         return false;
     }
 
@@ -141,6 +175,7 @@ void Window::applyFrame(const QRectF& frame) {
     window_->setGeometry(QRect(static_cast<int>(std::lround(frame.x())),
                                static_cast<int>(std::lround(frame.y())), static_cast<int>(std::lround(width)),
                                static_cast<int>(std::lround(height))));
+    saveFrame();
 }
 
 void Window::setMinimumContentSize(QSizeF size) {
@@ -162,6 +197,26 @@ void Window::center() {
 
 void Window::setCentredOnce() {
     centreOnShow_ = true;
+}
+
+void Window::setFrameAutosaveName(const std::string& name) {
+    autosaveName_.clear();
+    if (name.empty()) return;
+    const auto stored = UserDefaults::standard().stringForKey(autosaveKey(name));
+    if (const auto frame = stored ? parseFrame(*stored) : std::nullopt) {
+        const auto& screens = Screens::current();
+        if (screens.screenContaining(*frame)) setFrame(*frame);
+    }
+    autosaveName_ = name;
+    saveFrame();
+}
+
+void Window::saveFrame() {
+    if (autosaveName_.empty()) return;
+    UserDefaults& defaults = UserDefaults::standard();
+    const std::string key = autosaveKey(autosaveName_);
+    const std::string text = formatFrame(frame());
+    if (defaults.stringForKey(key) != text) defaults.setString(text, key);
 }
 
 bool Window::performClose() {

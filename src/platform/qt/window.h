@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace platform::qt {
@@ -78,6 +79,13 @@ class Window {
     // the frame where it is.
     void setCentredOnce();
 
+    // Keeps the frame in the standard user defaults under "NSWindow Frame <name>" ("x y width height" in
+    // global coordinates) from now on, and restores a frame kept there in an earlier run (an explicit frame:
+    // it wins over centring once). A stored text that is not four finite numbers with a positive size, or a
+    // frame on no screen, is ignored.
+    void setFrameAutosaveName(const std::string& name);
+    const std::string& frameAutosaveName() const { return autosaveName_; }
+
     enum class CloseAnswer { allow, refuse, allowAndDropContent };
     // Asked on every close request; absent, a request is allowed.
     std::function<CloseAnswer()> onCloseRequest;
@@ -107,6 +115,7 @@ class Window {
     void applyFlags();
     void applyShape();
     void applyFrame(const QRectF& frame);
+    void saveFrame();
     void answerCloseRequest();
 
     std::unique_ptr<QQuickWindow> window_;
@@ -123,6 +132,7 @@ class Window {
     QSizeF minimumSize_;
     bool centreOnShow_ = false;
     double outlineRadius_ = 0;
+    std::string autosaveName_;
 };
 
 } // namespace platform::qt

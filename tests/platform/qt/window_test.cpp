@@ -4,7 +4,9 @@
 #include "platform/qt/screens.h"
 #include "platform/qt/window.h"
 #include "platform/qt/window_shape.h"
+#include "platform/user_defaults.h"
 #include "support/qt_test_support.h"
+#include "support/temporary_folder.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -192,6 +194,49 @@ TEST_F(WindowWrapperTest, ACentredOnceWindowIsCentredOnItsFirstShowAndThenKeepsI
     grown.setMinimumContentSize(QSizeF(200, 100));
     grown.orderFront();
     EXPECT_EQ(grown.frame(), QRectF(620, 412, 200, 100));
+}
+
+TEST_F(WindowWrapperTest, AnAutosavedFrameIsKeptAcrossARestartAndWinsOverCentringOnce) {
+    support::TemporaryFolder folder("window-frames");
+    const auto previousDefaults =
+        platform::UserDefaults::setStandard(platform::FileUserDefaults::inFolder(folder.path()));
+    const std::string key = "NSWindow Frame Olvent.Settings";
+    {
+        Window first(nullptr, false);
+        first.setFrame(QRectF(0, 0, 770, 650));
+        first.setCentredOnce();
+        first.setFrameAutosaveName("Olvent.Settings");
+        // Nothing kept yet: centred at the first show, and that frame is what is kept.
+        first.orderFront();
+        EXPECT_EQ(first.frame(), QRectF(335, 137, 770, 650));
+        EXPECT_EQ(platform::UserDefaults::standard().stringForKey(key), "335 137 770 650");
+        first.setFrame(QRectF(40, 60, 800, 600));
+        EXPECT_EQ(platform::UserDefaults::standard().stringForKey(key), "40 60 800 600");
+    }
+    // The next run reads the file afresh.
+    platform::UserDefaults::setStandard(platform::FileUserDefaults::inFolder(folder.path()));
+    {
+        Window second(nullptr, false);
+        second.setFrame(QRectF(0, 0, 770, 650));
+        second.setCentredOnce();
+        second.setFrameAutosaveName("Olvent.Settings");
+        second.orderFront();
+        EXPECT_EQ(second.frame(), QRectF(40, 60, 800, 600));
+    }
+    // What cannot be a frame on a screen of ours is ignored, and replaced by the frame in force.
+    for (const char* stored : {"", "40 60 800", "40 60 800 600 1", "40 60 0 600", "40 60 -5 600", "a b c d",
+                               "nan 60 800 600", "1e999 60 800 600", "40,60,800,600", "9000 9000 800 600"}) {
+        SCOPED_TRACE(stored);
+        platform::UserDefaults::standard().setString(stored, key);
+        Window window(nullptr, false);
+        window.setFrame(QRectF(0, 0, 770, 650));
+        window.setCentredOnce();
+        window.setFrameAutosaveName("Olvent.Settings");
+        window.orderFront();
+        EXPECT_EQ(window.frame(), QRectF(335, 137, 770, 650));
+        EXPECT_EQ(platform::UserDefaults::standard().stringForKey(key), "335 137 770 650");
+    }
+    platform::UserDefaults::setStandard(previousDefaults);
 }
 
 // On X without a compositor the window is masked (tests/shell's shaped-window test on xvfb); offscreen
