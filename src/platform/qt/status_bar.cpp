@@ -158,10 +158,8 @@ class StripItemAccessible : public QAccessibleObject, public QAccessibleActionIn
         return s;
     }
     QRect rect() const override {
-        QQuickWindow* w = item()->window();
-        if (!w) return {};
-        const QRectF scene = item()->mapRectToScene(item()->boundingRect());
-        return QRect(w->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize());
+        if (!item()->window()) return {};
+        return QRectF(item()->mapToGlobal(QPointF(0, 0)), item()->size()).toRect();
     }
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
