@@ -95,6 +95,8 @@ TEST_F(StatusButtonTest, TheButtonDrawsTheLooksWaveformInTheStripsInkLightAndDar
 TEST_F(StatusButtonTest, TheTooltipShowsAfterThePointerRestsAndGoesWithItOrWithAPress) {
     launch();
     EXPECT_EQ(button().toolTip(), QStringLiteral("Brevaly — 音量与设备"));
+    // Qt drops a move to where the pointer already is (an earlier test may have left it on the button).
+    QTest::mouseMove(&strip(), QPoint(4, 12));
     QTest::mouseMove(&strip(), buttonCentre());
     time.advance(StatusButton::kToolTipDelay - 0.1);
     support::settle(time);
