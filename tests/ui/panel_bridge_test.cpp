@@ -300,10 +300,11 @@ TEST_F(PanelBridgeTest, EachValueNotifiesExactlyWhenAnyModelFieldChangesIt) {
              prefs.advanced->multiOutput.devices = {"audio:A", "audio:B"};
          },
          "active"},
-        {"renamed (applications)",
+        {"renamed, with an icon of its own (applications)",
          [&] {
              std::vector<AudioApp> apps = model->apps.get();
              apps.front().name = "音乐";
+             apps.front().icon = platform::Image{"/tmp/music.png", ""};
              model->apps = apps;
          },
          "active"},
