@@ -113,6 +113,22 @@ TEST_F(TimelineTest, AnEntryThatNamesNothingOrIsMalformedIsAScenarioError) {
     }
 }
 
+// Fault fixed: an entry naming "at" twice ran at the last time given. Refused like any malformed entry.
+TEST_F(TimelineTest, AnEntryNamingAMemberTwiceIsAScenarioError) {
+    std::string text =
+        withTimeline(nlohmann::json::array({{{"at", 1}, {"removeDevice", "BuiltInSpeakerDevice"}}}));
+    const std::string entry = "\"at\":1";
+    ASSERT_NE(text.find(entry), std::string::npos) << text;
+    text.insert(text.find(entry), "\"at\":5,");
+    try {
+        ScenarioTimeline::parse(text, "t.json", *world);
+        ADD_FAILURE() << "accepted";
+    } catch (const platform::ScenarioError& e) {
+        EXPECT_NE(std::string(e.what()).find("t.json 无效：timeline[0].at：重复出现"), std::string::npos)
+            << e.what();
+    }
+}
+
 TEST_F(TimelineTest, EachEntryMakesItsChangeInTheWorld) {
     const auto timeline =
         ScenarioTimeline::parse(withTimeline(nlohmann::json::array({
