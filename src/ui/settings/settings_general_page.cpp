@@ -1,0 +1,59 @@
+#include "ui/settings/settings_general_page.h"
+
+#include "platform/login_item.h"
+
+#include <utility>
+
+namespace ui {
+
+GeneralPage::GeneralPage(AppModel& model, QObject* parent)
+    : SettingsPageObject(
+          model, {ModelField::preferences, ModelField::loginEnabled, ModelField::loginNeedsApproval}, parent),
+      state_(GeneralPageState::of(model)) {}
+
+bool GeneralPage::reload() {
+    GeneralPageState now = GeneralPageState::of(model());
+    if (now == state_) return false;
+    state_ = std::move(now);
+    return true;
+}
+
+void GeneralPage::setProcessing(bool enabled) {
+    model().setProcessing(enabled);
+}
+
+void GeneralPage::setRememberApps(bool remember) {
+    if (model().preferences->rememberApps == remember) return;
+    model().preferences.edit().rememberApps = remember;
+    model().save();
+}
+
+void GeneralPage::setRememberDevices(bool remember) {
+    model().setRememberDevices(remember);
+}
+
+void GeneralPage::setProtectionEnabled(bool enabled) {
+    model().setProtectionEnabled(enabled);
+}
+
+void GeneralPage::setLogin(bool enabled) {
+    model().setLogin(enabled);
+}
+
+void GeneralPage::setScrollVolume(bool enabled) {
+    model().setScrollVolume(enabled);
+}
+
+void GeneralPage::refreshLogin() {
+    model().refreshLogin();
+}
+
+void GeneralPage::openLoginItemSettings() {
+    platform::MainAppService::openSystemSettingsLoginItems();
+}
+
+void GeneralPage::openAudioPermission() {
+    model().openAudioPermission();
+}
+
+} // namespace ui

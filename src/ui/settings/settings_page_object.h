@@ -1,0 +1,49 @@
+// The base of the settings pages' QML objects: one object per page over its plain state. It observes the
+// model's once-per-turn change notification for the fields the page reads and applies it on the next turn
+// of the Qt event loop, so a control whose own press hides it is never torn down inside its handler; it
+// emits `changed` only when the page's state really differs. The model outlives the object. Main thread.
+#pragma once
+
+#include "model/app_model.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+namespace ui {
+
+class SettingsPageObject : public QObject {
+    Q_OBJECT
+    QML_ANONYMOUS
+
+  public:
+    ~SettingsPageObject() override;
+
+    AppModel& model() const { return model_; }
+    // Applies a model turn already announced now, instead of on the next event-loop turn (tests).
+    void applyNow();
+    // Model turns applied that changed the page's state.
+    std::uint64_t appliedTurns() const { return appliedTurns_; }
+
+  signals:
+    // After a model turn that changed what the page shows.
+    void changed();
+
+  protected:
+    SettingsPageObject(AppModel& model, std::initializer_list<ModelField> fields, QObject* parent);
+    // Reads the page's state again; true when it differs from the one shown.
+    virtual bool reload() = 0;
+
+  private:
+    void modelChanged(const std::vector<ModelField>& fields);
+
+    AppModel& model_;
+    std::vector<ModelField> fields_;
+    std::uint64_t observer_ = 0;
+    bool pending_ = false;
+    std::uint64_t appliedTurns_ = 0;
+};
+
+} // namespace ui
