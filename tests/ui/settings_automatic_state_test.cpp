@@ -1,10 +1,12 @@
 // The automatic-switching page's state: per direction the switch, the priority list in its order with the
 // offline marks, the candidates in catalog order (shown or not), and the button's enabling.
 #include "model/model_fixture.h"
+#include "settings_state_fixture.h"
 #include "ui/settings/settings_automatic_state.h"
 
 namespace {
 
+using settingstest::liveDevice;
 using ui::AutomaticDeviceLine;
 using ui::AutomaticRulesState;
 
@@ -17,16 +19,6 @@ DeviceBookmark both(const std::string& uid, const std::string& name) {
     b.supportsInput = b.supportsOutput = true;
     b.showInput = b.showOutput = true;
     return b;
-}
-
-AudioDevice live(AudioObjectID id, const std::string& uid, int inputs, int outputs) {
-    AudioDevice d;
-    d.id = id;
-    d.uid = uid;
-    d.name = uid;
-    d.inputs = inputs;
-    d.outputs = outputs;
-    return d;
 }
 
 std::vector<std::string> names(const std::vector<AutomaticDeviceLine>& lines) {
@@ -61,8 +53,9 @@ class SettingsAutomaticState : public modeltest::ModelTest {
         advanced.autoInput = autoInput;
         preferences.advanced = advanced;
         model->preferences = preferences;
-        model->devices = std::vector<AudioDevice>{live(1, "Speakers", 0, 2), live(2, "Microphone", 1, 0),
-                                                  live(3, "Display", 0, 2)};
+        model->devices =
+            std::vector<AudioDevice>{liveDevice(1, "Speakers", 0, 2), liveDevice(2, "Microphone", 1, 0),
+                                     liveDevice(3, "Display", 0, 2)};
     }
 };
 

@@ -2,23 +2,15 @@
 // and the rename draft, whose rule is the catalog's own.
 #include "model/model_fixture.h"
 #include "settings/device_catalog.h"
+#include "settings_state_fixture.h"
 #include "ui/settings/settings_device_manager_state.h"
 
 namespace {
 
+using settingstest::liveDevice;
 using ui::DeviceManagerRowState;
 using ui::DeviceManagerState;
 using ui::RenameDraft;
-
-AudioDevice live(AudioObjectID id, const std::string& uid, int inputs, int outputs) {
-    AudioDevice d;
-    d.id = id;
-    d.uid = uid;
-    d.name = uid;
-    d.inputs = inputs;
-    d.outputs = outputs;
-    return d;
-}
 
 class DeviceManagerStateTest : public modeltest::ModelTest {
   protected:
@@ -71,8 +63,8 @@ TEST_F(DeviceManagerStateTest, StatusOfAPairByWhichHalvesAreLiveAndCurrent) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<AudioDevice> devices;
-        if (c.outputLive) devices.push_back(live(1, "HeadsetOut", 0, 2));
-        if (c.inputLive) devices.push_back(live(2, "HeadsetIn", 1, 0));
+        if (c.outputLive) devices.push_back(liveDevice(1, "HeadsetOut", 0, 2));
+        if (c.inputLive) devices.push_back(liveDevice(2, "HeadsetIn", 1, 0));
         model->devices = devices;
         model->inputID = c.inputID;
         model->outputID = c.outputID;
@@ -91,7 +83,7 @@ TEST_F(DeviceManagerStateTest, OneDeviceWithBothDirectionsIsAvailableWithEitherH
     both.inputUID = "Interface";
     both.supportsInput = true;
     catalog({both});
-    model->devices = std::vector<AudioDevice>{live(1, "Interface", 2, 0)};
+    model->devices = std::vector<AudioDevice>{liveDevice(1, "Interface", 2, 0)};
     EXPECT_EQ(row(0).status, "可用");
     EXPECT_EQ(row(0).toolTip, "点击改名\nInterface");
 }

@@ -1,5 +1,6 @@
 // The protection, call-ducking and multi-output pages' state, read from the model.
 #include "model/model_fixture.h"
+#include "settings_state_fixture.h"
 #include "ui/settings/settings_call_ducking_state.h"
 #include "ui/settings/settings_multi_output_state.h"
 #include "ui/settings/settings_protection_state.h"
@@ -9,19 +10,10 @@
 
 namespace {
 
+using settingstest::liveDevice;
 using ui::CallDuckingPageState;
 using ui::MultiOutputPageState;
 using ui::ProtectionPageState;
-
-AudioDevice live(AudioObjectID id, const std::string& uid, int inputs, int outputs) {
-    AudioDevice d;
-    d.id = id;
-    d.uid = uid;
-    d.name = uid;
-    d.inputs = inputs;
-    d.outputs = outputs;
-    return d;
-}
 
 DeviceBookmark output(const std::string& uid, const std::string& kind) {
     DeviceBookmark b = modeltest::bookmark(uid, true, true);
@@ -64,7 +56,8 @@ TEST_F(DevicePagesTest, ProtectionRowsKindsStatusWordsAndTheSummary) {
     protection.enabled = true;
     protection.deviceIDs = {"audio:Headphones", "audio:Speaker"};
     preferences.advanced->protection = protection;
-    model->devices = std::vector<AudioDevice>{live(1, "Headphones", 0, 2), live(3, "Speaker", 0, 2)};
+    model->devices =
+        std::vector<AudioDevice>{liveDevice(1, "Headphones", 0, 2), liveDevice(3, "Speaker", 0, 2)};
     model->outputID = 1;
     model->connectedBluetoothAddresses = std::set<std::string>{"AC-DE-48-23-45-67"};
 
@@ -101,7 +94,7 @@ TEST_F(DevicePagesTest, OnlyTheFirstEntryOfTheCurrentOutputIsCurrent) {
     DeviceBookmark second = output("Headphones", "headphones");
     second.id = "audio:Second";
     catalog({first, second});
-    model->devices = std::vector<AudioDevice>{live(1, "Headphones", 0, 2)};
+    model->devices = std::vector<AudioDevice>{liveDevice(1, "Headphones", 0, 2)};
     model->outputID = 1;
     const ProtectionPageState state = ProtectionPageState::of(*model);
     ASSERT_EQ(state.headphones.size(), 2u);
@@ -229,7 +222,8 @@ TEST_F(DevicePagesTest, MultiOutputCountsCardsLevelsAndOneCardPerOrphan) {
     preferences.advanced->multiOutput.devices = {"audio:Speakers", "audio:Headphones", "audio:Gone",
                                                  "audio:Gone",     "audio:Headphones", "audio:Microphone"};
     preferences.advanced->multiOutput.levels = {{"audio:Speakers", 0.5f}, {"audio:Display", 0.2f}};
-    model->devices = std::vector<AudioDevice>{live(1, "Speakers", 0, 2), live(2, "Display", 0, 2)};
+    model->devices =
+        std::vector<AudioDevice>{liveDevice(1, "Speakers", 0, 2), liveDevice(2, "Display", 0, 2)};
     state = MultiOutputPageState::of(*model);
     EXPECT_TRUE(state.enabled);
     EXPECT_EQ(state.summary(), "已选 4 个 · 在线 1 个 · 离线 3 个");

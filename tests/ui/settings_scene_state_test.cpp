@@ -1,36 +1,21 @@
 // The scene pages' state: the summary texts, the apply control, the cards' arrows and state lines, the save
 // and rename rules, the multi-output lines and the alert texts.
 #include "model/model_fixture.h"
+#include "settings_state_fixture.h"
 #include "ui/settings/settings_scene_state.h"
 
 #include <limits>
 
 namespace {
 
+using settingstest::liveDevice;
+using settingstest::scene;
 using ui::SceneApplyState;
 using ui::SceneDetailState;
 using ui::SceneListState;
 using ui::SceneSummaryText;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-AudioDevice live(AudioObjectID id, const std::string& uid, int inputs, int outputs) {
-    AudioDevice d;
-    d.id = id;
-    d.uid = uid;
-    d.name = uid;
-    d.inputs = inputs;
-    d.outputs = outputs;
-    return d;
-}
-
-AudioScene scene(const std::string& id, const std::string& name) {
-    AudioScene s;
-    s.id = id;
-    s.name = name;
-    s.systemVolume = 0.5f;
-    return s;
-}
 
 TEST(SceneSummary, PercentTextRoundsHalvesAwayFromZeroAndShowsADashForNoNumber) {
     struct Case {
@@ -51,7 +36,8 @@ TEST(SceneSummary, DeviceLinesValuesAndCounts) {
     headphones.name = "有线耳机";
     DeviceBookmark microphone = modeltest::bookmark("Microphone", false, true);
     const std::vector<DeviceBookmark> catalog{speakers, headphones, microphone};
-    const std::vector<AudioDevice> devices{live(1, "Speakers", 0, 2), live(2, "Microphone", 1, 0)};
+    const std::vector<AudioDevice> devices{liveDevice(1, "Speakers", 0, 2),
+                                           liveDevice(2, "Microphone", 1, 0)};
 
     struct Case {
         const char* name;
@@ -244,7 +230,8 @@ TEST_F(SceneStateTest, MultiOutputLinesOnePerDistinctIdWithNamesHelpOfflineAndLe
     s.multiOutput.levels = {{"audio:Speakers", 0.25f}};
     scenes({s});
     model->preferences.edit().deviceList = DeviceListPreferences{{speakers, headphones, microphone}, {}};
-    model->devices = std::vector<AudioDevice>{live(1, "Speakers", 0, 2), live(2, "Microphone", 1, 0)};
+    model->devices =
+        std::vector<AudioDevice>{liveDevice(1, "Speakers", 0, 2), liveDevice(2, "Microphone", 1, 0)};
     const SceneDetailState state = SceneDetailState::of(*model, "A");
     const std::vector<ui::SceneMultiOutputLine> expected{
         {"audio:Speakers", "桌面音箱", "桌面音箱", false, 0.25f},

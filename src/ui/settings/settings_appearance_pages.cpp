@@ -19,11 +19,26 @@ int index(std::optional<std::size_t> i) {
     return i ? static_cast<int>(*i) : -1;
 }
 
-template <typename T, std::size_t N, typename F> QStringList list(const std::array<T, N>& items, F field) {
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// One text per item, in order.
+template <typename Range, typename F> QStringList list(const Range& items, F field) {
     QStringList out;
-    for (const T& item : items)
+    for (const auto& item : items)
         out << text(field(item));
     return out;
+}
+
+// The first selected item's index; 0 when none is (the lenient reads always select one).
+template <typename Range> int selectedIndex(const Range& items) {
+    int i = 0;
+    for (const auto& item : items) {
+        if (item.selected) return i;
+        ++i;
+    }
+    return 0;
 }
 
 // The option at `i`, or none (with a warning) for an index out of range.
@@ -44,10 +59,7 @@ InterfaceOptionsPage::InterfaceOptionsPage(AppModel& model, QObject* parent)
       state_(InterfaceOptionsState::of(model.effectiveAdvanced().interface)) {}
 
 bool InterfaceOptionsPage::reload() {
-    InterfaceOptionsState now = InterfaceOptionsState::of(model().effectiveAdvanced().interface);
-    if (now == state_) return false;
-    state_ = std::move(now);
-    return true;
+    return replace(state_, InterfaceOptionsState::of(model().effectiveAdvanced().interface));
 }
 
 QString InterfaceOptionsPage::hudPositionTitle() const {
@@ -116,10 +128,7 @@ AppearanceOptionsPage::AppearanceOptionsPage(AppModel& model, QObject* parent)
       state_(AppearanceOptionsState::of(model.effectiveAdvanced().interface)) {}
 
 bool AppearanceOptionsPage::reload() {
-    AppearanceOptionsState now = AppearanceOptionsState::of(model().effectiveAdvanced().interface);
-    if (now == state_) return false;
-    state_ = std::move(now);
-    return true;
+    return replace(state_, AppearanceOptionsState::of(model().effectiveAdvanced().interface));
 }
 
 QStringList AppearanceOptionsPage::modeTitles() const {
@@ -141,16 +150,11 @@ QStringList AppearanceOptionsPage::themeNames() const {
 }
 
 QStringList AppearanceOptionsPage::themeAccessibleNames() const {
-    QStringList out;
-    for (const ThemeSwatchState& swatch : state_.swatches)
-        out << QString::fromStdString(swatch.accessibleName());
-    return out;
+    return list(state_.swatches, [](const ThemeSwatchState& s) { return s.accessibleName(); });
 }
 
 int AppearanceOptionsPage::themeIndex() const {
-    for (std::size_t i = 0; i < state_.swatches.size(); ++i)
-        if (state_.swatches[i].selected) return static_cast<int>(i);
-    return 0;
+    return selectedIndex(state_.swatches);
 }
 
 QStringList AppearanceOptionsPage::iconStyleNames() const {
@@ -162,16 +166,11 @@ QStringList AppearanceOptionsPage::iconStyleHelps() const {
 }
 
 QStringList AppearanceOptionsPage::iconStyleAccessibleNames() const {
-    QStringList out;
-    for (const IconStyleButtonState& style : state_.iconStyles)
-        out << QString::fromStdString(style.accessibleName());
-    return out;
+    return list(state_.iconStyles, [](const IconStyleButtonState& s) { return s.accessibleName(); });
 }
 
 int AppearanceOptionsPage::iconStyleIndex() const {
-    for (std::size_t i = 0; i < state_.iconStyles.size(); ++i)
-        if (state_.iconStyles[i].selected) return static_cast<int>(i);
-    return 0;
+    return selectedIndex(state_.iconStyles);
 }
 
 QString AppearanceOptionsPage::densityAccessibleValue() const {

@@ -12,10 +12,7 @@ GeneralPage::GeneralPage(AppModel& model, QObject* parent)
       state_(GeneralPageState::of(model)) {}
 
 bool GeneralPage::reload() {
-    GeneralPageState now = GeneralPageState::of(model());
-    if (now == state_) return false;
-    state_ = std::move(now);
-    return true;
+    return replace(state_, GeneralPageState::of(model()));
 }
 
 void GeneralPage::setProcessing(bool enabled) {

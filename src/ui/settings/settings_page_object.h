@@ -10,6 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -35,6 +36,12 @@ class SettingsPageObject : public QObject {
     SettingsPageObject(AppModel& model, std::initializer_list<ModelField> fields, QObject* parent);
     // Reads the page's state again; true when it differs from the one shown.
     virtual bool reload() = 0;
+    // Takes the state read now in place of the one shown; true when they differ.
+    template <typename State> static bool replace(State& shown, State now) {
+        if (now == shown) return false;
+        shown = std::move(now);
+        return true;
+    }
 
   private:
     void modelChanged(const std::vector<ModelField>& fields);
