@@ -224,3 +224,20 @@ TEST(DeviceDragPreview, TheHandlesSpokenTexts) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ListDragState, APreviewIsDroppedWhenTheListsIdsChange) {
+    ui::ListDragState state;
+    EXPECT_FALSE(state.follow(ids(3))) << "the first list: nothing to drop";
+    state.setPreview(DeviceDragPreview{0, 2, 80});
+    EXPECT_FALSE(state.follow(ids(3)));
+    EXPECT_EQ(state.preview(), (DeviceDragPreview{0, 2, 80})) << "the same ids keep it";
+    auto reordered = ids(3);
+    std::swap(reordered[0], reordered[2]);
+    EXPECT_TRUE(state.follow(reordered));
+    EXPECT_EQ(state.preview(), std::nullopt);
+    EXPECT_FALSE(state.follow(ids(2))) << "changed again, with nothing to drop";
+}
+
+} // namespace

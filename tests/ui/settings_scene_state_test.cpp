@@ -276,3 +276,37 @@ TEST_F(SceneStateTest, AlertTextsAndEnablingWhileThisOrAnotherSceneApplies) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SceneDetailFields, TheFieldFollowsTheStoredNameOnFirstShowAfterARenameAndForAnotherScene) {
+    ui::SceneDetailFields fields;
+    EXPECT_TRUE(fields.follow("A", "开会"));
+    EXPECT_EQ(fields.name(), "开会") << "first show";
+
+    fields.setName("开会 2");
+    EXPECT_FALSE(fields.follow("A", "开会"));
+    EXPECT_EQ(fields.name(), "开会 2") << "an unrelated turn keeps the typed text";
+
+    EXPECT_TRUE(fields.follow("A", "开会（周一）"));
+    EXPECT_EQ(fields.name(), "开会（周一）") << "renamed, here or elsewhere";
+
+    fields.copied("开会（周一） 副本");
+    EXPECT_EQ(fields.copiedNote(), "已复制为“开会（周一） 副本”，可在场景列表查看。");
+    fields.setName("typed");
+    EXPECT_FALSE(fields.follow("A", "开会（周一）"));
+    EXPECT_TRUE(fields.copiedNote().has_value()) << "the note stays on this scene";
+
+    EXPECT_TRUE(fields.follow("B", "游戏"));
+    EXPECT_EQ(fields.name(), "游戏");
+    EXPECT_EQ(fields.copiedNote(), std::nullopt) << "another scene drops the note";
+
+    // Deleted: the field is left alone; a scene of the same name under another id still takes over.
+    fields.setName("typed");
+    EXPECT_FALSE(fields.follow("B", std::nullopt));
+    EXPECT_EQ(fields.name(), "typed");
+    EXPECT_TRUE(fields.follow("C", "游戏"));
+    EXPECT_EQ(fields.name(), "游戏");
+}
+
+} // namespace

@@ -92,6 +92,14 @@ std::optional<int> DeviceDragTracker::keyMove(int delta, int index, int count, b
     return delta;
 }
 
+bool ListDragState::follow(const std::vector<std::string>& ids) {
+    if (ids == ids_) return false;
+    ids_ = ids;
+    const bool dropped = preview_.has_value();
+    preview_.reset();
+    return dropped;
+}
+
 std::string dragHandleAccessibleName(const std::string& name) {
     return "调整 " + name + " 的顺序";
 }

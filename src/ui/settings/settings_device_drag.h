@@ -81,6 +81,20 @@ class DeviceDragTracker {
     std::optional<DeviceDragPreview> preview_;
 };
 
+// A list's drag state as its page keeps it: one preview per list, dropped whenever the list's ids change,
+// so a preview never outlives the order it was made for.
+class ListDragState {
+  public:
+    const std::optional<DeviceDragPreview>& preview() const { return preview_; }
+    void setPreview(std::optional<DeviceDragPreview> preview) { preview_ = preview; }
+    // The list as shown now; true when its ids changed and a preview was dropped.
+    bool follow(const std::vector<std::string>& ids);
+
+  private:
+    std::vector<std::string> ids_;
+    std::optional<DeviceDragPreview> preview_;
+};
+
 // The handle's accessible texts: "调整 " + name + " 的顺序", and "第 n 位，共 m 位" (value index + 1).
 std::string dragHandleAccessibleName(const std::string& name);
 std::string dragHandleValueDescription(int index, int count);

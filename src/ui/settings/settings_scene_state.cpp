@@ -163,3 +163,26 @@ std::string sceneCopiedNote(std::string_view copyName) {
 }
 
 } // namespace ui
+
+namespace ui {
+
+bool SceneDetailFields::follow(const std::string& sceneID, const std::optional<std::string>& storedName) {
+    const bool otherScene = sceneID_ != sceneID;
+    if (otherScene) {
+        sceneID_ = sceneID;
+        copiedName_.reset();
+    }
+    if (!otherScene && storedName == storedName_) return false;
+    storedName_ = storedName;
+    // A scene that is gone leaves the field alone; the page shows only that it is gone.
+    if (!storedName) return false;
+    name_ = *storedName;
+    return true;
+}
+
+std::optional<std::string> SceneDetailFields::copiedNote() const {
+    if (!copiedName_) return std::nullopt;
+    return sceneCopiedNote(*copiedName_);
+}
+
+} // namespace ui

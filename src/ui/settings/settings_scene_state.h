@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class AppModel;
@@ -110,6 +111,28 @@ struct SceneDetailState {
     std::string deleteAlertMessage() const;
 
     static SceneDetailState of(const AppModel& model, const std::string& sceneID);
+};
+
+// The detail page's own state: the rename field follows the stored name when the page first shows a scene,
+// when that name changes (a rename may trim or cut it) and for another scene, which also drops the note of
+// a copy made from this page. Otherwise the typed text stays.
+class SceneDetailFields {
+  public:
+    // The page shows `sceneID`, whose stored name is `storedName` (none while no scene has the id). True
+    // when the field's text was replaced.
+    bool follow(const std::string& sceneID, const std::optional<std::string>& storedName);
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    // "复制场景" made a copy of that name.
+    void copied(std::string copyName) { copiedName_ = std::move(copyName); }
+    // "已复制为“…”，可在场景列表查看。" while there is a copy to point to.
+    std::optional<std::string> copiedNote() const;
+
+  private:
+    std::optional<std::string> sceneID_;
+    std::optional<std::string> storedName_;
+    std::string name_;
+    std::optional<std::string> copiedName_;
 };
 
 inline constexpr std::string_view kSceneUpdateAlertTitle = "用当前配置更新场景？";
