@@ -12,7 +12,7 @@ namespace ui {
 namespace {
 
 QString text(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    return qmlText(s);
 }
 
 int index(std::optional<std::size_t> i) {

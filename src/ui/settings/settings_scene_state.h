@@ -111,6 +111,7 @@ struct SceneDetailState {
     std::string deleteAlertMessage() const;
 
     static SceneDetailState of(const AppModel& model, const std::string& sceneID);
+    bool operator==(const SceneDetailState&) const = default;
 };
 
 // The detail page's own state: the rename field follows the stored name when the page first shows a scene,
