@@ -1,6 +1,7 @@
 // The QML objects of the automatic-switching, scene and shortcuts pages on a running model: the lists follow
 // the model by key on the page's own turn, and each invokable makes its model call.
 #include "look_fixture.h"
+#include "settings_state_fixture.h"
 #include "ui/settings/settings_scene_pages.h"
 
 #include <QSignalSpy>
@@ -8,14 +9,7 @@
 namespace {
 
 using looktest::LookTest;
-
-// A role of every row, in order.
-QStringList column(const ui::KeyedListModelBase* list, const char* role) {
-    QStringList out;
-    for (int i = 0; i < list->rowCount(); ++i)
-        out << list->data(list->index(i), list->role(role)).toString();
-    return out;
-}
+using settingstest::column;
 
 class SettingsScenePages : public LookTest {
   protected:

@@ -1,9 +1,11 @@
-// Small values the settings pages' state tests build: a live device and a scene.
+// Small values the settings pages' tests build (a live device, a scene) and a look into a page's keyed list.
 #pragma once
 
 #include "audio/audio_device.h"
 #include "settings/advanced_preferences.h"
+#include "ui/bridge/keyed_list_model.h"
 
+#include <QStringList>
 #include <string>
 
 namespace settingstest {
@@ -26,6 +28,14 @@ inline AudioScene scene(const std::string& id, const std::string& name) {
     s.name = name;
     s.systemVolume = 0.5f;
     return s;
+}
+
+// A role of every row of a list, in order, as text.
+inline QStringList column(const ui::KeyedListModelBase* list, const char* role) {
+    QStringList out;
+    for (int i = 0; i < list->rowCount(); ++i)
+        out << list->data(list->index(i), list->role(role)).toString();
+    return out;
 }
 
 } // namespace settingstest

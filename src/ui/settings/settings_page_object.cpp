@@ -2,12 +2,12 @@
 
 #include <QMetaObject>
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
-SettingsPageObject::SettingsPageObject(AppModel& model, std::initializer_list<ModelField> fields,
-                                       QObject* parent)
-    : QObject(parent), model_(model), fields_(fields) {
+SettingsPageObject::SettingsPageObject(AppModel& model, std::vector<ModelField> fields, QObject* parent)
+    : QObject(parent), model_(model), fields_(std::move(fields)) {
     observer_ = model_.addObserver([this](const std::vector<ModelField>& changed) { modelChanged(changed); });
 }
 

@@ -11,7 +11,6 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <cstdint>
-#include <initializer_list>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -36,7 +35,7 @@ class SettingsPageObject : public QObject {
     void changed();
 
   protected:
-    SettingsPageObject(AppModel& model, std::initializer_list<ModelField> fields, QObject* parent);
+    SettingsPageObject(AppModel& model, std::vector<ModelField> fields, QObject* parent);
     // Reads the page's state again; true when it differs from the one shown.
     virtual bool reload() = 0;
     // Takes the state read now in place of the one shown; true when they differ.

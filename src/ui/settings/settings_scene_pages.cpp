@@ -11,10 +11,6 @@ namespace ui {
 
 namespace {
 
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 std::vector<AutomaticListRow> numbered(const std::vector<AutomaticDeviceLine>& lines) {
     std::vector<AutomaticListRow> rows;
     for (std::size_t i = 0; i < lines.size(); ++i)
@@ -25,14 +21,14 @@ std::vector<AutomaticListRow> numbered(const std::vector<AutomaticDeviceLine>& l
 std::unique_ptr<KeyedListModel<AutomaticListRow>> deviceLines(QObject* parent) {
     using Row = AutomaticListRow;
     return std::make_unique<KeyedListModel<Row>>(
-        [](const Row& r) { return qs(r.line.bookmark.id); },
+        [](const Row& r) { return qmlText(r.line.bookmark.id); },
         std::vector<KeyedListModel<Row>::Role>{
-            {"deviceID", [](const Row& r) { return QVariant(qs(r.line.bookmark.id)); }},
+            {"deviceID", [](const Row& r) { return QVariant(qmlText(r.line.bookmark.id)); }},
             {"bookmark", [](const Row& r) { return QVariant::fromValue(BookmarkValue(r.line.bookmark)); }},
-            {"name", [](const Row& r) { return QVariant(qs(r.line.name)); }},
+            {"name", [](const Row& r) { return QVariant(qmlText(r.line.name)); }},
             {"included", [](const Row& r) { return QVariant(r.line.included); }},
             {"offline", [](const Row& r) { return QVariant(r.line.offline); }},
-            {"accessibleName", [](const Row& r) { return QVariant(qs(r.line.accessibleName)); }},
+            {"accessibleName", [](const Row& r) { return QVariant(qmlText(r.line.accessibleName)); }},
             {"number", [](const Row& r) { return QVariant(r.number); }},
         },
         parent);
@@ -56,6 +52,21 @@ std::optional<Shortcut> recorded(int key, int modifiers, const QString& label) {
     return Shortcut{static_cast<std::uint32_t>(key), static_cast<std::uint32_t>(modifiers),
                     label.toStdString()};
 }
+
+// What a scene's state line and summary read: the settings, the live devices, the scene being applied and
+// what tells whether the active scene still matches the configuration.
+const std::vector<ModelField> kSceneFields{ModelField::preferences,
+                                           ModelField::devices,
+                                           ModelField::applyingSceneID,
+                                           ModelField::activeSceneID,
+                                           ModelField::activeSceneReference,
+                                           ModelField::soloAppID,
+                                           ModelField::systemVolume,
+                                           ModelField::systemMuted,
+                                           ModelField::inputVolume,
+                                           ModelField::inputMuted,
+                                           ModelField::outputID,
+                                           ModelField::inputID};
 
 } // namespace
 
@@ -124,35 +135,32 @@ void AutomaticRulesPage::switchByPriority() {
 // ---- Scene list ----
 
 SceneListPage::SceneListPage(AppModel& model, QObject* parent)
-    : SettingsPageObject(model,
-                         {ModelField::preferences, ModelField::devices, ModelField::applyingSceneID,
-                          ModelField::activeSceneID, ModelField::activeSceneReference, ModelField::soloAppID,
-                          ModelField::systemVolume, ModelField::systemMuted, ModelField::inputVolume,
-                          ModelField::inputMuted, ModelField::outputID, ModelField::inputID},
-                         parent),
-      state_(SceneListState::of(model)) {
+    : SettingsPageObject(model, kSceneFields, parent), state_(SceneListState::of(model)) {
     using Card = SceneCardState;
     cards_ = std::make_unique<KeyedListModel<Card>>(
-        [](const Card& c) { return qs(c.id); },
+        [](const Card& c) { return qmlText(c.id); },
         std::vector<KeyedListModel<Card>::Role>{
-            {"sceneID", [](const Card& c) { return QVariant(qs(c.id)); }},
-            {"name", [](const Card& c) { return QVariant(qs(c.name)); }},
-            {"stateLine", [](const Card& c) { return QVariant(qs(c.stateLine.value_or(std::string()))); }},
-            {"outputDevice", [](const Card& c) { return QVariant(qs(c.summary.output.device)); }},
-            {"outputValue", [](const Card& c) { return QVariant(qs(c.summary.output.value)); }},
-            {"inputDevice", [](const Card& c) { return QVariant(qs(c.summary.input.device)); }},
-            {"inputValue", [](const Card& c) { return QVariant(qs(c.summary.input.value)); }},
-            {"settingsText", [](const Card& c) { return QVariant(qs(c.summary.settings)); }},
-            {"multiOutputText", [](const Card& c) { return QVariant(qs(c.summary.multiOutput)); }},
+            {"sceneID", [](const Card& c) { return QVariant(qmlText(c.id)); }},
+            {"name", [](const Card& c) { return QVariant(qmlText(c.name)); }},
+            {"stateLine",
+             [](const Card& c) { return QVariant(qmlText(c.stateLine.value_or(std::string()))); }},
+            {"outputDevice", [](const Card& c) { return QVariant(qmlText(c.summary.output.device)); }},
+            {"outputValue", [](const Card& c) { return QVariant(qmlText(c.summary.output.value)); }},
+            {"inputDevice", [](const Card& c) { return QVariant(qmlText(c.summary.input.device)); }},
+            {"inputValue", [](const Card& c) { return QVariant(qmlText(c.summary.input.value)); }},
+            {"settingsText", [](const Card& c) { return QVariant(qmlText(c.summary.settings)); }},
+            {"multiOutputText", [](const Card& c) { return QVariant(qmlText(c.summary.multiOutput)); }},
             {"applying", [](const Card& c) { return QVariant(c.apply.applying); }},
             {"applyTitle", [](const Card& c) { return QVariant(qmlText(c.apply.title)); }},
             {"applyEnabled", [](const Card& c) { return QVariant(c.apply.enabled); }},
             {"canMoveUp", [](const Card& c) { return QVariant(c.canMoveUp); }},
             {"canMoveDown", [](const Card& c) { return QVariant(c.canMoveDown); }},
-            {"detailAccessibleName", [](const Card& c) { return QVariant(qs(c.detailAccessibleName())); }},
-            {"moveUpAccessibleName", [](const Card& c) { return QVariant(qs(c.moveUpAccessibleName())); }},
+            {"detailAccessibleName",
+             [](const Card& c) { return QVariant(qmlText(c.detailAccessibleName())); }},
+            {"moveUpAccessibleName",
+             [](const Card& c) { return QVariant(qmlText(c.moveUpAccessibleName())); }},
             {"moveDownAccessibleName",
-             [](const Card& c) { return QVariant(qs(c.moveDownAccessibleName())); }},
+             [](const Card& c) { return QVariant(qmlText(c.moveDownAccessibleName())); }},
         },
         this);
     showRows(*cards_, state_.cards);
@@ -184,7 +192,7 @@ void SceneListPage::move(const QString& sceneID, int offset) {
 
 QString SceneListPage::duplicate(const QString& sceneID) {
     const std::optional<AudioScene> copy = model().duplicateScene(sceneID.toStdString());
-    return copy ? qs(copy->id) : QString();
+    return copy ? qmlText(copy->id) : QString();
 }
 
 void SceneListPage::apply(const QString& sceneID) {
@@ -198,20 +206,15 @@ void SceneListPage::stopApplying() {
 // ---- Scene detail ----
 
 SceneDetailPage::SceneDetailPage(AppModel& model, const QString& sceneID, QObject* parent)
-    : SettingsPageObject(model,
-                         {ModelField::preferences, ModelField::devices, ModelField::applyingSceneID,
-                          ModelField::activeSceneID, ModelField::activeSceneReference, ModelField::soloAppID,
-                          ModelField::systemVolume, ModelField::systemMuted, ModelField::inputVolume,
-                          ModelField::inputMuted, ModelField::outputID, ModelField::inputID},
-                         parent),
-      sceneID_(sceneID), state_(SceneDetailState::of(model, sceneID.toStdString())) {
+    : SettingsPageObject(model, kSceneFields, parent), sceneID_(sceneID),
+      state_(SceneDetailState::of(model, sceneID.toStdString())) {
     using Line = SceneMultiOutputLine;
     multiOutput_ = std::make_unique<KeyedListModel<Line>>(
-        [](const Line& l) { return qs(l.id); },
+        [](const Line& l) { return qmlText(l.id); },
         std::vector<KeyedListModel<Line>::Role>{
-            {"deviceID", [](const Line& l) { return QVariant(qs(l.id)); }},
-            {"name", [](const Line& l) { return QVariant(qs(l.name)); }},
-            {"help", [](const Line& l) { return QVariant(qs(l.help)); }},
+            {"deviceID", [](const Line& l) { return QVariant(qmlText(l.id)); }},
+            {"name", [](const Line& l) { return QVariant(qmlText(l.name)); }},
+            {"help", [](const Line& l) { return QVariant(qmlText(l.help)); }},
             {"offline", [](const Line& l) { return QVariant(l.offline); }},
             {"level", [](const Line& l) { return QVariant(double(l.level)); }},
         },
@@ -250,8 +253,9 @@ void SceneDetailPage::setFieldText(const QString& text) {
 
 QStringList SceneDetailPage::summary() const {
     const SceneSummaryText& s = state_.summary;
-    return {qmlText(s.output.label), qs(s.output.device), qs(s.output.value), qmlText(s.input.label),
-            qs(s.input.device),      qs(s.input.value),   qs(s.settings),     qs(s.multiOutput)};
+    return {qmlText(s.output.label), qmlText(s.output.device), qmlText(s.output.value),
+            qmlText(s.input.label),  qmlText(s.input.device),  qmlText(s.input.value),
+            qmlText(s.settings),     qmlText(s.multiOutput)};
 }
 
 void SceneDetailPage::rename() {
@@ -288,7 +292,7 @@ ShortcutsPage::ShortcutsPage(AppModel& model, QObject* parent)
     : SettingsPageObject(model, {ModelField::preferences, ModelField::shortcutErrors}, parent),
       state_(ShortcutRowsState::of(model)) {
     auto display = [](const std::optional<Shortcut>& s) {
-        return QVariant(s ? qs(s->display()) : QString());
+        return QVariant(s ? qmlText(s->display()) : QString());
     };
     using Action = ActionShortcutRow;
     actions_ = std::make_unique<KeyedListModel<Action>>(
@@ -297,15 +301,16 @@ ShortcutsPage::ShortcutsPage(AppModel& model, QObject* parent)
             {"action", [](const Action& a) { return QVariant(qmlText(rawValue(a.action))); }},
             {"title", [](const Action& a) { return QVariant(qmlText(a.title())); }},
             {"shortcut", [display](const Action& a) { return display(a.shortcut); }},
-            {"clearAccessibleName", [](const Action& a) { return QVariant(qs(a.clearAccessibleName())); }},
+            {"clearAccessibleName",
+             [](const Action& a) { return QVariant(qmlText(a.clearAccessibleName())); }},
         },
         this);
     using Scene = SceneShortcutRowState;
     scenes_ = std::make_unique<KeyedListModel<Scene>>(
-        [](const Scene& s) { return qs(s.sceneID); },
+        [](const Scene& s) { return qmlText(s.sceneID); },
         std::vector<KeyedListModel<Scene>::Role>{
-            {"sceneID", [](const Scene& s) { return QVariant(qs(s.sceneID)); }},
-            {"name", [](const Scene& s) { return QVariant(qs(s.name)); }},
+            {"sceneID", [](const Scene& s) { return QVariant(qmlText(s.sceneID)); }},
+            {"name", [](const Scene& s) { return QVariant(qmlText(s.name)); }},
             {"shortcut", [display](const Scene& s) { return display(s.shortcut); }},
         },
         this);
@@ -326,7 +331,7 @@ KeyedListModelBase* ShortcutsPage::scenes() const {
 QStringList ShortcutsPage::errors() const {
     QStringList out;
     for (const std::string& error : state_.errors)
-        out << qs(error);
+        out << qmlText(error);
     return out;
 }
 
