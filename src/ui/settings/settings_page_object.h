@@ -6,12 +6,12 @@
 
 #include "model/app_model.h"
 #include "ui/bridge/keyed_list_model.h"
+#include "ui/settings/settings_qml_text.h"
 
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <cstdint>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -54,11 +54,6 @@ class SettingsPageObject : public QObject {
     bool pending_ = false;
     std::uint64_t appliedTurns_ = 0;
 };
-
-// A text for QML.
-inline QString qmlText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Shows a page's list at once: a page reloads on its own Qt turn, outside every handler, so the rows need not
 // wait for another one.
