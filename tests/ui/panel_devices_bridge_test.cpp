@@ -171,6 +171,21 @@ TEST_F(PanelDevicesBridgeTest, TheFaderWritesOnlyToTheDeviceItWasShownFor) {
     EXPECT_EQ(rowIDs(output()), QStringList{"audio:BuiltInSpeakers"});
 }
 
+TEST_F(PanelDevicesBridgeTest, ANewDeviceUnderTheSameObjectIDGetsANewFader) {
+    startMixer();
+    const auto [id, uid] = faderDevice(output());
+    const int inserted = output().fader()->counts().inserted;
+    std::vector<AudioDevice> devices = model->devices.get();
+    for (AudioDevice& d : devices)
+        if (d.id == id) d.uid = "Replacement";
+    model->devices = devices;
+    settle();
+    EXPECT_EQ(faderDevice(output()), std::make_pair(id, QString("Replacement")));
+    EXPECT_EQ(output().fader()->counts().inserted, inserted + 1) << "a new fader, which ends a drag";
+    output().setVolume(id, uid, 0.9);
+    EXPECT_FLOAT_EQ(hardwareVolume("Replacement"), 0.5f) << "the old fader's moves write nothing";
+}
+
 TEST_F(PanelDevicesBridgeTest, TheInputFaderSetsTheMicrophoneOnly) {
     startMixer();
     const auto [id, uid] = faderDevice(input());
