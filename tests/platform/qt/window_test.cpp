@@ -1,5 +1,6 @@
 // The window wrapper: close requests the owner answers, content dropped on the next turn, minimum content
 // size, centring on the first show only, the rounded outline without a compositor, and the key path's Esc.
+#include "platform/qt/application.h"
 #include "platform/qt/key_path_window.h"
 #include "platform/qt/screens.h"
 #include "platform/qt/window.h"
@@ -16,6 +17,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -179,6 +181,11 @@ TEST_F(WindowWrapperTest, ACentredOnceWindowIsCentredOnItsFirstShowAndThenKeepsI
     window.orderOut();
     window.orderFront();
     EXPECT_EQ(window.frame(), QRectF(20, 60, 770, 650));
+    // Dragged by the user (the window server moves it, not the owner): kept too.
+    window.quickWindow().setPosition(300, 200);
+    window.orderOut();
+    window.orderFront();
+    EXPECT_EQ(window.frame(), QRectF(300, 200, 770, 650));
 
     // A frame set before the first show (one restored from an earlier run) wins over the centring.
     Window restored(nullptr, false);
@@ -225,7 +232,10 @@ TEST_F(WindowWrapperTest, AnAutosavedFrameIsKeptAcrossARestartAndWinsOverCentrin
     }
     // What cannot be a frame on a screen of ours is ignored, and replaced by the frame in force.
     for (const char* stored : {"", "40 60 800", "40 60 800 600 1", "40 60 0 600", "40 60 -5 600", "a b c d",
-                               "nan 60 800 600", "1e999 60 800 600", "40,60,800,600", "9000 9000 800 600"}) {
+                               "nan 60 800 600", "1e999 60 800 600", "40,60,800,600", "9000 9000 800 600",
+                               // Centred on the screen or overlapping it, but larger than every screen.
+                               "-1e300 -1e300 2e300 2e300", "0 0 1e9 1e9", "-4000000000 0 8000000000 600",
+                               "0 0 1441 600", "0 0 800 901"}) {
         SCOPED_TRACE(stored);
         platform::UserDefaults::standard().setString(stored, key);
         Window window(nullptr, false);
@@ -237,6 +247,36 @@ TEST_F(WindowWrapperTest, AnAutosavedFrameIsKeptAcrossARestartAndWinsOverCentrin
         EXPECT_EQ(platform::UserDefaults::standard().stringForKey(key), "335 137 770 650");
     }
     platform::UserDefaults::setStandard(previousDefaults);
+}
+
+// Qt closes every window before it quits, and one refused close would cancel the quit: the owner is not
+// asked while the application quits.
+TEST_F(WindowWrapperTest, AQuitClosesAWindowWhoseOwnerRefusesCloses) {
+    Window window(nullptr, false);
+    window.setFrame(QRectF(100, 100, 300, 200));
+    int asked = 0;
+    window.onCloseRequest = [&] {
+        ++asked;
+        return CloseAnswer::refuse;
+    };
+    window.orderFront();
+    bool visibleAfterQuit = true;
+    QTimer::singleShot(0, [&] {
+        QCoreApplication::quit();
+        visibleAfterQuit = window.isVisible();
+        // Out of the loop whether or not the quit went through.
+        QCoreApplication::exit(0);
+    });
+    QCoreApplication::exec();
+    // The loop's end ran the termination handling; later tests start afresh.
+    platform::qt::Application::shared().resetTermination();
+    EXPECT_FALSE(visibleAfterQuit);
+    EXPECT_EQ(asked, 0);
+    // After the quit the owner answers again.
+    support::processQtEvents();
+    window.orderFront();
+    EXPECT_FALSE(window.performClose());
+    EXPECT_EQ(asked, 1);
 }
 
 // On X without a compositor the window is masked (tests/shell's shaped-window test on xvfb); offscreen
