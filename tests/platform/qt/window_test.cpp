@@ -181,11 +181,15 @@ TEST_F(WindowWrapperTest, ACentredOnceWindowIsCentredOnItsFirstShowAndThenKeepsI
     window.orderOut();
     window.orderFront();
     EXPECT_EQ(window.frame(), QRectF(20, 60, 770, 650));
-    // Dragged by the user (the window server moves it, not the owner): kept too.
-    window.quickWindow().setPosition(300, 200);
-    window.orderOut();
-    window.orderFront();
-    EXPECT_EQ(window.frame(), QRectF(300, 200, 770, 650));
+    // Dragged by the user right after the first show (the window server moves it, not the owner): kept too.
+    Window dragged(nullptr, false);
+    dragged.setFrame(QRectF(0, 0, 770, 650));
+    dragged.setCentredOnce();
+    dragged.orderFront();
+    dragged.quickWindow().setPosition(300, 200);
+    dragged.orderOut();
+    dragged.orderFront();
+    EXPECT_EQ(dragged.frame(), QRectF(300, 200, 770, 650));
 
     // A frame set before the first show (one restored from an earlier run) wins over the centring.
     Window restored(nullptr, false);
