@@ -2,6 +2,7 @@
 // and leaves with the pointer; toggles speak their value; the borderless and link buttons hover, press,
 // click and speak like the others; a platform image that names a symbol draws that symbol.
 #include "look_fixture.h"
+#include "support/temporary_folder.h"
 #include "ui/look/appearance_palette.h"
 #include "ui/look/hover_help.h"
 #include "ui/look/panel_symbol.h"
@@ -301,6 +302,30 @@ TEST_F(HelpTest, AnImageThatNamesASymbolDrawsThatSymbol) {
         for (int x = 0; x < picture.width(); ++x)
             ink += sameColor(picture.pixelColor(x, y), symbol->color(), 20);
     EXPECT_GT(ink, 20);
+}
+
+// A picture's path is a file's name, not a URL: "#", "?", "%" and spaces in it are part of the name.
+TEST_F(HelpTest, APictureDrawsFromAnyFileNameAndWithoutAPathTheSymbolAgain) {
+    support::TemporaryFolder pictures("look-image");
+    QQuickItem* image = item("appSymbol");
+    QQuickItem* picture = support::findItem(image, "panelImagePicture");
+    ASSERT_NE(picture, nullptr);
+    for (const char* name : {"icon.png", "C# 工作室.png", "100% ?.png", "a#b?c%41.png"}) {
+        SCOPED_TRACE(name);
+        const QString path = QString::fromStdString((pictures.path() / name).string());
+        QImage red(8, 8, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        ASSERT_TRUE(red.save(path, "PNG"));
+        image->setProperty("path", path);
+        settle();
+        EXPECT_EQ(picture->property("status").toInt(), 1) << "Image.Ready";
+        EXPECT_TRUE(picture->isVisible());
+        EXPECT_TRUE(sameColor(pixel(scene->grab(image), {12, 12}), Qt::red, 3));
+    }
+    image->setProperty("path", QString());
+    settle();
+    EXPECT_FALSE(picture->isVisible());
+    EXPECT_TRUE(support::findItem(image, "panelImageSymbol")->isVisible());
 }
 
 } // namespace
