@@ -310,6 +310,8 @@ TEST_F(HelpTest, APictureDrawsFromAnyFileNameAndWithoutAPathTheSymbolAgain) {
     QQuickItem* image = item("appSymbol");
     QQuickItem* picture = support::findItem(image, "panelImagePicture");
     ASSERT_NE(picture, nullptr);
+    // Qt keeps released pictures for the life of the process, which the leak check would count.
+    picture->setProperty("cache", false);
     for (const char* name : {"icon.png", "C# 工作室.png", "100% ?.png", "a#b?c%41.png"}) {
         SCOPED_TRACE(name);
         const QString path = QString::fromStdString((pictures.path() / name).string());
