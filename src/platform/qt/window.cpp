@@ -218,7 +218,8 @@ void Window::setFrameAutosaveName(const std::string& name) {
 }
 
 void Window::saveFrame() {
-    if (autosaveName_.empty()) return;
+    // Until its centring the frame is not yet the window's: the next run would restore it over the centring.
+    if (autosaveName_.empty() || centreOnShow_) return;
     UserDefaults& defaults = UserDefaults::standard();
     const std::string key = autosaveKey(autosaveName_);
     const std::string text = formatFrame(frame());

@@ -224,6 +224,25 @@ TEST_F(WindowWrapperTest, AnAutosavedFrameIsKeptAcrossARestartAndWinsOverCentrin
         first.setFrame(QRectF(40, 60, 800, 600));
         EXPECT_EQ(platform::UserDefaults::standard().stringForKey(key), "40 60 800 600");
     }
+    // A run that made the window but never showed it keeps no frame of its own: the next run still centres.
+    {
+        platform::UserDefaults::setStandard(platform::FileUserDefaults::inFolder(folder.path()));
+        platform::UserDefaults::standard().setString("", key);
+        Window unshown(nullptr, false);
+        unshown.setFrame(QRectF(0, 0, 770, 650));
+        unshown.setCentredOnce();
+        unshown.setFrameAutosaveName("Olvent.Settings");
+        unshown.setMinimumContentSize(QSizeF(780, 650));
+        EXPECT_EQ(platform::UserDefaults::standard().stringForKey(key), "");
+        platform::UserDefaults::setStandard(platform::FileUserDefaults::inFolder(folder.path()));
+        Window next(nullptr, false);
+        next.setFrame(QRectF(0, 0, 770, 650));
+        next.setCentredOnce();
+        next.setFrameAutosaveName("Olvent.Settings");
+        next.orderFront();
+        EXPECT_EQ(next.frame(), QRectF(335, 137, 770, 650));
+        next.setFrame(QRectF(40, 60, 800, 600));
+    }
     // The next run reads the file afresh.
     platform::UserDefaults::setStandard(platform::FileUserDefaults::inFolder(folder.path()));
     {
