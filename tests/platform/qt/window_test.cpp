@@ -212,46 +212,42 @@ TEST_F(WindowWrapperTest, AnAutosavedFrameIsKeptAcrossARestartAndWinsOverCentrin
     const auto previousDefaults =
         platform::UserDefaults::setStandard(platform::FileUserDefaults::inFolder(folder.path()));
     const std::string key = "NSWindow Frame Olvent.Settings";
+    // The settings window as its controller makes it: centred once, its frame kept under its name.
+    const auto settingsWindow = [] {
+        auto window = std::make_unique<Window>(nullptr, false);
+        window->setFrame(QRectF(0, 0, 770, 650));
+        window->setCentredOnce();
+        window->setFrameAutosaveName("Olvent.Settings");
+        return window;
+    };
     {
-        Window first(nullptr, false);
-        first.setFrame(QRectF(0, 0, 770, 650));
-        first.setCentredOnce();
-        first.setFrameAutosaveName("Olvent.Settings");
+        const auto first = settingsWindow();
         // Nothing kept yet: centred at the first show, and that frame is what is kept.
-        first.orderFront();
-        EXPECT_EQ(first.frame(), QRectF(335, 137, 770, 650));
+        first->orderFront();
+        EXPECT_EQ(first->frame(), QRectF(335, 137, 770, 650));
         EXPECT_EQ(platform::UserDefaults::standard().stringForKey(key), "335 137 770 650");
-        first.setFrame(QRectF(40, 60, 800, 600));
+        first->setFrame(QRectF(40, 60, 800, 600));
         EXPECT_EQ(platform::UserDefaults::standard().stringForKey(key), "40 60 800 600");
     }
     // A run that made the window but never showed it keeps no frame of its own: the next run still centres.
     {
         platform::UserDefaults::setStandard(platform::FileUserDefaults::inFolder(folder.path()));
         platform::UserDefaults::standard().setString("", key);
-        Window unshown(nullptr, false);
-        unshown.setFrame(QRectF(0, 0, 770, 650));
-        unshown.setCentredOnce();
-        unshown.setFrameAutosaveName("Olvent.Settings");
-        unshown.setMinimumContentSize(QSizeF(780, 650));
+        const auto unshown = settingsWindow();
+        unshown->setMinimumContentSize(QSizeF(780, 650));
         EXPECT_EQ(platform::UserDefaults::standard().stringForKey(key), "");
         platform::UserDefaults::setStandard(platform::FileUserDefaults::inFolder(folder.path()));
-        Window next(nullptr, false);
-        next.setFrame(QRectF(0, 0, 770, 650));
-        next.setCentredOnce();
-        next.setFrameAutosaveName("Olvent.Settings");
-        next.orderFront();
-        EXPECT_EQ(next.frame(), QRectF(335, 137, 770, 650));
-        next.setFrame(QRectF(40, 60, 800, 600));
+        const auto next = settingsWindow();
+        next->orderFront();
+        EXPECT_EQ(next->frame(), QRectF(335, 137, 770, 650));
+        next->setFrame(QRectF(40, 60, 800, 600));
     }
     // The next run reads the file afresh.
     platform::UserDefaults::setStandard(platform::FileUserDefaults::inFolder(folder.path()));
     {
-        Window second(nullptr, false);
-        second.setFrame(QRectF(0, 0, 770, 650));
-        second.setCentredOnce();
-        second.setFrameAutosaveName("Olvent.Settings");
-        second.orderFront();
-        EXPECT_EQ(second.frame(), QRectF(40, 60, 800, 600));
+        const auto second = settingsWindow();
+        second->orderFront();
+        EXPECT_EQ(second->frame(), QRectF(40, 60, 800, 600));
     }
     // What cannot be a frame on a screen of ours is ignored, and replaced by the frame in force.
     for (const char* stored : {"", "40 60 800", "40 60 800 600 1", "40 60 0 600", "40 60 -5 600", "a b c d",
@@ -261,12 +257,9 @@ TEST_F(WindowWrapperTest, AnAutosavedFrameIsKeptAcrossARestartAndWinsOverCentrin
                                "0 0 1441 600", "0 0 800 901"}) {
         SCOPED_TRACE(stored);
         platform::UserDefaults::standard().setString(stored, key);
-        Window window(nullptr, false);
-        window.setFrame(QRectF(0, 0, 770, 650));
-        window.setCentredOnce();
-        window.setFrameAutosaveName("Olvent.Settings");
-        window.orderFront();
-        EXPECT_EQ(window.frame(), QRectF(335, 137, 770, 650));
+        const auto window = settingsWindow();
+        window->orderFront();
+        EXPECT_EQ(window->frame(), QRectF(335, 137, 770, 650));
         EXPECT_EQ(platform::UserDefaults::standard().stringForKey(key), "335 137 770 650");
     }
     platform::UserDefaults::setStandard(previousDefaults);
