@@ -117,17 +117,15 @@ EqualizerEditorState EqualizerEditorBridge::current() const {
     return EqualizerEditorState::make(*model_, deviceID_, detailed_);
 }
 
-void EqualizerEditorBridge::readRate() {
+double EqualizerEditorBridge::readRate() {
     // Only the detailed layout shows what depends on the rate.
     if (!model_ || !detailed_) {
-        sampleRate_ = EqualizerSampleRate::fallback;
         listenToRate(std::nullopt);
-        return;
+        return EqualizerSampleRate::fallback;
     }
-    const auto device = EqualizerSampleRate::device(*model_, deviceID_);
-    listenToRate(device);
+    listenToRate(EqualizerSampleRate::device(*model_, deviceID_));
     ++rateReads_;
-    sampleRate_ = EqualizerSampleRate::read(*model_, deviceID_);
+    return EqualizerSampleRate::read(*model_, deviceID_);
 }
 
 void EqualizerEditorBridge::listenToRate(std::optional<AudioObjectID> device) {
@@ -150,13 +148,13 @@ void EqualizerEditorBridge::listenToRate(std::optional<AudioObjectID> device) {
 void EqualizerEditorBridge::update() {
     if (!complete_) return;
     EqualizerEditorState next = current();
-    readRate();
+    const double rate = readRate();
     const AdvancedPreferences advanced = model_ ? model_->effectiveAdvanced() : AdvancedPreferences();
     std::vector<EqualizerPreset> menu = EqualizerPresets::list(next.eq, advanced);
     std::vector<EqualizerPreset> stored = advanced.equalizerPresets.value_or(std::vector<EqualizerPreset>());
     QList<double> response;
     if (next.detailed)
-        for (double v : EqualizerResponse::make(next.eq, sampleRate_).values)
+        for (double v : EqualizerResponse::make(next.eq, rate).values)
             response.push_back(v);
 
     std::vector<BandRow> bandRows;
@@ -179,6 +177,7 @@ void EqualizerEditorBridge::update() {
     change([&] {
         presetLabel_ = EqualizerPresets::label(menu, next.eq);
         state_ = std::move(next);
+        sampleRate_ = rate;
         response_ = std::move(response);
         menu_ = std::move(menu);
         userPresetCount_ = stored.size();

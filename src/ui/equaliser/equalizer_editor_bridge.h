@@ -201,7 +201,7 @@ class EqualizerEditorBridge : public QObject, public QQmlParserStatus {
     void observe();
     void schedule();
     void update();
-    void readRate();
+    double readRate();
     void listenToRate(std::optional<AudioObjectID> device);
     void change(const std::function<void()>& store);
     void write(const DeviceEQ& value);
