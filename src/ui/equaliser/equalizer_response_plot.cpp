@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
+#include <algorithm>
 
 namespace ui {
 namespace {
@@ -42,8 +43,9 @@ void EqualizerResponsePlot::paint(QPainter* painter) {
 
     QPen grid(toQColor(look.color(ThemeColor::border, in), 0.65), kGridWidth, Qt::SolidLine, Qt::FlatCap,
               Qt::MiterJoin);
-    // Qt counts dash lengths in pen widths.
-    grid.setDashPattern({kGridDash / kGridWidth, kGridDash / kGridWidth});
+    // Qt counts dash lengths in pen widths, and a pen thinner than 1 as 1.
+    const double unit = std::max(kGridWidth, 1.0);
+    grid.setDashPattern({kGridDash / unit, kGridDash / unit});
     painter->setPen(grid);
     for (double f : EqualizerResponse::gridFractions)
         painter->drawLine(QPointF(0, f * h), QPointF(w, f * h));
