@@ -152,10 +152,14 @@ void EqualizerEditorBridge::update() {
     const AdvancedPreferences advanced = model_ ? model_->effectiveAdvanced() : AdvancedPreferences();
     std::vector<EqualizerPreset> menu = EqualizerPresets::list(next.eq, advanced);
     std::vector<EqualizerPreset> stored = advanced.equalizerPresets.value_or(std::vector<EqualizerPreset>());
+    // The graph and the compensation text from one evaluation of the curve.
     QList<double> response;
-    if (next.detailed)
-        for (double v : EqualizerResponse::make(next.eq, rate).values)
-            response.push_back(v);
+    QString compensation;
+    if (next.detailed) {
+        const EqualizerResponse graph = EqualizerResponse::make(next.eq, rate);
+        response = QList<double>(graph.values.begin(), graph.values.end());
+        compensation = text(EqualizerEditorState::headroomText(graph.headroomDB));
+    }
 
     std::vector<BandRow> bandRows;
     const auto centres = next.centres();
@@ -179,6 +183,7 @@ void EqualizerEditorBridge::update() {
         state_ = std::move(next);
         sampleRate_ = rate;
         response_ = std::move(response);
+        compensationText_ = std::move(compensation);
         menu_ = std::move(menu);
         userPresetCount_ = stored.size();
         stored_ = std::move(stored);
@@ -210,10 +215,6 @@ QList<double> EqualizerEditorBridge::gains() const {
     for (float g : state_.gains())
         out.push_back(g);
     return out;
-}
-
-QString EqualizerEditorBridge::compensationText() const {
-    return state_.detailed ? text(state_.compensationText(sampleRate_)) : QString();
 }
 
 void EqualizerEditorBridge::write(const DeviceEQ& value) {

@@ -108,7 +108,7 @@ class EqualizerEditorBridge : public QObject, public QQmlParserStatus {
     QString preampText() const { return QString::fromStdString(state_.preampText()); }
     bool headroom() const { return state_.headroom(); }
     double sampleRate() const { return sampleRate_; }
-    QString compensationText() const;
+    QString compensationText() const { return compensationText_; }
     QList<double> response() const { return response_; }
     bool showsResponse() const { return state_.showsResponse(); }
     bool showsConversionNotice() const { return state_.showsConversionNotice(); }
@@ -219,6 +219,7 @@ class EqualizerEditorBridge : public QObject, public QQmlParserStatus {
     EqualizerEditorState state_{"", false, EqualizerEditorState::fallback()};
     double sampleRate_ = EqualizerSampleRate::fallback;
     QList<double> response_;
+    QString compensationText_;
     std::string presetLabel_;
     std::vector<EqualizerPreset> menu_;
     std::vector<EqualizerPreset> stored_;

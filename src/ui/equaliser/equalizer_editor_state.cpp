@@ -110,8 +110,8 @@ std::optional<double> EqualizerEditorState::parseField(std::string_view text,
     return negative ? -value : value;
 }
 
-std::string EqualizerEditorState::compensationText(double sampleRate) const {
-    return "补偿 \u2212" + unsignedZero("%.1f", eq.compensationDB(sampleRate)) + " dB";
+std::string EqualizerEditorState::headroomText(float compensationDB) {
+    return "补偿 \u2212" + unsignedZero("%.1f", compensationDB) + " dB";
 }
 
 DeviceEQ EqualizerEditorState::withEnabled(bool enabled) const {

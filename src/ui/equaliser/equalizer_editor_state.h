@@ -56,7 +56,11 @@ struct EqualizerEditorState {
     static std::optional<double> parseField(std::string_view text, std::string_view decimalSeparator);
     std::string preampText() const { return signedDBText(preamp()); }
     // "补偿 −0.0 dB" of the compensation at that rate.
-    std::string compensationText(double sampleRate) const;
+    std::string compensationText(double sampleRate) const {
+        return headroomText(eq.compensationDB(sampleRate));
+    }
+    // "补偿 −0.0 dB" of a compensation already computed.
+    static std::string headroomText(float compensationDB);
 
     // What each control writes (the whole setting; fields not named keep their stored values).
     DeviceEQ withEnabled(bool enabled) const;

@@ -26,7 +26,8 @@ EqualizerResponse EqualizerResponse::make(const DeviceEQ& eq, double sampleRate)
     r.enabled = eq.enabled;
     if (eq.isTenBand()) {
         r.pre = eq.normalizedPreamp();
-        r.comp = eq.compensationDB(sampleRate);
+        r.headroomDB = eq.compensationDB(sampleRate);
+        r.comp = r.headroomDB;
     } else {
         const auto gains = eq.normalizedBands();
         r.comp = gains.empty() ? 0.0 : std::max(double(*std::max_element(gains.begin(), gains.end())), 0.0);

@@ -24,6 +24,8 @@ struct EqualizerResponse {
     // the largest band gain (at least 0).
     double pre = 0;
     double comp = 0;
+    // DeviceEQ::compensationDB at the rate: what the compensation text shows (0 in five-band mode).
+    float headroomDB = 0;
     bool enabled = false;
     // dB, each limited to ±24; all 0 while the equaliser is off.
     std::vector<double> values;
