@@ -3,10 +3,10 @@
 #include "model/app_model.h"
 #include "platform/dispatch.h"
 #include "platform/files.h"
+#include "ui/bridge/property_changes.h"
 
 #include <QLocale>
 #include <QMetaObject>
-#include <QMetaProperty>
 #include <QVariant>
 #include <algorithm>
 
@@ -191,21 +191,8 @@ void EqualizerEditorBridge::update() {
 }
 
 void EqualizerEditorBridge::change(const std::function<void()>& store) {
-    const QMetaObject* meta = metaObject();
-    std::vector<std::pair<QMetaProperty, QVariant>> before;
-    for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
-        const QMetaProperty property = meta->property(i);
-        if (property.isConstant() || !property.hasNotifySignal() || property.isWritable()) continue;
-        before.emplace_back(property, property.read(this));
-    }
-    store();
-    bool any = false;
-    for (const auto& [property, value] : before) {
-        if (property.read(this) == value) continue;
-        any = true;
-        property.notifySignal().invoke(this, Qt::DirectConnection);
-    }
-    if (!any) return;
+    // model, deviceID and detailed notify from their setters.
+    if (!notifyChangedProperties(*this, store, false)) return;
     ++appliedTurns_;
     emit turnApplied();
 }
