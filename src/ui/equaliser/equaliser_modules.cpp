@@ -1,6 +1,6 @@
 #include "ui/equaliser/equaliser_modules.h"
 
-#include "ui/look/look_modules.h"
+#include "ui/kit/kit_modules.h"
 
 #include <QtPlugin>
 #include <QtQml/qqmlextensionplugin.h>
@@ -10,7 +10,7 @@ Q_IMPORT_QML_PLUGIN(Brevaly_EqualiserPlugin)
 namespace ui {
 
 void useEqualiserModules(QQmlEngine& engine) {
-    useLookModules(engine);
+    useKitModules(engine);
 }
 
 } // namespace ui

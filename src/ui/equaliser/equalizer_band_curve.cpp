@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
+#include <functional>
 
 namespace ui {
 
@@ -28,6 +29,37 @@ QList<QQuickItem*> EqualizerBandCurve::sliders() const {
 void EqualizerBandCurve::setSliders(const QList<QQuickItem*>& sliders) {
     if (sliders == this->sliders()) return;
     sliders_.assign(sliders.begin(), sliders.end());
+    follow();
+    emit slidersChanged();
+    update();
+}
+
+void EqualizerBandCurve::setSource(QQuickItem* source) {
+    if (source == source_) return;
+    source_ = source;
+    gather();
+    emit sourceChanged();
+}
+
+void EqualizerBandCurve::gather() {
+    for (const auto& c : sourceConnections_)
+        disconnect(c);
+    sourceConnections_.clear();
+    if (!source_) return;
+    std::vector<QPointer<QQuickItem>> found;
+    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        // A column that gains or loses its slider, or a row that gains or loses a column.
+        sourceConnections_.push_back(connect(item, &QQuickItem::childrenChanged, this, [this] { gather(); }));
+        for (QQuickItem* child : item->childItems()) {
+            if (qobject_cast<EqualizerBandSlider*>(child))
+                found.emplace_back(child);
+            else
+                walk(child);
+        }
+    };
+    walk(source_.data());
+    if (found == sliders_) return;
+    sliders_ = std::move(found);
     follow();
     emit slidersChanged();
     update();

@@ -22,6 +22,9 @@ class EqualizerBandCurve : public QQuickPaintedItem {
     QML_ELEMENT
 
     Q_PROPERTY(QList<QQuickItem*> sliders READ sliders WRITE setSliders NOTIFY slidersChanged)
+    // Instead of `sliders`: every band slider under this item (a band row), in item order, gathered again
+    // when its children change.
+    Q_PROPERTY(QQuickItem* source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
 
   public:
@@ -29,6 +32,8 @@ class EqualizerBandCurve : public QQuickPaintedItem {
 
     QList<QQuickItem*> sliders() const;
     void setSliders(const QList<QQuickItem*>& sliders);
+    QQuickItem* source() const { return source_; }
+    void setSource(QQuickItem* source);
     bool active() const { return active_; }
     void setActive(bool active);
 
@@ -39,13 +44,17 @@ class EqualizerBandCurve : public QQuickPaintedItem {
 
   signals:
     void slidersChanged();
+    void sourceChanged();
     void activeChanged();
 
   private:
     void follow();
+    void gather();
 
     std::vector<QPointer<QQuickItem>> sliders_;
     std::vector<QMetaObject::Connection> connections_;
+    std::vector<QMetaObject::Connection> sourceConnections_;
+    QPointer<QQuickItem> source_;
     bool active_ = false;
 };
 

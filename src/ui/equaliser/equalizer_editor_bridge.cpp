@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QMetaObject>
 #include <QVariant>
+#include <QVariantMap>
 #include <algorithm>
 
 namespace ui {
@@ -161,20 +162,13 @@ void EqualizerEditorBridge::update() {
         compensation = text(EqualizerEditorState::headroomText(graph.headroomDB));
     }
 
-    std::vector<BandRow> bandRows;
-    const auto centres = next.centres();
-    const auto gains = next.gains();
-    const std::string separator = decimalSeparator();
-    for (std::size_t i = 0; i < centres.size(); ++i)
-        bandRows.push_back({static_cast<int>(i), centres[i], gains[i],
-                            text(EqualizerEditorState::fieldText(gains[i], separator))});
     const auto rows = [](const std::vector<EqualizerPreset>& list) {
         std::vector<PresetRow> out;
         for (const EqualizerPreset& p : list)
             out.push_back({p.id, p.name});
         return out;
     };
-    bands_->setRows(std::move(bandRows));
+    bands_->setRows(bandRows(next));
     presets_->setRows(rows(menu));
     userPresets_->setRows(rows(stored));
 
@@ -204,6 +198,28 @@ QList<double> EqualizerEditorBridge::gains() const {
     return out;
 }
 
+std::vector<EqualizerEditorBridge::BandRow>
+EqualizerEditorBridge::bandRows(const EqualizerEditorState& state) const {
+    std::vector<BandRow> rows;
+    const auto centres = state.centres();
+    const auto gains = state.gains();
+    const std::string separator = decimalSeparator();
+    for (std::size_t i = 0; i < centres.size(); ++i) {
+        const auto revision = fieldRevisions_.find(centres[i]);
+        rows.push_back({static_cast<int>(i), centres[i], gains[i],
+                        text(EqualizerEditorState::fieldText(gains[i], separator)),
+                        revision == fieldRevisions_.end() ? 0 : revision->second});
+    }
+    return rows;
+}
+
+QVariantList EqualizerEditorBridge::menuItems(const std::vector<EqualizerPreset>& presets) {
+    QVariantList items;
+    for (const EqualizerPreset& p : presets)
+        items.push_back(QVariantMap{{"text", text(p.name)}, {"value", text(p.id)}});
+    return items;
+}
+
 void EqualizerEditorBridge::write(const DeviceEQ& value) {
     if (model_) model_->setEQ(deviceID_, value);
 }
@@ -227,8 +243,13 @@ void EqualizerEditorBridge::commitField(int band, const QString& entry) {
     if (next) write(*next);
     // A refused entry, or one that leaves the gain as it was, brings no model turn that would show the
     // stored value again: show it at once.
-    if (!next || next->normalizedBands() == now.gains())
+    if (!next || next->normalizedBands() == now.gains()) {
+        // The row's new revision re-evaluates the field's text binding at once; delegates stay.
+        ++fieldRevisions_[now.centres()[index]];
+        bands_->setRows(bandRows(now));
+        bands_->applyNow();
         emit fieldRestored(band, text(EqualizerEditorState::fieldText(now.gains()[index], separator)));
+    }
 }
 
 void EqualizerEditorBridge::resetBand(int band) {

@@ -19,9 +19,11 @@
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,7 +44,8 @@ class EqualizerEditorBridge : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool enabled READ enabled NOTIFY enabledChanged)
     Q_PROPERTY(bool tenBand READ tenBand NOTIFY tenBandChanged)
     // One row per band of the mode, keyed by its centre frequency. Roles: index, frequency, label, gain,
-    // fieldText, sliderLabel, fieldAccessibleName.
+    // fieldText, fieldRevision (raised when a field shows the stored text again), sliderLabel,
+    // fieldAccessibleName.
     Q_PROPERTY(ui::KeyedListModelBase* bands READ bands CONSTANT)
     // The shown gains, in band order (what the band curve passes through).
     Q_PROPERTY(QList<double> gains READ gains NOTIFY gainsChanged)
@@ -68,6 +71,9 @@ class EqualizerEditorBridge : public QObject, public QQmlParserStatus {
     Q_PROPERTY(ui::KeyedListModelBase* presets READ presets CONSTANT)
     Q_PROPERTY(ui::KeyedListModelBase* userPresets READ userPresets CONSTANT)
     Q_PROPERTY(bool hasUserPresets READ hasUserPresets NOTIFY hasUserPresetsChanged)
+    // The same lists as PanelMenu rows ({text, value: the preset id}).
+    Q_PROPERTY(QVariantList presetMenuItems READ presetMenuItems NOTIFY presetMenuItemsChanged)
+    Q_PROPERTY(QVariantList userPresetMenuItems READ userPresetMenuItems NOTIFY userPresetMenuItemsChanged)
 
     // The local states of this editor.
     Q_PROPERTY(bool confirmsConversion READ confirmsConversion NOTIFY confirmsConversionChanged)
@@ -84,6 +90,7 @@ class EqualizerEditorBridge : public QObject, public QQmlParserStatus {
         double frequency = 0;
         float gain = 0;
         QString fieldText;
+        int fieldRevision = 0; // raised when a field must show its text again
     };
     struct PresetRow {
         std::string id, name;
@@ -120,6 +127,8 @@ class EqualizerEditorBridge : public QObject, public QQmlParserStatus {
     KeyedListModelBase* presets() const { return presets_; }
     KeyedListModelBase* userPresets() const { return userPresets_; }
     bool hasUserPresets() const { return userPresetCount_ > 0; }
+    QVariantList presetMenuItems() const { return menuItems(menu_); }
+    QVariantList userPresetMenuItems() const { return menuItems(stored_); }
     bool confirmsConversion() const { return confirmsConversion_; }
     QString presetName() const { return QString::fromStdString(editing_.presetName); }
     QString editingPresetID() const { return QString::fromStdString(editing_.editingPresetID.value_or("")); }
@@ -185,6 +194,8 @@ class EqualizerEditorBridge : public QObject, public QQmlParserStatus {
     void showsPresetControlsChanged();
     void presetLabelChanged();
     void hasUserPresetsChanged();
+    void presetMenuItemsChanged();
+    void userPresetMenuItemsChanged();
     void confirmsConversionChanged();
     void presetNameChanged();
     void editingPresetIDChanged();
@@ -207,6 +218,8 @@ class EqualizerEditorBridge : public QObject, public QQmlParserStatus {
     void write(const DeviceEQ& value);
     void commitAdvanced(const std::optional<AdvancedPreferences>& advanced);
     EqualizerEditorState current() const;
+    std::vector<BandRow> bandRows(const EqualizerEditorState& state) const;
+    static QVariantList menuItems(const std::vector<EqualizerPreset>& presets);
 
     QPointer<AppModelBridge> bridge_;
     AppModel* model_ = nullptr;
@@ -226,6 +239,7 @@ class EqualizerEditorBridge : public QObject, public QQmlParserStatus {
     std::size_t userPresetCount_ = 0;
     bool confirmsConversion_ = false;
     PresetEditing editing_;
+    std::map<double, int> fieldRevisions_; // by centre frequency
 
     KeyedListModel<BandRow>* bands_ = nullptr;
     KeyedListModel<PresetRow>* presets_ = nullptr;
