@@ -163,6 +163,11 @@ TEST_F(EqualiserBridgeTest, ARefusedOrUnchangedFieldEntryShowsTheStoredValueAtOn
     EXPECT_EQ(calls([&] { e.commitField(1, "-40"); }), 1);
     EXPECT_EQ(stored(kSpeakers).bands[1], -12.0f);
     EXPECT_EQ(calls([&] { e.commitField(12, "1"); }), 0);
+    // Leaving a field unedited commits the text it shows: nothing, so a stored 3.33 stays.
+    EXPECT_EQ(calls([&] { e.commitField(3, "3.33"); }), 1);
+    settle();
+    EXPECT_EQ(calls([&] { e.commitField(3, "3.3"); }), 0);
+    EXPECT_EQ(stored(kSpeakers).bands[3], 3.33f);
 }
 
 TEST_F(EqualiserBridgeTest, TheConversionAlertConvertsOnlyWhenConfirmedAndRevertRestores) {

@@ -38,6 +38,7 @@ EqualizerEditorBridge::EqualizerEditorBridge(QObject* parent) : QObject(parent) 
              [](const BandRow& r) { return QVariant(text(EqualizerEditorState::bandLabel(r.frequency))); }},
             {"gain", [](const BandRow& r) { return QVariant(double(r.gain)); }},
             {"fieldText", [](const BandRow& r) { return QVariant(r.fieldText); }},
+            {"fieldRevision", [](const BandRow& r) { return QVariant(r.fieldRevision); }},
             {"sliderLabel",
              [](const BandRow& r) { return QVariant(text(EqualizerEditorState::sliderLabel(r.frequency))); }},
             {"fieldAccessibleName",
@@ -238,6 +239,9 @@ void EqualizerEditorBridge::commitField(int band, const QString& entry) {
     if (band < 0 || static_cast<std::size_t>(band) >= now.centres().size()) return;
     const auto index = static_cast<std::size_t>(band);
     const std::string separator = decimalSeparator();
+    // Leaving a field that was not edited commits its own text: the shown one-digit value is no entry (it
+    // would round a stored 3.33 to 3.3).
+    if (entry == text(EqualizerEditorState::fieldText(now.gains()[index], separator))) return;
     const auto number = EqualizerEditorState::parseField(entry.toStdString(), separator);
     const auto next = number ? now.withFieldBand(index, *number) : std::nullopt;
     if (next) write(*next);

@@ -141,8 +141,9 @@ class EqualizerEditorBridge : public QObject, public QQmlParserStatus {
     Q_INVOKABLE void setEnabled(bool enabled);
     // A band slider's value.
     Q_INVOKABLE void setBand(int band, double value);
-    // A band field's entry in the current locale's form. A refused entry, or one that changes nothing,
-    // writes nothing and emits fieldRestored with the stored value's text at once.
+    // A band field's entry in the current locale's form. The text the field shows already (a field left
+    // unedited) is no entry. A refused entry, or one that leaves the gain as it was, shows the stored
+    // value's text again at once (fieldRestored, and the row's fieldRevision).
     Q_INVOKABLE void commitField(int band, const QString& text);
     Q_INVOKABLE void resetBand(int band);
     Q_INVOKABLE void setPreamp(double value);
