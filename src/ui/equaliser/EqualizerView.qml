@@ -453,7 +453,15 @@ PanelCard {
             anchors.fill: parent
         }
 
+        // The alert stands on the window's background, so nothing behind it shows through its card.
+        Rectangle {
+            anchors.fill: alertCard
+            radius: alertCard.radius
+            antialiasing: true
+            color: PanelTheme.background
+        }
         PanelCard {
+            id: alertCard
             anchors.centerIn: parent
             width: Math.min(parent.width - 40, 320)
             height: alertColumn.implicitHeight + 32
