@@ -1,33 +1,16 @@
 // Pictures of the equaliser editor for people to look at (scripts/screenshots collects them): detailed and
 // compact, ten- and five-band, the conversion alert and switched off, light and dark, in two themes. Each
 // picture is checked for its background and for a drawn response curve.
+#include "equaliser_scene.h"
 #include "look_fixture.h"
-#include "ui/equaliser/equaliser_modules.h"
 #include "ui/equaliser/equalizer_editor_bridge.h"
 #include "ui/look/appearance_palette.h"
 
 namespace {
 
 using looktest::LookTest;
-using support::QuickScene;
 
-constexpr const char* kSpeakers = "audio:BuiltInSpeakers";
-
-const QByteArray kScene = R"(
-import QtQuick
-import Brevaly.Bridge
-import Brevaly.Look
-import Brevaly.Equaliser
-Item {
-    id: root
-    required property AppModelBridge model
-    required property bool detailed
-    width: 660; height: 900
-    Rectangle { anchors.fill: parent; color: PanelTheme.background }
-    EqualizerView { objectName: "view"; x: 20; y: 20; width: root.detailed ? 620 : 340; model: root.model
-                    deviceID: "audio:BuiltInSpeakers"; detailed: root.detailed }
-}
-)";
+using equalisertest::kSpeakers;
 
 class EqualiserScreenshotTest : public LookTest {};
 
@@ -56,12 +39,8 @@ TEST_F(EqualiserScreenshotTest, EditorInItsStatesAndLooks) {
             for (const auto& s : states) {
                 model->setEQ(kSpeakers, s.eq);
                 settle();
-                auto scene = QuickScene::fromText(
-                    kScene,
-                    {{"model", QVariant::fromValue<QObject*>(bridge.get())}, {"detailed", s.detailed}},
-                    {660, 900});
+                auto scene = equalisertest::editorScene(*bridge, s.detailed);
                 ASSERT_NE(scene->root(), nullptr);
-                ui::useEqualiserModules(scene->engine());
                 QQuickItem* view = support::findItem(scene->root(), "view");
                 ASSERT_NE(view, nullptr);
                 scene->show();

@@ -2,8 +2,8 @@
 // writes its row of the setting; a refused field entry shows the stored value again at once; the
 // conversion alert writes nothing on "取消" or Escape; presets are chosen from the menu, saved, picked,
 // renamed and deleted through the file; the compact layout's rows and "更多设置".
+#include "equaliser_scene.h"
 #include "look_fixture.h"
-#include "ui/equaliser/equaliser_modules.h"
 #include "ui/equaliser/equalizer_band_slider.h"
 #include "ui/equaliser/equalizer_editor_state.h"
 #include "ui/kit/panel_menu.h"
@@ -18,23 +18,7 @@ namespace {
 using looktest::LookTest;
 using support::QuickScene;
 
-constexpr const char* kSpeakers = "audio:BuiltInSpeakers";
-
-const QByteArray kScene = R"(
-import QtQuick
-import Brevaly.Bridge
-import Brevaly.Look
-import Brevaly.Equaliser
-Item {
-    id: root
-    required property AppModelBridge model
-    required property bool detailed
-    width: 660; height: 1000
-    Rectangle { anchors.fill: parent; color: PanelTheme.background }
-    EqualizerView { objectName: "view"; x: 10; y: 10; width: 620; model: root.model
-                    deviceID: "audio:BuiltInSpeakers"; detailed: root.detailed }
-}
-)";
+using equalisertest::kSpeakers;
 
 class EqualiserViewTest : public LookTest {
   protected:
@@ -46,11 +30,8 @@ class EqualiserViewTest : public LookTest {
     ~EqualiserViewTest() override { scene.reset(); }
 
     void open(bool detailed) {
-        scene = QuickScene::fromText(
-            kScene, {{"model", QVariant::fromValue<QObject*>(bridge.get())}, {"detailed", detailed}},
-            {660, 1000});
+        scene = equalisertest::editorScene(*bridge, detailed);
         ASSERT_NE(scene->root(), nullptr);
-        ui::useEqualiserModules(scene->engine());
         scene->show();
         settle();
     }

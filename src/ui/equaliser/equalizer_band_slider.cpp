@@ -2,13 +2,11 @@
 
 #include "ui/equaliser/band_slider_geometry.h"
 #include "ui/equaliser/equalizer_editor_state.h"
+#include "ui/kit/item_slider_accessible.h"
 #include "ui/look/look_environment.h"
 #include "ui/look/panel_theme_attached.h"
 
 #include <QAccessible>
-#include <QAccessibleActionInterface>
-#include <QAccessibleObject>
-#include <QAccessibleValueInterface>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,60 +21,25 @@ namespace geometry = BandSliderGeometry;
 
 // The band slider as assistive technologies meet it: a slider named by its label, valued "%+.1f dB", with
 // increase and decrease by one step.
-class BandSliderAccessible final : public QAccessibleObject,
-                                   public QAccessibleValueInterface,
-                                   public QAccessibleActionInterface {
+class BandSliderAccessible final : public ItemSliderAccessible {
   public:
-    explicit BandSliderAccessible(EqualizerBandSlider* slider) : QAccessibleObject(slider) {}
+    explicit BandSliderAccessible(EqualizerBandSlider* slider) : ItemSliderAccessible(slider) {}
 
     EqualizerBandSlider* slider() const { return static_cast<EqualizerBandSlider*>(object()); }
-    QWindow* window() const override { return slider()->window(); }
-    QAccessibleInterface* parent() const override {
-        for (QQuickItem* p = slider()->parentItem(); p; p = p->parentItem())
-            if (QAccessibleInterface* i = QAccessible::queryAccessibleInterface(p)) return i;
-        return window() ? QAccessible::queryAccessibleInterface(window()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessible::Role role() const override { return QAccessible::Slider; }
-    QAccessible::State state() const override {
-        QAccessible::State s;
-        s.focusable = slider()->isEnabled();
-        s.focused = slider()->hasActiveFocus();
-        s.disabled = !slider()->isEnabled();
-        s.invisible = !slider()->isVisible();
-        return s;
-    }
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name) return slider()->label();
         if (t == QAccessible::Value || t == QAccessible::Help) return slider()->valueText();
         return {};
     }
-    QRect rect() const override {
-        QQuickWindow* w = slider()->window();
-        if (!w) return {};
-        const QRectF scene = slider()->mapRectToScene(slider()->boundingRect());
-        return QRect(w->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize());
-    }
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
-        if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
-        return QAccessibleObject::interface_cast(type);
-    }
-
     QVariant currentValue() const override { return slider()->shownValue(); }
     void setCurrentValue(const QVariant&) override {} // only steps change it
     QVariant maximumValue() const override { return geometry::limit; }
     QVariant minimumValue() const override { return -geometry::limit; }
     QVariant minimumStepSize() const override { return geometry::step; }
 
-    QStringList actionNames() const override { return {increaseAction(), decreaseAction()}; }
-    void doAction(const QString& name) override {
-        if (name == increaseAction()) slider()->increment();
-        if (name == decreaseAction()) slider()->decrement();
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+  protected:
+    void increase() override { slider()->increment(); }
+    void decrease() override { slider()->decrement(); }
 };
 
 QAccessibleInterface* bandSliderAccessible(const QString&, QObject* object) {
