@@ -42,19 +42,10 @@ class BandSliderAccessible final : public ItemSliderAccessible {
     void decrease() override { slider()->decrement(); }
 };
 
-QAccessibleInterface* bandSliderAccessible(const QString&, QObject* object) {
-    if (auto* slider = qobject_cast<EqualizerBandSlider*>(object)) return new BandSliderAccessible(slider);
-    return nullptr;
-}
-
 } // namespace
 
 EqualizerBandSlider::EqualizerBandSlider(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    static const bool installed = [] {
-        QAccessible::installFactory(bandSliderAccessible);
-        return true;
-    }();
-    (void)installed;
+    installAccessibleFactory<EqualizerBandSlider, BandSliderAccessible>();
     setAntialiasing(true);
     setImplicitSize(28, 128);
     setAcceptedMouseButtons(Qt::LeftButton);

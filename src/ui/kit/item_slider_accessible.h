@@ -38,4 +38,17 @@ class ItemSliderAccessible : public QAccessibleObject,
     virtual void decrease() = 0;
 };
 
+// Installs, once per item type, the factory that gives each `Item` its `Accessible`. Call it from the item's
+// constructor.
+template <class Item, class Accessible> void installAccessibleFactory() {
+    static const bool installed = [] {
+        QAccessible::installFactory([](const QString&, QObject* object) -> QAccessibleInterface* {
+            if (auto* item = qobject_cast<Item*>(object)) return new Accessible(item);
+            return nullptr;
+        });
+        return true;
+    }();
+    (void)installed;
+}
+
 } // namespace ui

@@ -61,19 +61,10 @@ class FaderAccessible final : public ItemSliderAccessible {
     void decrease() override { fader()->decrement(); }
 };
 
-QAccessibleInterface* faderAccessible(const QString&, QObject* object) {
-    if (auto* fader = qobject_cast<NativeVolumeFader*>(object)) return new FaderAccessible(fader);
-    return nullptr;
-}
-
 } // namespace
 
 NativeVolumeFader::NativeVolumeFader(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    static const bool installed = [] {
-        QAccessible::installFactory(faderAccessible);
-        return true;
-    }();
-    (void)installed;
+    installAccessibleFactory<NativeVolumeFader, FaderAccessible>();
     setAntialiasing(true);
     setImplicitSize(150, 28);
     setAcceptedMouseButtons(Qt::LeftButton);
