@@ -6,7 +6,6 @@
 #include "ui/bridge/property_changes.h"
 
 #include <QLocale>
-#include <QMetaObject>
 #include <QVariant>
 #include <QVariantMap>
 #include <algorithm>
@@ -58,7 +57,6 @@ EqualizerEditorBridge::EqualizerEditorBridge(QObject* parent) : QObject(parent) 
 
 EqualizerEditorBridge::~EqualizerEditorBridge() {
     listenToRate(std::nullopt);
-    if (model_) model_->removeObserver(observer_);
 }
 
 void EqualizerEditorBridge::componentComplete() {
@@ -68,10 +66,13 @@ void EqualizerEditorBridge::componentComplete() {
 
 void EqualizerEditorBridge::setModel(AppModelBridge* bridge) {
     if (bridge == bridge_) return;
-    if (model_) model_->removeObserver(observer_);
+    turns_.reset();
     bridge_ = bridge;
     model_ = bridge ? &bridge->model() : nullptr;
-    observe();
+    if (model_)
+        turns_ = std::make_unique<ModelTurnObserver>(
+            *model_, std::vector<ModelField>{ModelField::preferences, ModelField::devices}, this,
+            [this] { update(); });
     emit modelChanged();
     update();
 }
@@ -91,27 +92,8 @@ void EqualizerEditorBridge::setDetailed(bool detailed) {
     update();
 }
 
-void EqualizerEditorBridge::observe() {
-    if (!model_) return;
-    observer_ = model_->addObserver([this](const std::vector<ModelField>& fields) {
-        if (std::any_of(fields.begin(), fields.end(), [](ModelField f) {
-                return f == ModelField::preferences || f == ModelField::devices;
-            }))
-            schedule();
-    });
-}
-
-void EqualizerEditorBridge::schedule() {
-    if (pending_) return;
-    pending_ = true;
-    QMetaObject::invokeMethod(
-        this, [this] { applyNow(); }, Qt::QueuedConnection);
-}
-
 void EqualizerEditorBridge::applyNow() {
-    if (!pending_) return;
-    pending_ = false;
-    update();
+    if (turns_) turns_->applyNow();
 }
 
 EqualizerEditorState EqualizerEditorBridge::current() const {

@@ -10,6 +10,7 @@
 #include "platform/core_audio.h"
 #include "ui/bridge/app_model_bridge.h"
 #include "ui/bridge/keyed_list_model.h"
+#include "ui/bridge/model_turn_observer.h"
 #include "ui/equaliser/equalizer_editor_state.h"
 #include "ui/equaliser/equalizer_presets.h"
 #include "ui/equaliser/equalizer_response.h"
@@ -210,8 +211,6 @@ class EqualizerEditorBridge : public QObject, public QQmlParserStatus {
     void fieldRestored(int band, const QString& text);
 
   private:
-    void observe();
-    void schedule();
     void update();
     double readRate();
     void listenToRate(std::optional<AudioObjectID> device);
@@ -224,11 +223,10 @@ class EqualizerEditorBridge : public QObject, public QQmlParserStatus {
 
     QPointer<AppModelBridge> bridge_;
     AppModel* model_ = nullptr;
-    std::uint64_t observer_ = 0;
+    std::unique_ptr<ModelTurnObserver> turns_;
     std::string deviceID_;
     bool detailed_ = false;
     bool complete_ = true;
-    bool pending_ = false;
 
     EqualizerEditorState state_{"", false, EqualizerEditorState::fallback()};
     double sampleRate_ = EqualizerSampleRate::fallback;
