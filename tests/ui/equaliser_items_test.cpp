@@ -261,6 +261,27 @@ TEST_F(EqualiserItemsTest, KnobAndFillArePaintedInTheColoursOfTheState) {
     }
 }
 
+TEST_F(EqualiserItemsTest, TheItemsRecolourAtOnceWhenTheAppearanceChanges) {
+    std::vector<float> gains(10, 0);
+    gains[5] = 12;
+    setGains(gains, true);
+    auto* s = slider("tall");
+    auto* plot = item<ui::EqualizerResponsePlot>("plot");
+    ui::PanelThemeAttached& t = theme();
+    const double knob = ui::BandSliderGeometry::knobY(0, 128);
+    for (bool dark : {true, false}) {
+        platform::qt::SystemAppearance::shared().setDark(dark);
+        support::processQtEvents();
+        const QImage image = scene->grab();
+        EXPECT_TRUE(support::sameColor(pixel(image, s->mapToScene({14, knob})), t.controlBackground(), 4))
+            << dark;
+        const auto values = plot->values();
+        const QPointF at(ui::EqualizerResponse::x(120, plot->width()),
+                         ui::EqualizerResponse::y(values[120], plot->height()));
+        EXPECT_TRUE(sameColor(pixel(image, plot->mapToScene(at)), t.accent(), 40)) << dark;
+    }
+}
+
 TEST_F(EqualiserItemsTest, ThePlotDrawsTheStatesLevelsAndTheDashedGrid) {
     std::vector<float> gains(10, 0);
     gains[5] = 12;
