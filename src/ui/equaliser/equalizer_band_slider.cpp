@@ -67,10 +67,7 @@ void EqualizerBandSlider::setLabel(const QString& label) {
     if (label == label_) return;
     label_ = label;
     emit labelChanged();
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
-    }
+    announceNameChange(this);
 }
 
 QString EqualizerBandSlider::valueText() const {
@@ -81,10 +78,7 @@ void EqualizerBandSlider::show(double value) {
     if (value == shown_ || (std::isnan(value) && std::isnan(shown_))) return;
     shown_ = value;
     emit shownValueChanged();
-    if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent event(this, shown_);
-        QAccessible::updateAccessibility(&event);
-    }
+    announceValueChange(this, shown_);
     update();
 }
 

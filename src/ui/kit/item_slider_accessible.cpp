@@ -48,4 +48,16 @@ void ItemSliderAccessible::doAction(const QString& name) {
     if (name == decreaseAction()) decrease();
 }
 
+void announceNameChange(QObject* slider) {
+    if (!QAccessible::isActive()) return;
+    QAccessibleEvent event(slider, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void announceValueChange(QObject* slider, double value) {
+    if (!QAccessible::isActive()) return;
+    QAccessibleValueChangeEvent event(slider, value);
+    QAccessible::updateAccessibility(&event);
+}
+
 } // namespace ui

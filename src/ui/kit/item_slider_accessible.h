@@ -38,6 +38,10 @@ class ItemSliderAccessible : public QAccessibleObject,
     virtual void decrease() = 0;
 };
 
+// Tell assistive technologies, when any listens, that the slider's name or value changed.
+void announceNameChange(QObject* slider);
+void announceValueChange(QObject* slider, double value);
+
 // Installs, once per item type, the factory that gives each `Item` its `Accessible`. Call it from the item's
 // constructor.
 template <class Item, class Accessible> void installAccessibleFactory() {

@@ -114,10 +114,7 @@ void NativeVolumeFader::setLabel(const QString& label) {
     if (label == label_) return;
     label_ = label;
     emit labelChanged();
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
-    }
+    announceNameChange(this);
 }
 
 double NativeVolumeFader::knobRadius() const {
@@ -151,10 +148,7 @@ void NativeVolumeFader::updateLevel(double level) {
         valueText_ = text;
         toolTip_ = QString::fromStdString(faderToolTip(text.toStdString()));
         emit valueTextChanged();
-        if (QAccessible::isActive()) {
-            QAccessibleValueChangeEvent event(this, shown);
-            QAccessible::updateAccessibility(&event);
-        }
+        announceValueChange(this, shown);
     }
     update();
 }
