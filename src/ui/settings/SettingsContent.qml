@@ -60,6 +60,8 @@ ColumnLayout {
             spacing: 12
             Text {
                 Layout.fillWidth: true
+                Layout.fillHeight: true
+                verticalAlignment: Text.AlignVCenter
                 text: "播放时耳机断开，自动静音以避免外放。"
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
