@@ -3,6 +3,7 @@
 #include "delegate_fixture.h"
 #include "platform/qt/application.h"
 #include "support/qt_scene.h"
+#include "ui/look/panel_glass_surface.h"
 #include "ui/settings/settings_window_controller.h"
 
 #include <QTest>
@@ -255,6 +256,38 @@ TEST_F(SettingsPagesTest, TheAppearanceOptionsWriteTheModeThemeIconStyleAndDensi
     ASSERT_TRUE(interface().panelGlassDensity);
     EXPECT_GE(*interface().panelGlassDensity, 0.9);
     EXPECT_LE(*interface().panelGlassDensity, 1.0);
+    // The panel's glass follows.
+    ASSERT_NE(delegate->panelHost()->glass(), nullptr);
+    EXPECT_DOUBLE_EQ(delegate->panelHost()->glass()->density(), *interface().panelGlassDensity);
+}
+
+TEST_F(SettingsPagesTest, HoverTintsOnlyTheButtonUnderThePointerAndANewSectionStartsAtTheTop) {
+    open(SettingsSection::appearance);
+    QQuickWindow& window = controller().window()->quickWindow();
+    auto fillOpacity = [&](int section) {
+        QQuickItem* button = item(QStringLiteral("sidebarButton_%1").arg(section));
+        return support::findItem(button, QStringLiteral("sidebarButtonFill"))->opacity();
+    };
+    auto centreOf = [&](int section) {
+        QQuickItem* button = item(QStringLiteral("sidebarButton_%1").arg(section));
+        return button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+    };
+    QTest::mouseMove(&window, centreOf(0));
+    support::settle(time);
+    EXPECT_DOUBLE_EQ(fillOpacity(0), 0.09);
+    EXPECT_DOUBLE_EQ(fillOpacity(1), 1.0) << "the selected button keeps the full accent";
+    QTest::mouseMove(&window, centreOf(1));
+    support::settle(time);
+    EXPECT_DOUBLE_EQ(fillOpacity(0), 0.0);
+    EXPECT_DOUBLE_EQ(fillOpacity(1), 1.0);
+    QTest::mouseMove(&window, centreOf(3));
+    support::settle(time);
+    EXPECT_DOUBLE_EQ(fillOpacity(3), 0.09);
+
+    // Scrolled down, then another section: its page starts at the top.
+    item(QStringLiteral("settingsPageScroller"))->setProperty("contentY", 300.0);
+    click(QStringLiteral("sidebarButton_0"));
+    EXPECT_DOUBLE_EQ(item(QStringLiteral("settingsPageScroller"))->property("contentY").toDouble(), 0.0);
 }
 
 } // namespace

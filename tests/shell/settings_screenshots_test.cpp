@@ -47,20 +47,20 @@ TEST_F(SettingsScreenshotTest, EverySectionLightAndDarkInTwoThemesWithTheBannerA
                 controller.navigator().selectSection(section);
                 support::settle(time);
                 const QImage picture = support::grabItem(window);
-                const std::string name = "settings-" + names[section].toStdString() + "-" + theme +
-                                         (dark ? "-dark" : "-light");
+                const std::string name =
+                    "settings-" + names[section].toStdString() + "-" + theme + (dark ? "-dark" : "-light");
                 support::saveScreenshot(picture, name);
                 SCOPED_TRACE(name);
                 EXPECT_EQ(picture.size() / picture.devicePixelRatio(), QSize(770, 650));
                 // The selected sidebar button is filled with the theme's accent.
-                QQuickItem* button = support::findItem(
-                    controller.root(), QStringLiteral("sidebarButton_%1").arg(section));
+                QQuickItem* button =
+                    support::findItem(controller.root(), QStringLiteral("sidebarButton_%1").arg(section));
                 ASSERT_NE(button, nullptr);
                 const QPointF probe = button->mapToScene(QPointF(button->width() - 12, button->height() / 2));
                 const QColor accent = ui::toQColor(PanelTheme::color(
-                    ThemeColor::accent, theme == std::string("classic") ? AppearanceTheme::classic
-                                                                         : AppearanceTheme::iris,
-                    dark, false));
+                    ThemeColor::accent,
+                    theme == std::string("classic") ? AppearanceTheme::classic : AppearanceTheme::iris, dark,
+                    false));
                 EXPECT_TRUE(sameColor(pixel(picture, probe), accent, 8))
                     << describe(pixel(picture, probe)) << " vs " << describe(accent);
             }
