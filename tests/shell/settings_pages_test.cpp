@@ -1,7 +1,7 @@
 // The settings window's view and its general and appearance pages in the launched delegate, driven with the
 // real mouse: the sidebar, the banner, and each control's change reaching the model and the file.
-#include "delegate_fixture.h"
 #include "platform/qt/application.h"
+#include "settings_fixture.h"
 #include "support/qt_scene.h"
 #include "ui/look/panel_glass_surface.h"
 #include "ui/settings/settings_window_controller.h"
@@ -13,46 +13,13 @@
 namespace {
 
 using platform::qt::Application;
-using shelltest::LaunchedDelegateFixture;
 using ui::DeviceSettingsTab;
 using ui::SettingsSection;
 
-class SettingsPagesTest : public LaunchedDelegateFixture {
+class SettingsPagesTest : public shelltest::SettingsFixture {
   protected:
-    SettingsPagesTest() : LaunchedDelegateFixture("settings-pages") {}
+    SettingsPagesTest() : SettingsFixture("settings-pages") {}
 
-    ui::SettingsWindowController& open(SettingsSection section = SettingsSection::general,
-                                       DeviceSettingsTab tab = DeviceSettingsTab::favorites) {
-        delegate->openSettingsClosure()(section, tab);
-        support::settle(time);
-        return *delegate->settingsController;
-    }
-    ui::SettingsWindowController& controller() const { return *delegate->settingsController; }
-    QQuickItem* item(const QString& name) const { return support::findItem(controller().root(), name); }
-    // A real click at the centre of a named item of the window's view, then the turns it brings.
-    void click(const QString& name) {
-        QQuickItem* target = item(name);
-        ASSERT_NE(target, nullptr) << name.toStdString();
-        ASSERT_TRUE(target->isVisible()) << name.toStdString();
-        scrollTo(target);
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(&controller().window()->quickWindow(), Qt::LeftButton, Qt::NoModifier,
-                          centre.toPoint());
-        support::settle(time);
-    }
-    // Scrolls the page so that the whole item shows, as the wheel would.
-    void scrollTo(QQuickItem* target) {
-        QQuickItem* scroller = item(QStringLiteral("settingsPageScroller"));
-        if (!scroller || !scroller->isAncestorOf(target)) return;
-        auto* content = scroller->property("contentItem").value<QQuickItem*>();
-        const QRectF inContent =
-            target->mapRectToItem(content, QRectF(0, 0, target->width(), target->height()));
-        const double top = scroller->property("contentY").toDouble();
-        if (inContent.bottom() > top + scroller->height())
-            scroller->setProperty("contentY", inContent.bottom() - scroller->height() + 8);
-        else if (inContent.top() < top)
-            scroller->setProperty("contentY", std::max(0.0, inContent.top() - 8));
-    }
     // Saves what waits for the debounced save.
     nlohmann::json savedFile() {
         time.advance(1.0);
@@ -108,7 +75,7 @@ TEST_F(SettingsPagesTest, TheBannerComesBeforeTheNoticeAndItsCloseButtonClearsTh
     notice.deviceName = "耳机";
     delegate->model->deviceConnectionNotice = notice;
     support::settle(time);
-    support::grabItem(controller().window()->quickWindow());
+    support::grabItem(window().quickWindow());
     QQuickItem* banner = item(QStringLiteral("settingsErrorBanner"));
     QQuickItem* shownNotice = item(QStringLiteral("settingsConnectionNotice"));
     ASSERT_TRUE(banner->isVisible());
@@ -239,7 +206,7 @@ TEST_F(SettingsPagesTest, TheAppearanceOptionsWriteTheModeThemeIconStyleAndDensi
     QQuickItem* mode = item(QStringLiteral("modeControl"));
     ASSERT_NE(mode, nullptr);
     const QPointF dark = mode->mapToScene(QPointF(mode->width() * 5 / 6, mode->height() / 2));
-    QTest::mouseClick(&controller().window()->quickWindow(), Qt::LeftButton, Qt::NoModifier, dark.toPoint());
+    QTest::mouseClick(&window().quickWindow(), Qt::LeftButton, Qt::NoModifier, dark.toPoint());
     support::settle(time);
     EXPECT_EQ(interface().appearanceMode, std::optional<std::string>("dark"));
 
@@ -248,10 +215,10 @@ TEST_F(SettingsPagesTest, TheAppearanceOptionsWriteTheModeThemeIconStyleAndDensi
     ASSERT_NE(slider, nullptr);
     const QPointF end = slider->mapToScene(QPointF(slider->width() + 40, slider->height() / 2));
     const QPointF start = slider->mapToScene(QPointF(slider->width() / 2, slider->height() / 2));
-    QQuickWindow& window = controller().window()->quickWindow();
-    QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, start.toPoint());
-    QTest::mouseMove(&window, end.toPoint());
-    QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, end.toPoint());
+    QQuickWindow& quick = window().quickWindow();
+    QTest::mousePress(&quick, Qt::LeftButton, Qt::NoModifier, start.toPoint());
+    QTest::mouseMove(&quick, end.toPoint());
+    QTest::mouseRelease(&quick, Qt::LeftButton, Qt::NoModifier, end.toPoint());
     support::settle(time);
     ASSERT_TRUE(interface().panelGlassDensity);
     EXPECT_GE(*interface().panelGlassDensity, 0.9);
@@ -263,7 +230,7 @@ TEST_F(SettingsPagesTest, TheAppearanceOptionsWriteTheModeThemeIconStyleAndDensi
 
 TEST_F(SettingsPagesTest, HoverTintsOnlyTheButtonUnderThePointerAndANewSectionStartsAtTheTop) {
     open(SettingsSection::appearance);
-    QQuickWindow& window = controller().window()->quickWindow();
+    QQuickWindow& quick = window().quickWindow();
     auto fillOpacity = [&](int section) {
         QQuickItem* button = item(QStringLiteral("sidebarButton_%1").arg(section));
         return support::findItem(button, QStringLiteral("sidebarButtonFill"))->opacity();
@@ -272,15 +239,15 @@ TEST_F(SettingsPagesTest, HoverTintsOnlyTheButtonUnderThePointerAndANewSectionSt
         QQuickItem* button = item(QStringLiteral("sidebarButton_%1").arg(section));
         return button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
     };
-    QTest::mouseMove(&window, centreOf(0));
+    QTest::mouseMove(&quick, centreOf(0));
     support::settle(time);
     EXPECT_DOUBLE_EQ(fillOpacity(0), 0.09);
     EXPECT_DOUBLE_EQ(fillOpacity(1), 1.0) << "the selected button keeps the full accent";
-    QTest::mouseMove(&window, centreOf(1));
+    QTest::mouseMove(&quick, centreOf(1));
     support::settle(time);
     EXPECT_DOUBLE_EQ(fillOpacity(0), 0.0);
     EXPECT_DOUBLE_EQ(fillOpacity(1), 1.0);
-    QTest::mouseMove(&window, centreOf(3));
+    QTest::mouseMove(&quick, centreOf(3));
     support::settle(time);
     EXPECT_DOUBLE_EQ(fillOpacity(3), 0.09);
 

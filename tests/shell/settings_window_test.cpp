@@ -1,9 +1,8 @@
 // The settings window in the launched delegate: made once beside the panel, its level while the user works
 // in it, its close and reopen, the login refresh on the general page, the kept frame, and Esc on a scene.
-#include "delegate_fixture.h"
 #include "platform/qt/application.h"
-#include "platform/qt/screens.h"
 #include "platform/user_defaults.h"
+#include "settings_fixture.h"
 #include "support/qt_scene.h"
 #include "ui/settings/settings_window_controller.h"
 
@@ -15,41 +14,12 @@ namespace {
 using platform::qt::Application;
 using platform::qt::Window;
 using shelltest::DelegateFixture;
-using shelltest::LaunchedDelegateFixture;
 using ui::DeviceSettingsTab;
 using ui::SettingsSection;
 
-void clickItem(QQuickWindow& window, QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-}
-
-// A wide screen, so that the window fits beside the panel.
-class WideScreen {
+class SettingsWindowTest : public shelltest::SettingsFixture {
   protected:
-    WideScreen() {
-        screens_->setScreens({platform::qt::FakeScreens::withMenuBar(QRectF(0, 0, 1440, 900))});
-        previous_ = platform::qt::Screens::install(screens_);
-    }
-    ~WideScreen() { platform::qt::Screens::install(previous_); }
-
-  private:
-    std::shared_ptr<platform::qt::FakeScreens> screens_ = std::make_shared<platform::qt::FakeScreens>();
-    std::shared_ptr<platform::qt::Screens> previous_;
-};
-
-class SettingsWindowTest : private WideScreen, public LaunchedDelegateFixture {
-  protected:
-    SettingsWindowTest() : LaunchedDelegateFixture("settings-window") {}
-
-    ui::SettingsWindowController& open(SettingsSection section = SettingsSection::general,
-                                       DeviceSettingsTab tab = DeviceSettingsTab::favorites) {
-        delegate->openSettingsClosure()(section, tab);
-        support::settle(time);
-        return *delegate->settingsController;
-    }
-    Window& window() const { return *delegate->settingsController->window(); }
+    SettingsWindowTest() : SettingsFixture("settings-window") {}
 };
 
 TEST_F(SettingsWindowTest, OpensOnceTitledAtItsSizeBesideTheShownPanelAndKeepsThePanelOnAClickInIt) {
@@ -68,9 +38,7 @@ TEST_F(SettingsWindowTest, OpensOnceTitledAtItsSizeBesideTheShownPanelAndKeepsTh
     ASSERT_NE(controller.root(), nullptr);
 
     // A click in the settings window keeps the panel.
-    clickItem(window().quickWindow(),
-              support::findItem(controller.root(), QStringLiteral("settingsHeaderTitle")));
-    support::settle(time);
+    click(QStringLiteral("settingsHeaderTitle"));
     EXPECT_TRUE(delegate->panel->isVisible());
 
     // Open while open: the page switches, an open scene closes, the content stays.
@@ -178,7 +146,7 @@ TEST_F(SettingsWindowTest, EscOnAnOpenSceneGoesBackToTheListAndOtherwiseDoesNoth
     EXPECT_EQ(controller.navigator().navigation().section(), SettingsSection::scenes);
 }
 
-class SettingsFrameTest : private WideScreen, public DelegateFixture {
+class SettingsFrameTest : private shelltest::WideScreen, public DelegateFixture {
   protected:
     SettingsFrameTest() : DelegateFixture("settings-frame") {}
 };
