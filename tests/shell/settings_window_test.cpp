@@ -6,6 +6,7 @@
 #include "support/qt_scene.h"
 #include "ui/settings/settings_window_controller.h"
 
+#include <QGuiApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -20,6 +21,10 @@ using ui::SettingsSection;
 class SettingsWindowTest : public shelltest::SettingsFixture {
   protected:
     SettingsWindowTest() : SettingsFixture("settings-window") {}
+    InterfaceSettings interface() const {
+        const auto& advanced = delegate->model->preferences->advanced;
+        return advanced ? advanced->interface : InterfaceSettings {};
+    }
 };
 
 TEST_F(SettingsWindowTest, OpensOnceTitledAtItsSizeBesideTheShownPanelAndKeepsThePanelOnAClickInIt) {
@@ -144,6 +149,29 @@ TEST_F(SettingsWindowTest, EscOnAnOpenSceneGoesBackToTheListAndOtherwiseDoesNoth
     support::settle(time);
     EXPECT_TRUE(window().isVisible());
     EXPECT_EQ(controller.navigator().navigation().section(), SettingsSection::scenes);
+}
+
+TEST_F(SettingsWindowTest, AnOpenMenuTakesEscFirstAndKeepsTheWindowRaisedWhileItIsKey) {
+    open(SettingsSection::appearance);
+    QQuickItem* row = item(QStringLiteral("hudPositionRow"));
+    ASSERT_NE(row, nullptr);
+    QObject* menu = row->findChild<QObject*>(QStringLiteral("menu"));
+    ASSERT_NE(menu, nullptr);
+    scrollTo(row);
+    QQuickItem* face = support::findItem(row, QStringLiteral("menuFace"));
+    const QPointF centre = face->mapToScene(QPointF(face->width() / 2, face->height() / 2));
+    QTest::mouseClick(&window().quickWindow(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    support::settle(time);
+    ASSERT_TRUE(menu->property("open").toBool());
+    EXPECT_EQ(window().level(), Window::kStatusLevel + 1) << "a menu of the window counts as the window";
+
+    QWindow* focus = QGuiApplication::focusWindow();
+    ASSERT_NE(focus, &window().quickWindow());
+    QTest::keyClick(focus, Qt::Key_Escape);
+    support::settle(time);
+    EXPECT_FALSE(menu->property("open").toBool());
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(interface().hudPosition, "bottom");
 }
 
 class SettingsFrameTest : private shelltest::WideScreen, public DelegateFixture {
