@@ -54,6 +54,7 @@ Item {
                 required property string modelData
                 required property int index
                 readonly property bool selected: root.navigator.section === entry.index
+                readonly property string artwork: root.navigator.sectionArtwork[entry.index]
 
                 Layout.fillWidth: true
                 spacing: 4
@@ -101,8 +102,18 @@ Item {
                         Item {
                             Layout.preferredWidth: 20
                             Layout.preferredHeight: 18
+                            SidebarArtworkIcon {
+                                objectName: "sidebarArtwork"
+                                visible: entry.artwork.length > 0
+                                anchors.centerIn: parent
+                                width: 18
+                                height: 18
+                                name: entry.artwork
+                                color: entry.selected ? PanelTheme.background : PanelTheme.accent
+                            }
                             PanelSymbol {
-                                objectName: "sidebarIcon"
+                                objectName: "sidebarSymbol"
+                                visible: entry.artwork.length === 0
                                 anchors.centerIn: parent
                                 width: 18
                                 height: 18

@@ -1,6 +1,7 @@
 #include "ui/settings/settings_navigator.h"
 
 #include "ui/settings/settings_qml_text.h"
+#include "ui/settings/settings_sidebar_artwork.h"
 #include "ui/settings/settings_sidebar_state.h"
 
 #include <QMetaObject>
@@ -77,6 +78,15 @@ QStringList SettingsNavigator::deviceTabTitles() const {
     QStringList out;
     for (DeviceSettingsTab t : kDeviceSettingsTabs)
         out << qmlText(rawValue(t));
+    return out;
+}
+
+QStringList SettingsNavigator::sectionArtwork() const {
+    QStringList out;
+    for (const SidebarEntry& entry : kSidebarEntries) {
+        const SidebarIcon icon = sidebarIcon(entry.section, SidebarArtwork::has);
+        out << (icon.artwork ? qmlText(icon.name) : QString());
+    }
     return out;
 }
 
