@@ -1,9 +1,13 @@
 // The settings window's view and its general and appearance pages in the launched delegate, driven with the
 // real mouse: the sidebar, the banner, and each control's change reaching the model and the file.
+#include "delegate_sound.h"
+#include "model/panel_theme.h"
 #include "platform/qt/application.h"
 #include "settings_fixture.h"
 #include "support/qt_scene.h"
+#include "ui/look/appearance_palette.h"
 #include "ui/look/panel_glass_surface.h"
+#include "ui/look/panel_theme_attached.h"
 #include "ui/settings/settings_window_controller.h"
 
 #include <QTest>
@@ -90,6 +94,30 @@ TEST_F(SettingsPagesTest, TheBannerComesBeforeTheNoticeAndItsCloseButtonClearsTh
     click(QStringLiteral("noticeDismiss"));
     EXPECT_FALSE(delegate->model->deviceConnectionNotice.get());
     EXPECT_TRUE(support::qtWarnings().empty());
+}
+
+TEST_F(SettingsPagesTest, ProcessingOffEndsASoloAndThePlayerIsHeardAtItsOwnFullLevel) {
+    constexpr const char* kHeadphones = "BuiltInHeadphoneOutputDevice";
+    constexpr const char* kMusic = "com.apple.Music";
+    shelltest::DelegateSound sound{world, time};
+    open();
+    delegate->model->setAppVolume(kMusic, 0.5f);
+    const double direct = 0.25 * 0.35; // the music's tone through the headphones' volume
+    EXPECT_NEAR(sound.heard(kHeadphones).tone(440), 0.5 * direct, 2e-3);
+    // Another application soloed: the music is silenced.
+    std::string other;
+    for (const auto& app : delegate->model->apps.get())
+        if (app.id != kMusic) other = app.id;
+    ASSERT_FALSE(other.empty());
+    delegate->model->toggleSolo(other);
+    EXPECT_LT(sound.heard(kHeadphones).tone(440), 1e-3);
+
+    click(QStringLiteral("switchProcessing"));
+    EXPECT_FALSE(delegate->model->soloAppID.get());
+    EXPECT_NEAR(sound.heard(kHeadphones).tone(440), direct, 2e-3);
+    click(QStringLiteral("switchProcessing"));
+    EXPECT_FALSE(delegate->model->soloAppID.get());
+    EXPECT_NEAR(sound.heard(kHeadphones).tone(440), 0.5 * direct, 2e-3);
 }
 
 TEST_F(SettingsPagesTest, TheGeneralSwitchesReachTheModelAndTheFile) {
@@ -197,6 +225,16 @@ TEST_F(SettingsPagesTest, TheAppearanceOptionsWriteTheModeThemeIconStyleAndDensi
     open(SettingsSection::appearance);
     click(QStringLiteral("themeSwatch_2"));
     EXPECT_EQ(interface().themeID, std::optional<std::string>("ocean"));
+    // The sidebar's selected button takes the new accent.
+    {
+        const QImage picture = support::grabItem(window().quickWindow());
+        QQuickItem* button = item(QStringLiteral("sidebarButton_1"));
+        const QPointF probe = button->mapToScene(QPointF(button->width() - 12, button->height() / 2));
+        const QColor ocean =
+            ui::toQColor(PanelTheme::color(ThemeColor::accent, AppearanceTheme::ocean, false, false));
+        EXPECT_TRUE(support::sameColor(support::pixel(picture, probe), ocean, 8))
+            << support::describe(support::pixel(picture, probe));
+    }
     click(QStringLiteral("iconStyle_1"));
     EXPECT_EQ(interface().deviceIconStyleID, std::optional<std::string>("classic"));
     click(QStringLiteral("restoreDensity"));
