@@ -18,23 +18,8 @@
 
 namespace {
 
+using qt_bench::toNextFrame;
 using qt_bench::waitFor;
-
-// Seconds from `action` to the window's next frame; negative when none came.
-double toNextFrame(QQuickWindow& window, const std::function<void()>& action) {
-    bool framed = false;
-    std::chrono::steady_clock::time_point end;
-    auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
-        if (framed) return;
-        framed = true;
-        end = std::chrono::steady_clock::now();
-    });
-    const auto start = std::chrono::steady_clock::now();
-    action();
-    waitFor([&] { return framed; });
-    QObject::disconnect(connection);
-    return framed ? std::chrono::duration<double>(end - start).count() : -1;
-}
 
 void show(shell::VolumeHUDController& hud) {
     hud.show("外置耳机", 0.5f, false, AudioDirection::output, InterfaceSettings{});

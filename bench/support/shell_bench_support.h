@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QQuickWindow>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +28,22 @@ inline void waitFor(const std::function<bool()>& done) {
     timer.start();
     while (!done() && timer.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Seconds from `action` to the window's next frame; negative when none came within 10 s.
+inline double toNextFrame(QQuickWindow& window, const std::function<void()>& action) {
+    bool framed = false;
+    std::chrono::steady_clock::time_point end;
+    auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+        if (framed) return;
+        framed = true;
+        end = std::chrono::steady_clock::now();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    action();
+    waitFor([&] { return framed; });
+    QObject::disconnect(connection);
+    return framed ? std::chrono::duration<double>(end - start).count() : -1;
 }
 
 // Empties `root` and points the settings, the user defaults, the single-instance lock and the bundle

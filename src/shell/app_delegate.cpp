@@ -216,7 +216,7 @@ std::function<void(ui::SettingsSection, ui::DeviceSettingsTab)> AppDelegate::ope
 void AppDelegate::openSettings(ui::SettingsSection section, ui::DeviceSettingsTab deviceTab) {
     if (!model || !panel) return;
     if (!settingsController) {
-        settingsController = std::make_unique<SettingsWindowController>(*model, panel.get());
+        settingsController = std::make_unique<ui::SettingsWindowController>(*model, panel.get());
         std::weak_ptr<AppDelegate> weak = weak_from_this();
         settingsController->onClose = [weak] {
             auto self = weak.lock();

@@ -17,6 +17,7 @@
 #include "shell/volume_hud_controller.h"
 #include "ui/bridge/app_model_bridge.h"
 #include "ui/look/glass_host.h"
+#include "ui/settings/settings_window_controller.h"
 
 #include <memory>
 #include <optional>
@@ -50,7 +51,7 @@ class AppDelegate final : public std::enable_shared_from_this<AppDelegate> {
     std::unique_ptr<MenuBarPanel> panel;
     std::unique_ptr<PanelDismissalSession> panelDismissal;
     std::unique_ptr<AppModel> model;
-    std::unique_ptr<SettingsWindowController> settingsController;
+    std::unique_ptr<ui::SettingsWindowController> settingsController;
     const std::unique_ptr<VolumeHUDController> hud;
     std::unique_ptr<StatusScrollController> scrollController;
     ScrollVolumeGesture scrollGesture;

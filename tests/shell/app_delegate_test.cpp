@@ -401,15 +401,15 @@ TEST_F(DelegateTest, TheModelsCallbacksReachTheVolumeDisplayAndTheSettingsOpenBe
     support::settle(time);
     EXPECT_TRUE(app.panel->isVisible());
     ASSERT_NE(app.settingsController, nullptr);
-    ASSERT_EQ(app.settingsController->opened.size(), 1u);
-    EXPECT_EQ(app.settingsController->opened[0].section, ui::SettingsSection::devices);
-    EXPECT_EQ(app.settingsController->opened[0].deviceTab, ui::DeviceSettingsTab::multi);
-    EXPECT_EQ(app.settingsController->opened[0].avoiding, app.panel->frame());
+    const ui::SettingsNavigation& navigation = app.settingsController->navigator().navigation();
+    EXPECT_EQ(navigation.section(), ui::SettingsSection::devices);
+    EXPECT_EQ(navigation.deviceTab(), ui::DeviceSettingsTab::multi);
+    EXPECT_TRUE(app.settingsController->window()->isVisible());
     // The controller is made once.
     auto* controller = app.settingsController.get();
     app.openSettingsClosure()(ui::SettingsSection::general, ui::DeviceSettingsTab::favorites);
     EXPECT_EQ(app.settingsController.get(), controller);
-    EXPECT_EQ(controller->opened.size(), 2u);
+    EXPECT_EQ(controller->navigator().navigation().section(), ui::SettingsSection::general);
 }
 
 TEST_F(DelegateTest, TerminationDropsTheDismissalStopsTheScrollHidesTheDisplayAndShutsTheModelDown) {

@@ -1,4 +1,6 @@
 // The sidebar's buttons, icons and fills, and its hover rule.
+#include "ui/settings/settings_navigator.h"
+#include "ui/settings/settings_sidebar_artwork.h"
 #include "ui/settings/settings_sidebar_state.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +76,24 @@ TEST(SettingsSidebar, HoverTintsOnlyAnUnselectedButtonAndLeavingClearsOnlyItsOwn
     EXPECT_TRUE(state.pointerLeft(SettingsSection::shortcuts));
     EXPECT_EQ(state.hovered(), std::nullopt);
     EXPECT_EQ(state.fill(SettingsSection::shortcuts, SettingsSection::general), SidebarFill::clear);
+}
+
+} // namespace
+
+namespace {
+
+// The five drawings are compiled in and all decode; the navigator hands QML the artwork where it loaded and
+// the symbol for the appearance button.
+TEST(SettingsSidebar, TheCompiledInArtworkLoadsAndTheSidebarShowsItExceptForAppearance) {
+    for (std::string_view name : ui::kSidebarArtworkNames)
+        EXPECT_TRUE(ui::SidebarArtwork::has(name)) << name;
+    EXPECT_FALSE(ui::SidebarArtwork::has("paintpalette"));
+    ui::SettingsNavigator navigator;
+    const QStringList artwork = navigator.sectionArtwork();
+    const QStringList symbols = navigator.sectionSymbols();
+    ASSERT_EQ(artwork.size(), 6);
+    EXPECT_EQ(artwork, QStringList({"settings", "", "headphones", "layers", "keyboard", "phone-incoming"}));
+    EXPECT_EQ(symbols[1], QStringLiteral("paintpalette"));
 }
 
 } // namespace

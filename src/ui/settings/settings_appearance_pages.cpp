@@ -1,5 +1,7 @@
 #include "ui/settings/settings_appearance_pages.h"
 
+#include "ui/look/appearance_palette.h"
+
 #include <QtGlobal>
 #include <cstddef>
 #include <optional>
@@ -151,6 +153,34 @@ QStringList AppearanceOptionsPage::themeNames() const {
 
 QStringList AppearanceOptionsPage::themeAccessibleNames() const {
     return list(state_.swatches, [](const ThemeSwatchState& s) { return s.accessibleName(); });
+}
+
+namespace {
+
+template <typename Pick> QList<QColor> swatchColors(Pick pick) {
+    QList<QColor> out;
+    for (const ThemeOption& option : kThemeOptions)
+        out << QColor::fromRgb(pick(AppearancePalette::of(option.theme)));
+    return out;
+}
+
+} // namespace
+
+QList<QColor> AppearanceOptionsPage::swatchStartColors() const {
+    return swatchColors([](const AppearancePalette& p) { return p.gradient().start; });
+}
+
+QList<QColor> AppearanceOptionsPage::swatchEndColors() const {
+    return swatchColors([](const AppearancePalette& p) { return p.gradient().end; });
+}
+
+QList<QColor> AppearanceOptionsPage::swatchTextColors() const {
+    return swatchColors([](const AppearancePalette& p) { return p.outputText; });
+}
+
+// The stripe is the colour the output's secondary text has under that theme.
+QList<QColor> AppearanceOptionsPage::swatchStripeColors() const {
+    return swatchColors([](const AppearancePalette& p) { return p.accentHighDark; });
 }
 
 int AppearanceOptionsPage::themeIndex() const {

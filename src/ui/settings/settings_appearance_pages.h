@@ -7,6 +7,8 @@
 #include "ui/settings/settings_interface_state.h"
 #include "ui/settings/settings_page_object.h"
 
+#include <QColor>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -27,8 +29,8 @@ class InterfaceOptionsPage : public SettingsPageObject {
     Q_PROPERTY(QString hudStyleTitle READ hudStyleTitle NOTIFY changed)
     Q_PROPERTY(int hudStyleChecked READ hudStyleChecked NOTIFY changed)
     // The menus' entries, in order.
-    Q_PROPERTY(QStringList hudPositionTitles READ hudPositionTitles CONSTANT)
-    Q_PROPERTY(QStringList hudStyleTitles READ hudStyleTitles CONSTANT)
+    Q_PROPERTY(QList<QString> hudPositionTitles READ hudPositionTitles CONSTANT)
+    Q_PROPERTY(QList<QString> hudStyleTitles READ hudStyleTitles CONSTANT)
 
   public:
     explicit InterfaceOptionsPage(AppModel& model, QObject* parent = nullptr);
@@ -67,12 +69,17 @@ class AppearanceOptionsPage : public SettingsPageObject {
     QML_ELEMENT
     QML_UNCREATABLE("A settings page is made in C++ around the application model.")
 
-    Q_PROPERTY(QStringList modeTitles READ modeTitles CONSTANT)
+    Q_PROPERTY(QList<QString> modeTitles READ modeTitles CONSTANT)
     Q_PROPERTY(int modeIndex READ modeIndex NOTIFY changed)
     Q_PROPERTY(QStringList themeIDs READ themeIDs CONSTANT)
     Q_PROPERTY(QStringList themeNames READ themeNames CONSTANT)
     Q_PROPERTY(QStringList themeAccessibleNames READ themeAccessibleNames CONSTANT)
     Q_PROPERTY(int themeIndex READ themeIndex NOTIFY changed)
+    // Each swatch in its own theme's colours: the tile's gradient, its symbols and its stripe.
+    Q_PROPERTY(QList<QColor> swatchStartColors READ swatchStartColors CONSTANT)
+    Q_PROPERTY(QList<QColor> swatchEndColors READ swatchEndColors CONSTANT)
+    Q_PROPERTY(QList<QColor> swatchTextColors READ swatchTextColors CONSTANT)
+    Q_PROPERTY(QList<QColor> swatchStripeColors READ swatchStripeColors CONSTANT)
     Q_PROPERTY(QStringList iconStyleNames READ iconStyleNames CONSTANT)
     Q_PROPERTY(QStringList iconStyleHelps READ iconStyleHelps CONSTANT)
     Q_PROPERTY(QStringList iconStyleAccessibleNames READ iconStyleAccessibleNames CONSTANT)
@@ -91,6 +98,10 @@ class AppearanceOptionsPage : public SettingsPageObject {
     QStringList themeNames() const;
     QStringList themeAccessibleNames() const;
     int themeIndex() const;
+    QList<QColor> swatchStartColors() const;
+    QList<QColor> swatchEndColors() const;
+    QList<QColor> swatchTextColors() const;
+    QList<QColor> swatchStripeColors() const;
     QStringList iconStyleNames() const;
     QStringList iconStyleHelps() const;
     QStringList iconStyleAccessibleNames() const;

@@ -1,6 +1,7 @@
 #include "ui/settings/settings_general_page.h"
 
 #include "platform/login_item.h"
+#include "platform/qt/application.h"
 
 #include <utility>
 
@@ -51,6 +52,10 @@ void GeneralPage::openLoginItemSettings() {
 
 void GeneralPage::openAudioPermission() {
     model().openAudioPermission();
+}
+
+void GeneralPage::quit() {
+    platform::qt::Application::shared().terminate();
 }
 
 } // namespace ui

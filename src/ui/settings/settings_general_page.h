@@ -44,6 +44,8 @@ class GeneralPage : public SettingsPageObject {
     Q_INVOKABLE void refreshLogin();
     Q_INVOKABLE void openLoginItemSettings();
     Q_INVOKABLE void openAudioPermission();
+    // "退出 Brevaly": the one termination path, which writes a change still waiting for its save.
+    Q_INVOKABLE void quit();
 
   protected:
     bool reload() override;

@@ -1,6 +1,8 @@
 #include "ui/settings/settings_navigator.h"
 
 #include "ui/settings/settings_qml_text.h"
+#include "ui/settings/settings_sidebar_artwork.h"
+#include "ui/settings/settings_sidebar_state.h"
 
 #include <QMetaObject>
 #include <QtGlobal>
@@ -77,6 +79,28 @@ QStringList SettingsNavigator::deviceTabTitles() const {
     for (DeviceSettingsTab t : kDeviceSettingsTabs)
         out << qmlText(rawValue(t));
     return out;
+}
+
+QStringList SettingsNavigator::sectionArtwork() const {
+    QStringList out;
+    for (const SidebarEntry& entry : kSidebarEntries) {
+        const SidebarIcon icon = sidebarIcon(entry.section, SidebarArtwork::has);
+        out << (icon.artwork ? qmlText(icon.name) : QString());
+    }
+    return out;
+}
+
+QStringList SettingsNavigator::sectionSymbols() const {
+    QStringList out;
+    for (const SidebarEntry& entry : kSidebarEntries)
+        out << qmlText(sidebarIcon(entry.section, [](std::string_view) { return false; }).name);
+    return out;
+}
+
+bool SettingsNavigator::dividerBefore(int index) const {
+    for (const SidebarEntry& entry : kSidebarEntries)
+        if (entry.dividerBefore && indexOf(kSettingsSections, entry.section) == index) return true;
+    return false;
 }
 
 void SettingsNavigator::selectSection(int index) {

@@ -29,7 +29,11 @@ class SettingsNavigator : public QObject {
     // Counts the page area's rebuilds: another section or another open scene, never a tab.
     Q_PROPERTY(int pageGeneration READ pageGeneration NOTIFY changed)
     Q_PROPERTY(QStringList sectionTitles READ sectionTitles CONSTANT)
-    Q_PROPERTY(QStringList deviceTabTitles READ deviceTabTitles CONSTANT)
+    Q_PROPERTY(QList<QString> deviceTabTitles READ deviceTabTitles CONSTANT)
+    // The sidebar's icons, in section order: the template artwork that loaded (empty where none did), and
+    // the symbols shown in its place.
+    Q_PROPERTY(QStringList sectionArtwork READ sectionArtwork CONSTANT)
+    Q_PROPERTY(QStringList sectionSymbols READ sectionSymbols CONSTANT)
 
   public:
     explicit SettingsNavigator(QObject* parent = nullptr);
@@ -48,6 +52,10 @@ class SettingsNavigator : public QObject {
     int pageGeneration() const { return pageGeneration_; }
     QStringList sectionTitles() const;
     QStringList deviceTabTitles() const;
+    QStringList sectionArtwork() const;
+    QStringList sectionSymbols() const;
+    // A divider sits above the section's sidebar button.
+    Q_INVOKABLE bool dividerBefore(int index) const;
 
     Q_INVOKABLE void selectSection(int index);
     Q_INVOKABLE void selectDeviceTab(int index);

@@ -1,0 +1,56 @@
+#include "ui/settings/settings_window_page.h"
+
+namespace ui {
+
+SettingsWindowState SettingsWindowState::of(const AppModel& model) {
+    return {model.errorMessage.get(), model.deviceConnectionNotice.get()};
+}
+
+SettingsWindowPage::SettingsWindowPage(AppModel& model, QObject* parent)
+    : SettingsPageObject(model, {ModelField::errorMessage, ModelField::deviceConnectionNotice}, parent),
+      state_(SettingsWindowState::of(model)) {}
+
+bool SettingsWindowPage::reload() {
+    return replace(state_, SettingsWindowState::of(model()));
+}
+
+QString SettingsWindowPage::errorMessage() const {
+    return state_.errorMessage ? QString::fromStdString(*state_.errorMessage) : QString();
+}
+
+QString SettingsWindowPage::noticeTitle() const {
+    return state_.notice ? QString::fromStdString(state_.notice->title()) : QString();
+}
+
+QString SettingsWindowPage::noticeMessage() const {
+    return state_.notice ? QString::fromStdString(state_.notice->message()) : QString();
+}
+
+QString SettingsWindowPage::noticeRetryTitle() const {
+    const bool selection =
+        state_.notice && state_.notice->kind == DeviceConnectionNotice::Kind::selectionFailed;
+    return selection ? QStringLiteral("重试切换") : QStringLiteral("重试连接");
+}
+
+QString SettingsWindowPage::noticeDetail() const {
+    if (!state_.notice || !state_.notice->detail) return QString();
+    return QString::fromStdString(*state_.notice->detail).trimmed();
+}
+
+void SettingsWindowPage::closeError() {
+    model().errorMessage = std::nullopt;
+}
+
+void SettingsWindowPage::retryNotice() {
+    model().retryDeviceConnectionNotice();
+}
+
+void SettingsWindowPage::openBluetoothSettings() {
+    model().openBluetoothSettings();
+}
+
+void SettingsWindowPage::dismissNotice() {
+    model().deviceConnectionNotice = std::nullopt;
+}
+
+} // namespace ui
