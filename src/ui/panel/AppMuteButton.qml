@@ -10,10 +10,10 @@ PanelIconButton {
     objectName: "appMuteButton"
     size: 28
     warning: true
-    active: root.app.muted
-    symbol: root.app.muteSymbol
-    help: root.app.muteHelp
-    accessibleName: root.app.muteAccessibleName
-    accessibleValue: root.app.muteAccessibleValue
+    active: root.app?.muted ?? false
+    symbol: root.app?.muteSymbol ?? ""
+    help: root.app?.muteHelp ?? ""
+    accessibleName: root.app?.muteAccessibleName ?? ""
+    accessibleValue: root.app?.muteAccessibleValue ?? ""
     onClicked: root.app.toggleMute()
 }

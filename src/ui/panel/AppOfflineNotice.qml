@@ -10,7 +10,7 @@ Text {
 
     objectName: "appOfflineNotice"
     visible: text.length > 0
-    text: root.app.offlineCaption
+    text: root.app?.offlineCaption ?? ""
     textFormat: Text.PlainText
     wrapMode: Text.Wrap
     color: PanelTheme.warning

@@ -8,14 +8,14 @@ Column {
     id: root
 
     required property AppBridge app
-    readonly property bool hasError: root.app.errorText.length > 0
+    readonly property bool hasError: (root.app?.errorText ?? "").length > 0
 
     spacing: 8
 
     Text {
         objectName: "processingErrorMessage"
         width: root.width
-        text: root.app.errorMessage
+        text: root.app?.errorMessage ?? ""
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         color: PanelTheme.textPrimary
@@ -28,7 +28,7 @@ Column {
         objectName: "processingErrorText"
         width: root.width
         visible: root.hasError
-        text: root.app.errorText
+        text: root.app?.errorText ?? ""
         textFormat: TextEdit.PlainText
         wrapMode: TextEdit.Wrap
         readOnly: true

@@ -13,15 +13,15 @@ Item {
     property bool compact: false
     readonly property alias menu: routeMenu
     readonly property bool hovered: pointer.hovered
-    readonly property color foreground: root.app.pillHighlighted ? PanelTheme.accent : PanelTheme.mixerSecondary
+    readonly property color foreground: (root.app?.pillHighlighted ?? false) ? PanelTheme.accent : PanelTheme.mixerSecondary
 
     objectName: "appRouteMenu"
     implicitWidth: Math.max(28, content.implicitWidth + (root.compact ? 0 : 16))
     implicitHeight: Math.max(28, content.implicitHeight)
 
     Accessible.role: Accessible.ButtonMenu
-    Accessible.name: root.app.pillAccessibleName
-    Accessible.description: root.app.pillAccessibleValue
+    Accessible.name: root.app?.pillAccessibleName ?? ""
+    Accessible.description: root.app?.pillAccessibleValue ?? ""
     Accessible.onPressAction: routeMenu.popup(root)
 
     PointerHover {
@@ -34,8 +34,8 @@ Item {
         anchors.fill: parent
         radius: 8
         antialiasing: true
-        color: root.app.pillHighlighted ? PanelTheme.accentSurface : PanelTheme.subdued
-        opacity: root.app.pillHighlighted ? 1 : 0.52
+        color: (root.app?.pillHighlighted ?? false) ? PanelTheme.accentSurface : PanelTheme.subdued
+        opacity: (root.app?.pillHighlighted ?? false) ? 1 : 0.52
     }
 
     RowLayout {
@@ -45,8 +45,8 @@ Item {
 
         Text {
             objectName: "routePillCompactText"
-            visible: root.compact && root.app.pillCompactText.length > 0
-            text: root.app.pillCompactText
+            visible: root.compact && (root.app?.pillCompactText ?? "").length > 0
+            text: root.app?.pillCompactText ?? ""
             textFormat: Text.PlainText
             color: root.foreground
             font.family: PanelTheme.fontFamily
@@ -55,17 +55,17 @@ Item {
 
         PanelSymbol {
             objectName: "routePillCompactSymbol"
-            visible: root.compact && root.app.pillCompactSymbol.length > 0
+            visible: root.compact && (root.app?.pillCompactSymbol ?? "").length > 0
             Layout.preferredWidth: 12
             Layout.preferredHeight: 12
-            name: root.app.pillCompactSymbol
+            name: root.app?.pillCompactSymbol ?? ""
             color: root.foreground
         }
 
         Text {
             objectName: "routePillEar"
-            visible: !root.compact && root.app.oneEar
-            text: root.app.earText
+            visible: !root.compact && (root.app?.oneEar ?? false)
+            text: root.app?.earText ?? ""
             textFormat: Text.PlainText
             color: root.foreground
             font.family: PanelTheme.fontFamily
@@ -74,7 +74,7 @@ Item {
 
         Text {
             objectName: "routePillDot"
-            visible: !root.compact && root.app.oneEar
+            visible: !root.compact && (root.app?.oneEar ?? false)
             text: "·"
             textFormat: Text.PlainText
             color: root.foreground
@@ -89,7 +89,7 @@ Item {
             visible: !root.compact
             Layout.preferredWidth: Math.min(implicitWidth, 72)
             Layout.maximumWidth: 72
-            text: root.app.routeText
+            text: root.app?.routeText ?? ""
             textFormat: Text.PlainText
             elide: Text.ElideMiddle
             maximumLineCount: 1
@@ -116,14 +116,14 @@ Item {
 
     PanelToolTip {
         objectName: "routePillHelp"
-        text: root.app.pillHelp
+        text: root.app?.pillHelp ?? ""
         hovered: root.hovered && !routeMenu.open
     }
 
     PanelMenu {
         id: routeMenu
         objectName: "routeMenuPopup"
-        items: root.app.routeMenuItems
+        items: root.app?.routeMenuItems ?? []
         onTriggered: value => root.app.chooseRouteItem(value)
     }
 }

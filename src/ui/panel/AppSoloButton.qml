@@ -9,10 +9,10 @@ PanelIconButton {
 
     objectName: "appSoloButton"
     size: 28
-    active: root.app.soloActive
-    symbol: root.app.soloSymbol
-    help: root.app.soloHelp
-    accessibleName: root.app.soloAccessibleName
-    accessibleValue: root.app.soloAccessibleValue
+    active: root.app?.soloActive ?? false
+    symbol: root.app?.soloSymbol ?? ""
+    help: root.app?.soloHelp ?? ""
+    accessibleName: root.app?.soloAccessibleName ?? ""
+    accessibleValue: root.app?.soloAccessibleValue ?? ""
     onClicked: root.app.toggleSolo()
 }

@@ -15,8 +15,8 @@ RowLayout {
 
     VolumeFader {
         objectName: "appVolumeFader"
-        value: root.app.volume
-        label: root.app.volumeLabel
+        value: root.app?.volume ?? 0
+        label: root.app?.volumeLabel ?? ""
         muted: root.muted
         onMoved: value => root.app.setVolume(value)
     }
@@ -24,7 +24,7 @@ RowLayout {
     PanelPercentage {
         objectName: "appVolumePercentage"
         Layout.preferredWidth: 38
-        value: root.app.volume
+        value: root.app?.volume ?? 0
         Accessible.ignored: true
     }
 }

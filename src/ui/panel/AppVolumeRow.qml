@@ -22,7 +22,7 @@ Item {
     readonly property real nameRoom: Math.max(0, root.width - actions.implicitWidth - 12)
     readonly property real inset: root.compact ? 6 : 8
     // The reason goes with the failure, on a later turn than the change that ended it.
-    readonly property bool failed: root.app.failed
+    readonly property bool failed: (root.app?.failed ?? false)
 
     onFailedChanged: if (!root.failed) Qt.callLater(reasonPopover.close)
 
@@ -52,7 +52,7 @@ Item {
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 width: root.compact ? 104 : root.nameRoom
-                height: root.compact || root.app.badge.length === 0 || root.badgeBeside
+                height: root.compact || (root.app?.badge ?? "").length === 0 || root.badgeBeside
                         ? identity.implicitHeight : identity.implicitHeight + 1 + badge.implicitHeight
 
                 // The identity: icon and name, and the chevron while the pointer is on it.
@@ -64,12 +64,12 @@ Item {
                     implicitWidth: identityContent.implicitWidth
                     implicitHeight: Math.max(28, identityContent.implicitHeight)
                     width: Math.min(implicitWidth, root.compact ? 104
-                                                   : root.badgeBeside && root.app.badge.length > 0
+                                                   : root.badgeBeside && (root.app?.badge ?? "").length > 0
                                                    ? root.nameRoom - 6 - badge.implicitWidth : root.nameRoom)
                     height: implicitHeight
 
                     Accessible.role: Accessible.Button
-                    Accessible.name: root.app.identityAccessibleName
+                    Accessible.name: root.app?.identityAccessibleName ?? ""
                     Accessible.onPressAction: root.app.open(root.app.appID)
 
                     PointerHover {
@@ -92,8 +92,8 @@ Item {
                                 readonly property real side: root.compact ? 20 : 25
                                 Layout.preferredWidth: side
                                 Layout.preferredHeight: side
-                                path: root.app.iconPath
-                                symbol: root.app.iconSymbol
+                                path: root.app?.iconPath ?? ""
+                                symbol: root.app?.iconSymbol ?? ""
                                 symbolSize: side - 3
                                 color: PanelTheme.textSecondary
                                 Accessible.ignored: true
@@ -102,7 +102,7 @@ Item {
                             Text {
                                 objectName: "appName"
                                 Layout.fillWidth: true
-                                text: root.app.name
+                                text: root.app?.name ?? ""
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
@@ -132,7 +132,7 @@ Item {
 
                     PanelToolTip {
                         objectName: "appIdentityHelp"
-                        text: root.app.identityHelp
+                        text: root.app?.identityHelp ?? ""
                         hovered: identityHover.hovered
                     }
                 }
@@ -143,9 +143,9 @@ Item {
                     visible: !root.compact && text.length > 0
                     x: root.badgeBeside ? identity.width + 6 : (root.showAppIcons ? 33 : 0)
                     y: root.badgeBeside ? (identity.height - height) / 2 : identity.height + 1
-                    text: root.app.badge
+                    text: root.app?.badge ?? ""
                     textFormat: Text.PlainText
-                    color: root.app.quiet ? PanelTheme.danger : PanelTheme.accent
+                    color: (root.app?.quiet ?? false) ? PanelTheme.danger : PanelTheme.accent
                     font.family: PanelTheme.fontFamily
                     font.pixelSize: 11
                     font.weight: PanelTheme.medium
@@ -161,7 +161,7 @@ Item {
                 anchors.rightMargin: 4
                 anchors.verticalCenter: parent.verticalCenter
                 app: root.app
-                muted: root.app.quiet
+                muted: root.app?.quiet ?? false
             }
 
             Row {
@@ -196,15 +196,15 @@ Item {
             Layout.fillWidth: true
             Layout.leftMargin: root.showAppIcons ? 25 : 0
             app: root.app
-            muted: root.app.quiet
+            muted: root.app?.quiet ?? false
         }
 
         // The status line: the notice, and for a failure the way to its reason.
         RowLayout {
             id: statusLine
             objectName: "appStatusLine"
-            readonly property color tint: root.app.failed ? PanelTheme.danger : PanelTheme.warning
-            visible: root.app.notice.length > 0
+            readonly property color tint: (root.app?.failed ?? false) ? PanelTheme.danger : PanelTheme.warning
+            visible: (root.app?.notice ?? "").length > 0
             Layout.fillWidth: true
             Layout.leftMargin: 4
             spacing: 6
@@ -213,14 +213,14 @@ Item {
                 objectName: "appStatusSymbol"
                 Layout.preferredWidth: 12
                 Layout.preferredHeight: 12
-                name: root.app.statusSymbol
+                name: root.app?.statusSymbol ?? ""
                 color: statusLine.tint
             }
 
             Text {
                 objectName: "appNotice"
                 Layout.fillWidth: true
-                text: root.app.notice
+                text: root.app?.notice ?? ""
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: statusLine.tint
@@ -232,7 +232,7 @@ Item {
             PanelBorderlessButton {
                 id: reasonButton
                 objectName: "appReasonButton"
-                visible: root.app.failed
+                visible: root.app?.failed ?? false
                 text: "查看原因"
                 color: statusLine.tint
                 pixelSize: 11
