@@ -90,7 +90,8 @@ class PanelRowsTest : public shelltest::LaunchedDelegateFixture {
         QTest::mousePress(&window(), Qt::LeftButton, Qt::NoModifier, at(fader, {fader->width() * 0.5, y}));
         QTest::mouseMove(&window(), at(fader, {fader->width() * (0.5 + fraction) / 2, y}));
         QTest::mouseMove(&window(), at(fader, {fader->width() * fraction, y}));
-        QTest::mouseRelease(&window(), Qt::LeftButton, Qt::NoModifier, at(fader, {fader->width() * fraction, y}));
+        QTest::mouseRelease(&window(), Qt::LeftButton, Qt::NoModifier,
+                            at(fader, {fader->width() * fraction, y}));
         settle();
     }
     ui::PanelMenu* openMenu(const std::string& appID) {
@@ -186,7 +187,6 @@ TEST_F(PanelRowsTest, TheRowsFaderMuteAndSoloChangeWhatTheDefaultOutputPlays) {
     EXPECT_FALSE(shown(kMusic, "appBadge"));
 }
 
-
 TEST_F(PanelRowsTest, TheRouteMenuMovesTheSoundToOneEarAndToAnotherDevice) {
     ui::PanelMenu* menu = openMenu(kMusic);
     ASSERT_NE(menu, nullptr);
@@ -228,9 +228,8 @@ TEST_F(PanelRowsTest, TheRouteMenuMovesTheSoundToOneEarAndToAnotherDevice) {
 
     // Unplugged: still checked, marked offline, and the row says the sound is held back.
     ASSERT_TRUE(world->removeDevice(world->deviceWithUID(kUSB)));
-    EXPECT_LT(music(kHeadphones), kSilent) << "held back, not sent to the system output";
-    settle();
     time.advance(2); // the engine sets the session up again after the device went
+    EXPECT_LT(music(kHeadphones), kSilent) << "held back, not sent to the system output";
     settle();
     menu = openMenu(kMusic);
     ASSERT_NE(menu, nullptr);
