@@ -46,6 +46,8 @@ class PanelRowsTest : public shelltest::LaunchedDelegateFixture {
         time.advance(0.5);
         support::settle(time);
     }
+    // One frame now, so that the positioners have laid out what changed.
+    void frame() { (void)window().grabWindow(); }
     // Whether settle() lets virtual time pass (the model's own refreshes reconcile too).
     bool advance = true;
     QQuickWindow& window() { return delegate->panel->quickWindow(); }
@@ -127,6 +129,12 @@ class PanelRowsTest : public shelltest::LaunchedDelegateFixture {
     bool shown(const std::string& appID, const char* name) {
         QQuickItem* item = part(appID, name);
         return item && item->isVisible();
+    }
+    // Lets the sessions play a moment, so that they report they are past setting up.
+    void play() {
+        settle();
+        sound.heard(kHeadphones);
+        settle();
     }
     double music(const char* uid = kHeadphones, UInt32 channel = 0) {
         return sound.heard(uid).tone(kMusicTone, channel);
@@ -291,6 +299,151 @@ TEST_F(PanelRowsTest, AFailedTapShowsItsReasonAndRetryMakesItPlay) {
     EXPECT_FALSE(popover->isOpen());
     const double level = delegate->model->effectiveLevel(kMusic).volume;
     EXPECT_NEAR(music(), kMusicLevel * kHeadphoneVolume * level, 3e-3);
+}
+
+} // namespace
+
+namespace {
+
+using LayoutCase = std::tuple<bool, bool>; // compact, icons
+
+class PanelRowsLayoutTest : public PanelRowsTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+// Compact: one line, the identity at most 104 wide, no badge, the compact pill; without icons nothing is
+// indented.
+TEST_P(PanelRowsLayoutTest, CompactAndIconsChangeOnlyTheirSizesAndInsets) {
+    const auto [compact, icons] = GetParam();
+    delegate->model->updateInterface([&](InterfaceSettings& interface) {
+        interface.compact = compact;
+        interface.showAppIcons = icons;
+    });
+    delegate->model->toggleSolo(kMeeting);
+    play();
+    frame();
+    QQuickItem* music = row(kMusic);
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->property("compact").toBool(), compact);
+    EXPECT_EQ(shown(kMusic, "appBadge"), !compact) << "the badge is left out when compact";
+    EXPECT_EQ(shown(kMusic, "appSliderLine"), !compact);
+    EXPECT_EQ(shown(kMusic, "appIcon"), icons);
+    QQuickItem* identity = part(kMusic, "appIdentity");
+    QQuickItem* fader = part(kMusic, "nativeVolumeFader");
+    ASSERT_TRUE(identity && fader && fader->isVisible());
+    const double inset = compact ? 6 : 8;
+    EXPECT_DOUBLE_EQ(identity->mapToItem(music, {0, 0}).y(), inset);
+    if (compact) {
+        EXPECT_LE(identity->width(), 104);
+        // One line: the fader beside the identity.
+        EXPECT_NEAR(fader->mapToItem(music, {0, fader->height() / 2}).y(),
+                    identity->mapToItem(music, {0, identity->height() / 2}).y(), 1);
+        EXPECT_TRUE(shown(kMusic, "routePillCompactSymbol"));
+        EXPECT_FALSE(shown(kMusic, "routePillRoute"));
+        EXPECT_NEAR(music->height(), 28 + 2 * inset, 1);
+    } else {
+        EXPECT_DOUBLE_EQ(part(kMusic, "appSliderLine")->mapToItem(music, {0, 0}).x(), icons ? 25 : 0);
+        EXPECT_TRUE(shown(kMusic, "routePillRoute"));
+        EXPECT_FALSE(shown(kMusic, "routePillCompactSymbol"));
+    }
+    QQuickItem* mute = part(kMusic, "appMuteButton");
+    EXPECT_DOUBLE_EQ(mute->width(), 28);
+    EXPECT_DOUBLE_EQ(mute->height(), 28);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PanelRowsLayoutTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool()));
+
+TEST_F(PanelRowsTest, TheBadgeStandsBesideTheNameWhenBothFitElseUnderIt) {
+    delegate->model->toggleSolo(kMeeting);
+    play();
+    frame();
+    QQuickItem* music = row(kMusic);
+    QQuickItem* identity = part(kMusic, "appIdentity");
+    QQuickItem* badge = part(kMusic, "appBadge");
+    ASSERT_TRUE(music && identity && badge);
+    EXPECT_TRUE(music->property("badgeBeside").toBool());
+    EXPECT_GE(badge->mapToItem(music, {0, 0}).x(), identity->mapToItem(music, {identity->width(), 0}).x());
+    const double oneLine = music->height();
+
+    // Narrow: under the identity, indented past the icon; the row grows by the badge's line.
+    music->setWidth(150);
+    settle();
+    frame();
+    EXPECT_FALSE(music->property("badgeBeside").toBool());
+    EXPECT_GE(badge->mapToItem(music, {0, 0}).y(), identity->mapToItem(music, {0, identity->height()}).y());
+    EXPECT_DOUBLE_EQ(badge->mapToItem(music, {0, 0}).x(), 33);
+    EXPECT_GT(music->height(), oneLine);
+    EXPECT_EQ(badge->property("text").toString(), "独听中静音");
+    EXPECT_GE(badge->width(), badge->implicitWidth()) << "never cut";
+}
+
+TEST_F(PanelRowsTest, TheHoverChevronAppearsWithoutMovingAnything) {
+    QQuickItem* chevron = part(kMusic, "appIdentityChevron");
+    QQuickItem* name = part(kMusic, "appName");
+    QQuickItem* pill = part(kMusic, "appRouteMenu");
+    ASSERT_TRUE(chevron && name && pill);
+    EXPECT_EQ(chevron->opacity(), 0);
+    const QPointF chevronAt = chevron->mapToScene({0, 0}), nameAt = name->mapToScene({0, 0}),
+                  pillAt = pill->mapToScene({0, 0});
+    QTest::mouseMove(&window(), at(name, {4, name->height() / 2}));
+    settle();
+    EXPECT_TRUE(row(kMusic)->property("hoveringName").toBool());
+    EXPECT_EQ(chevron->opacity(), 1);
+    EXPECT_EQ(chevron->mapToScene({0, 0}), chevronAt);
+    EXPECT_EQ(name->mapToScene({0, 0}), nameAt);
+    EXPECT_EQ(pill->mapToScene({0, 0}), pillAt);
+}
+
+TEST_F(PanelRowsTest, AMenuTallerThanThePanelShowsWholeAndAClickInItKeepsThePanel) {
+    delegate->panel->setFrame(QRectF(delegate->panel->frame().topLeft(), QSizeF(400, 120)));
+    settle();
+    ui::PanelMenu* menu = openMenu(kMusic);
+    ASSERT_NE(menu, nullptr);
+    const QRectF frame = menu->window()->frame();
+    EXPECT_GT(frame.height(), delegate->panel->frame().height());
+    EXPECT_NEAR(frame.height(), menu->size().height(), 1);
+    const QRect screen = window().screen()->availableGeometry();
+    EXPECT_TRUE(QRectF(screen).contains(frame)) << "whole on the screen";
+    // A click on the section title chooses nothing and keeps both open.
+    choose(*menu, "播放声道");
+    EXPECT_TRUE(menu->isOpen());
+    EXPECT_TRUE(delegate->panel->isVisible());
+    menu->close();
+    settle();
+    EXPECT_TRUE(delegate->panel->isVisible());
+}
+
+TEST_F(PanelRowsTest, AHoveredRowKeepsItsHoverAndMenuWhileAnApplicationAppearsAboveIt) {
+    const std::vector<std::string> before = delegate->panelBridge()->listedIDs();
+    ASSERT_FALSE(before.empty());
+    const std::string last = before.back();
+    QQuickItem* hovered = row(last);
+    QQuickItem* pill = part(last, "appRouteMenu");
+    ASSERT_TRUE(hovered && pill);
+    // The click that opens the menu leaves the pointer on the pill.
+    ui::PanelMenu* menu = openMenu(last);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(pill->property("hovered").toBool());
+
+    platform::ProcessSpec process;
+    process.pid = 990;
+    process.bundleID = "com.example.Radio";
+    process.executable = "/Applications/Radio";
+    process.runningOutput = true;
+    process.signal = support::tone(700, -12);
+    world->addProcess(process);
+    time.advance(2);
+    settle();
+    const std::vector<std::string> after = delegate->panelBridge()->listedIDs();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    const auto added = std::find(after.begin(), after.end(), "com.example.Radio");
+    ASSERT_NE(added, after.end());
+    ASSERT_LT(added - after.begin(), std::find(after.begin(), after.end(), last) - after.begin())
+        << "the new application is listed above";
+    EXPECT_EQ(row(last), hovered) << "the same row";
+    EXPECT_EQ(part(last, "appRouteMenu"), pill);
+    EXPECT_TRUE(pill->property("hovered").toBool());
+    EXPECT_TRUE(menu->isOpen());
+    EXPECT_EQ(hovered->property("routeMenu").value<ui::PanelMenu*>(), menu);
 }
 
 } // namespace

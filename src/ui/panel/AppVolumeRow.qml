@@ -30,18 +30,17 @@ Item {
     implicitWidth: 360
     implicitHeight: column.implicitHeight + 2 * inset
 
-    ColumnLayout {
+    Column {
         id: column
-        anchors.fill: parent
-        anchors.topMargin: root.inset
-        anchors.bottomMargin: root.inset
+        y: root.inset
+        width: root.width
         spacing: 2
 
         // Standard header: the name group, a spacer, the actions. Compact: identity, fader, actions.
         Item {
             id: header
             objectName: "appRowHeader"
-            Layout.fillWidth: true
+            width: column.width
             implicitHeight: root.compact ? Math.max(identity.implicitHeight, compactFader.implicitHeight,
                                                      actions.implicitHeight)
                                          : Math.max(nameGroup.height, actions.implicitHeight)
@@ -193,8 +192,8 @@ Item {
         AppVolumeControl {
             objectName: "appSliderLine"
             visible: !root.compact
-            Layout.fillWidth: true
-            Layout.leftMargin: root.showAppIcons ? 25 : 0
+            x: root.showAppIcons ? 25 : 0
+            width: column.width - x
             app: root.app
             muted: root.app?.quiet ?? false
         }
@@ -205,8 +204,8 @@ Item {
             objectName: "appStatusLine"
             readonly property color tint: (root.app?.failed ?? false) ? PanelTheme.danger : PanelTheme.warning
             visible: (root.app?.notice ?? "").length > 0
-            Layout.fillWidth: true
-            Layout.leftMargin: 4
+            x: 4
+            width: column.width - x
             spacing: 6
 
             PanelSymbol {
