@@ -119,16 +119,24 @@ double residentKB() {
     return resident * 4096 / 1024;
 }
 
+// The engine the panel's root is made in, once for the process as the panel's is.
+QQmlEngine& engine() {
+    static QQmlEngine* made = [] {
+        auto* e = new QQmlEngine;
+        e->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        return e;
+    }();
+    return *made;
+}
+
 // The panel's root with the bridge's rows, in an offscreen window of the panel's size.
 struct Rows {
-    QQmlEngine engine;
     QQuickWindow window;
     std::unique_ptr<QQuickItem> root;
 
     explicit Rows(ui::PanelBridge& bridge) {
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         window.resize(400, 760);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Brevaly/Panel/PanelRoot.qml")));
+        QQmlComponent component(&engine(), QUrl(QStringLiteral("qrc:/qt/qml/Brevaly/Panel/PanelRoot.qml")));
         root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
             {{QStringLiteral("panelBridge"), QVariant::fromValue(&bridge)}})));
         if (!root) std::abort();

@@ -185,7 +185,7 @@ TEST_F(PanelRowsTest, TheRowsFaderMuteAndSoloChangeWhatTheDefaultOutputPlays) {
     settle(); // the sessions report that they play
     EXPECT_EQ(text(kMusic, "appBadge"), "独听中静音");
     EXPECT_EQ(text(kMeeting, "appBadge"), "独听");
-    EXPECT_TRUE(part(kMusic, "appSliderLine")->property("muted").toBool()) << "the silenced look";
+    EXPECT_TRUE(part(kMusic, "appVolumeControl")->property("muted").toBool()) << "the silenced look";
     EXPECT_EQ(part(kMeeting, "appSoloButton")->property("accessibleValue").toString(), "已开启");
     click(part(kMeeting, "appSoloButton"));
     EXPECT_EQ(delegate->model->soloAppID.get(), std::nullopt);

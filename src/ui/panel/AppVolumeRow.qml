@@ -41,7 +41,7 @@ Item {
             id: header
             objectName: "appRowHeader"
             width: column.width
-            implicitHeight: root.compact ? Math.max(identity.implicitHeight, compactFader.implicitHeight,
+            implicitHeight: root.compact ? Math.max(identity.implicitHeight, volume.implicitHeight,
                                                      actions.implicitHeight)
                                          : Math.max(nameGroup.height, actions.implicitHeight)
 
@@ -151,18 +151,6 @@ Item {
                 }
             }
 
-            AppVolumeControl {
-                id: compactFader
-                visible: root.compact
-                anchors.left: nameGroup.right
-                anchors.leftMargin: 4
-                anchors.right: actions.left
-                anchors.rightMargin: 4
-                anchors.verticalCenter: parent.verticalCenter
-                app: root.app
-                muted: root.app?.quiet ?? false
-            }
-
             Row {
                 id: actions
                 objectName: "appRowActions"
@@ -189,13 +177,14 @@ Item {
             }
         }
 
-        AppVolumeControl {
+        // Where the volume control stands in the standard layout.
+        Item {
+            id: sliderLine
             objectName: "appSliderLine"
             visible: !root.compact
             x: root.showAppIcons ? 25 : 0
             width: column.width - x
-            app: root.app
-            muted: root.app?.quiet ?? false
+            height: volume.implicitHeight
         }
 
         // The status line: the notice, and for a failure the way to its reason.
@@ -240,6 +229,18 @@ Item {
                 onClicked: reasonPopover.show(reasonButton)
             }
         }
+    }
+
+    // One volume control for both layouts: on the slider line, or in the compact line between the
+    // identity and the actions.
+    AppVolumeControl {
+        id: volume
+        objectName: "appVolumeControl"
+        x: root.compact ? 104 + 4 : sliderLine.x
+        y: column.y + (root.compact ? (header.height - height) / 2 : sliderLine.y)
+        width: root.compact ? root.width - x - 4 - actions.width : sliderLine.width
+        app: root.app
+        muted: root.app?.quiet ?? false
     }
 
     PanelPopover {

@@ -28,49 +28,39 @@ Item {
         // Far enough in that a square corner of the content stays inside the rounded shape.
         anchors.margins: Math.ceil(root.cornerRadius * (1 - Math.SQRT1_2))
 
-        Flickable {
-            id: scroller
+        // Only the rows in view (and a few around them) exist; each keeps its view-local state
+        // across list changes, since the list applies keyed changes, never a reset.
+        ListView {
+            id: rows
             objectName: "appRows"
             anchors.fill: parent
             anchors.leftMargin: 10
             anchors.rightMargin: 10
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            contentWidth: width
-            contentHeight: rows.implicitHeight
+            model: root.panelBridge !== null ? root.panelBridge.apps : null
 
-            Column {
-                id: rows
-                width: scroller.width
+            delegate: Column {
+                id: entry
 
-                // Rows keyed by application id: each keeps its view-local state across list changes.
-                Repeater {
-                    id: rowRepeater
-                    model: root.panelBridge !== null ? root.panelBridge.apps : null
+                required property AppBridge app
+                required property int index
 
-                    delegate: Column {
-                        id: entry
+                width: rows.width
 
-                        required property AppBridge app
-                        required property int index
+                AppVolumeRow {
+                    width: entry.width
+                    app: entry.app
+                    compact: root.compact
+                    showAppIcons: root.showAppIcons
+                }
 
-                        width: rows.width
-
-                        AppVolumeRow {
-                            width: entry.width
-                            app: entry.app
-                            compact: root.compact
-                            showAppIcons: root.showAppIcons
-                        }
-
-                        Rectangle {
-                            objectName: "appRowDivider"
-                            width: entry.width
-                            height: 0.5
-                            visible: entry.index < rowRepeater.count - 1
-                            color: PanelTheme.separator
-                        }
-                    }
+                Rectangle {
+                    objectName: "appRowDivider"
+                    width: entry.width
+                    height: 1
+                    visible: entry.index < rows.count - 1
+                    color: PanelTheme.separator
                 }
             }
         }
