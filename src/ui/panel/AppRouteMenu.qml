@@ -10,6 +10,8 @@ Item {
     id: root
 
     required property AppBridge app
+    // What a symbol shows before the item arrives: nothing.
+    readonly property string noSymbol: ""
     property bool compact: false
     readonly property alias menu: routeMenu
     readonly property bool hovered: pointer.hovered
@@ -55,10 +57,10 @@ Item {
 
         PanelSymbol {
             objectName: "routePillCompactSymbol"
-            visible: root.compact && (root.app?.pillCompactSymbol ?? "").length > 0
+            visible: root.compact && (root.app?.pillCompactSymbol ?? root.noSymbol).length > 0
             Layout.preferredWidth: 12
             Layout.preferredHeight: 12
-            name: root.app?.pillCompactSymbol ?? ""
+            name: root.app?.pillCompactSymbol ?? root.noSymbol
             color: root.foreground
         }
 

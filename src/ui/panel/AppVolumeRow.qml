@@ -12,6 +12,8 @@ Item {
     id: root
 
     required property AppBridge app
+    // What a symbol shows before the item arrives: nothing.
+    readonly property string noSymbol: ""
     property bool compact: false
     property bool showAppIcons: true
     readonly property bool hoveringName: identityHover.hovered
@@ -92,7 +94,7 @@ Item {
                                 Layout.preferredWidth: side
                                 Layout.preferredHeight: side
                                 path: root.app?.iconPath ?? ""
-                                symbol: root.app?.iconSymbol ?? ""
+                                symbol: root.app?.iconSymbol ?? root.noSymbol
                                 symbolSize: side - 3
                                 color: PanelTheme.textSecondary
                                 Accessible.ignored: true
@@ -201,7 +203,7 @@ Item {
                 objectName: "appStatusSymbol"
                 Layout.preferredWidth: 12
                 Layout.preferredHeight: 12
-                name: root.app?.statusSymbol ?? ""
+                name: root.app?.statusSymbol ?? root.noSymbol
                 color: statusLine.tint
             }
 
