@@ -52,12 +52,12 @@ AppDelegate::AppDelegate(std::vector<std::string> arguments)
     : appIdentifier(platform::BundleInfo::bundleIdentifier()), hud(std::make_unique<VolumeHUDController>()),
       arguments_(std::move(arguments)) {}
 
+// The panel's rows read the bridges: the panel goes first, so nothing reads a bridge as it goes (a pending
+// task may drop the delegate after the Qt application, when nothing may be evaluated any more).
 AppDelegate::~AppDelegate() {
-    // The panel outlives the bridges its rows read: it lets go of them first.
-    if (panel && panel->contentRoot()) {
-        panel->contentRoot()->setProperty("panelBridge", QVariant::fromValue<QObject*>(nullptr));
-        panel->contentRoot()->setProperty("modelBridge", QVariant::fromValue<QObject*>(nullptr));
-    }
+    panelDismissal.reset();
+    panelHost_.reset();
+    panel.reset();
 }
 
 InterfaceSettings AppDelegate::effectiveInterface() const {
