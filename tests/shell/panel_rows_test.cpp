@@ -447,13 +447,3 @@ TEST_F(PanelRowsTest, AHoveredRowKeepsItsHoverAndMenuWhileAnApplicationAppearsAb
 }
 
 } // namespace
-namespace {
-TEST_F(PanelRowsTest, DebugCorner) {
-    for (QQuickItem* item : support::allItems(window().contentItem())) {
-        if (!item->isVisible() || item->width() <= 0) continue;
-        const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-        if (r.contains(QPointF(1, 1)))
-            std::printf("%s %s %f %f %f %f op=%f\n", item->metaObject()->className(), item->objectName().toStdString().c_str(), r.x(), r.y(), r.width(), r.height(), item->opacity());
-    }
-}
-}
