@@ -97,6 +97,8 @@ Item {
                                 symbol: root.app?.iconSymbol ?? root.noSymbol
                                 symbolSize: side - 3
                                 color: PanelTheme.textSecondary
+                                // An opaque picture must not make an opaque node (see the panel's divider).
+                                opacity: 0.999
                                 Accessible.ignored: true
                             }
 

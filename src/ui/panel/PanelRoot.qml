@@ -61,6 +61,9 @@ Item {
                     height: 1
                     visible: entry.index < rows.count - 1
                     color: PanelTheme.separator
+                    // Never an opaque node: the software renderer then leaves the clear corners of the
+                    // translucent panel black.
+                    opacity: 0.999
                 }
             }
         }
