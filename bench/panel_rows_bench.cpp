@@ -163,33 +163,40 @@ void BM_FirstFrameOf30Rows(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstFrameOf30Rows)->Unit(benchmark::kMillisecond);
 
-void BM_SetAppVolumeToNextFrame(benchmark::State& state) {
-    qt_bench::application();
+// The 30 rows shown, and a model change taken to the next frame.
+struct Shown {
     Setup setup;
     AppModel& model = setup.model();
-    ui::PanelBridge bridge(model);
-    bridge.applyNow();
-    Rows rows(bridge);
-    rows.frame();
-    int step = 0;
-    for (auto _ : state) {
-        model.setAppVolume(appID(step % kApps), 0.3f + 0.01f * float(step % 50));
-        ++step;
+    ui::PanelBridge bridge{model};
+    std::unique_ptr<Rows> rows;
+
+    Shown() {
+        bridge.applyNow();
+        rows = std::make_unique<Rows>(bridge);
+        rows->frame();
+    }
+    void nextFrame() {
         model.flushChanges();
         bridge.applyNow();
-        benchmark::DoNotOptimize(rows.frame());
+        benchmark::DoNotOptimize(rows->frame());
+    }
+};
+
+void BM_SetAppVolumeToNextFrame(benchmark::State& state) {
+    qt_bench::application();
+    Shown shown;
+    int step = 0;
+    for (auto _ : state) {
+        shown.model.setAppVolume(appID(step % kApps), 0.3f + 0.01f * float(step % 50));
+        ++step;
+        shown.nextFrame();
     }
 }
 BENCHMARK(BM_SetAppVolumeToNextFrame)->Unit(benchmark::kMillisecond);
 
 void BM_StatusTableToNextFrame(benchmark::State& state) {
     qt_bench::application();
-    Setup setup;
-    AppModel& model = setup.model();
-    ui::PanelBridge bridge(model);
-    bridge.applyNow();
-    Rows rows(bridge);
-    rows.frame();
+    Shown shown;
     int turn = 0;
     for (auto _ : state) {
         AppAudioStatusTable table;
@@ -198,10 +205,8 @@ void BM_StatusTableToNextFrame(benchmark::State& state) {
                 turn % 2 == 0 ? AppAudioStatus{true, "处理中", std::nullopt, false, std::string("输出已变更")}
                               : AppAudioStatus{true, "处理中", std::nullopt, false, std::nullopt};
         ++turn;
-        model.statuses = table;
-        model.flushChanges();
-        bridge.applyNow();
-        benchmark::DoNotOptimize(rows.frame());
+        shown.model.statuses = table;
+        shown.nextFrame();
     }
 }
 BENCHMARK(BM_StatusTableToNextFrame)->Unit(benchmark::kMillisecond);
