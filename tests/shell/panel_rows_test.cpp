@@ -11,6 +11,7 @@
 #include "ui/panel/app_bridge.h"
 #include "ui/panel/panel_bridge.h"
 
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <string>
@@ -444,6 +445,31 @@ TEST_F(PanelRowsTest, AHoveredRowKeepsItsHoverAndMenuWhileAnApplicationAppearsAb
     EXPECT_TRUE(pill->property("hovered").toBool());
     EXPECT_TRUE(menu->isOpen());
     EXPECT_EQ(hovered->property("routeMenu").value<ui::PanelMenu*>(), menu);
+}
+
+} // namespace
+
+namespace {
+
+// The menu and the popover belong to their row: when it leaves the list they close with it, a turn later,
+// and nothing warns.
+TEST_F(PanelRowsTest, TheMenuAndThePopoverGoWithTheirRow) {
+    world->failAlways(platform::FaultMatch{platform::Call::createProcessTap}, kAudioHardwareUnspecifiedError);
+    dragFader(kMusic, 0.5);
+    ASSERT_TRUE(app(kMusic)->failed());
+    QPointer<ui::PanelPopover> popover = row(kMusic)->property("errorPopover").value<ui::PanelPopover*>();
+    click(part(kMusic, "appReasonButton"));
+    ASSERT_TRUE(popover && popover->isOpen());
+    QPointer<ui::PanelMenu> menu = openMenu(kMeeting);
+    ASSERT_TRUE(menu);
+
+    delegate->model->setProcessing(false);
+    settle();
+    EXPECT_EQ(row(kMusic), nullptr);
+    EXPECT_EQ(row(kMeeting), nullptr);
+    EXPECT_TRUE(!popover || !popover->isOpen());
+    EXPECT_TRUE(!menu || !menu->isOpen());
+    EXPECT_TRUE(delegate->panel->isVisible());
 }
 
 } // namespace
