@@ -465,6 +465,7 @@ TEST_F(PanelRowsTest, TheMenuAndThePopoverGoWithTheirRow) {
 
     delegate->model->setProcessing(false);
     settle();
+    frame(); // the scene lets go of what the rows drew
     EXPECT_EQ(row(kMusic), nullptr);
     EXPECT_EQ(row(kMeeting), nullptr);
     EXPECT_TRUE(!popover || !popover->isOpen());

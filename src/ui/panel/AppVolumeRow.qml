@@ -87,19 +87,30 @@ Item {
                             spacing: root.compact ? 5 : 8
                             Layout.fillWidth: true
 
-                            PanelImage {
+                            // The icon: the application's picture, else its symbol.
+                            Item {
+                                id: icon
                                 objectName: "appIcon"
-                                visible: root.showAppIcons
                                 readonly property real side: root.compact ? 20 : 25
+                                visible: root.showAppIcons
                                 Layout.preferredWidth: side
                                 Layout.preferredHeight: side
-                                path: root.app?.iconPath ?? ""
-                                symbol: root.app?.iconSymbol ?? root.noSymbol
-                                symbolSize: side - 3
-                                color: PanelTheme.textSecondary
-                                // An opaque picture must not make an opaque node (see the panel's divider).
-                                opacity: 0.999
                                 Accessible.ignored: true
+
+                                AppIconPicture {
+                                    id: picture
+                                    anchors.fill: parent
+                                    path: root.app?.iconPath ?? ""
+                                }
+
+                                PanelSymbol {
+                                    anchors.centerIn: parent
+                                    visible: !picture.loaded
+                                    width: icon.side - 3
+                                    height: icon.side - 3
+                                    name: root.app?.iconSymbol ?? root.noSymbol
+                                    color: PanelTheme.textSecondary
+                                }
                             }
 
                             Text {
