@@ -52,7 +52,13 @@ AppDelegate::AppDelegate(std::vector<std::string> arguments)
     : appIdentifier(platform::BundleInfo::bundleIdentifier()), hud(std::make_unique<VolumeHUDController>()),
       arguments_(std::move(arguments)) {}
 
-AppDelegate::~AppDelegate() = default;
+// The panel's rows read the bridges: the panel goes first, so nothing reads a bridge as it goes (a pending
+// task may drop the delegate after the Qt application, when nothing may be evaluated any more).
+AppDelegate::~AppDelegate() {
+    panelDismissal.reset();
+    panelHost_.reset();
+    panel.reset();
+}
 
 InterfaceSettings AppDelegate::effectiveInterface() const {
     if (!model) return InterfaceSettings{};
@@ -130,9 +136,13 @@ void AppDelegate::applicationDidFinishLaunching() {
     // 9. Panel content on glass, at the panel height limit (the height the panel was just made with).
     const double height = panel->requestedHeight;
     bridge_ = std::make_unique<ui::AppModelBridge>(*model);
-    panelHost_ = std::make_unique<ui::GlassHost>(panel->quickWindow(), *panel->contentRoot(),
-                                                 QSizeF(MenuBarPanel::kWidth, height),
-                                                 ui::GlassHost::Material::popover, bridge_.get());
+    panelBridge_ = std::make_unique<ui::PanelBridge>(*model);
+    QQuickItem& root = *panel->contentRoot();
+    root.setProperty("modelBridge", QVariant::fromValue(bridge_.get()));
+    root.setProperty("panelBridge", QVariant::fromValue(panelBridge_.get()));
+    panelHost_ =
+        std::make_unique<ui::GlassHost>(panel->quickWindow(), root, QSizeF(MenuBarPanel::kWidth, height),
+                                        ui::GlassHost::Material::popover, bridge_.get());
 
     // 10. Dismissal.
     panelDismissal = std::make_unique<PanelDismissalSession>(*panel, button.statusWindow());

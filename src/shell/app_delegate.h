@@ -17,6 +17,7 @@
 #include "shell/volume_hud_controller.h"
 #include "ui/bridge/app_model_bridge.h"
 #include "ui/look/glass_host.h"
+#include "ui/panel/panel_bridge.h"
 #include "ui/settings/settings_window_controller.h"
 
 #include <memory>
@@ -73,6 +74,8 @@ class AppDelegate final : public std::enable_shared_from_this<AppDelegate> {
     // The panel's root on the model's glass, and the model's bridge that feeds it.
     ui::GlassHost* panelHost() const { return panelHost_.get(); }
     ui::AppModelBridge* modelBridge() const { return bridge_.get(); }
+    // The applications' rows the panel shows.
+    ui::PanelBridge* panelBridge() const { return panelBridge_.get(); }
     platform::qt::DistributedNotificationCenter* notifications() const { return notifications_.get(); }
     // The closure the panel content gets to open the settings window.
     std::function<void(ui::SettingsSection, ui::DeviceSettingsTab)> openSettingsClosure();
@@ -87,6 +90,7 @@ class AppDelegate final : public std::enable_shared_from_this<AppDelegate> {
     std::unique_ptr<platform::qt::DistributedNotificationCenter> notifications_;
     // Dropped after the panel's host it feeds and before the model it observes.
     std::unique_ptr<ui::AppModelBridge> bridge_;
+    std::unique_ptr<ui::PanelBridge> panelBridge_;
     std::unique_ptr<ui::GlassHost> panelHost_;
     std::unique_ptr<platform::qt::HotKeyKeyboard> hotKeyKeyboard_;
     bool foundOtherInstance_ = false;

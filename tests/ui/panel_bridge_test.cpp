@@ -356,6 +356,70 @@ TEST_F(PanelBridgeTest, RetryBuildsAFailedApplicationAtOnce) {
     EXPECT_EQ(music->errorText(), "");
 }
 
+// The route menu as PanelMenu rows: both sections in order with their checks, the note, the divider and
+// the settings item; each row's value goes back to the same operations as the invokables.
+TEST_F(PanelBridgeTest, TheRouteMenuRowsCarryTheirChecksAndTheirValuesActOnTheItemsID) {
+    startPanel();
+    ui::AppBridge* music = item(kMusic);
+    ASSERT_NE(music, nullptr);
+    auto rows = [&] {
+        std::vector<std::string> out;
+        for (const QVariant& row : music->routeMenuItems()) {
+            const QVariantMap map = row.toMap();
+            const QString kind = map.value("kind", "item").toString();
+            out.push_back(kind.toStdString() + ":" + map.value("text").toString().toStdString() +
+                          (map.value("checked").toBool() ? " ✓" : ""));
+        }
+        return out;
+    };
+    auto valueOf = [&](const QString& text) {
+        for (const QVariant& row : music->routeMenuItems())
+            if (row.toMap().value("text").toString() == text) return row.toMap().value("value");
+        return QVariant();
+    };
+    std::vector<std::string> expected = {
+        "section:播放声道", "item:双耳 ✓",    "item:仅左耳", "item:仅右耳", "text:单耳模式下，单声道设备静音",
+        "section:输出设备", "item:跟随系统 ✓"};
+    for (const ui::OutputChoice& output : music->state().outputs)
+        expected.push_back("item:" + output.menuTitle);
+    expected.push_back("divider:");
+    expected.push_back("item:应用设置…");
+    EXPECT_EQ(rows(), expected);
+    ASSERT_FALSE(music->state().outputs.empty());
+
+    QSignalSpy menuChanged(music, &ui::AppBridge::routeMenuItemsChanged);
+    music->chooseRouteItem(valueOf("仅右耳"));
+    EXPECT_EQ(model->level(kMusic).singleEar, PlaybackChannel::right);
+    const ui::OutputChoice first = music->state().outputs.front();
+    music->chooseRouteItem(valueOf(QString::fromStdString(first.menuTitle)));
+    EXPECT_EQ(model->level(kMusic).outputDeviceID, std::optional<std::string>(first.device.id));
+    settle();
+    EXPECT_EQ(menuChanged.count(), 1) << "once for the turn";
+    EXPECT_EQ(rows()[3], "item:仅右耳 ✓");
+    EXPECT_EQ(rows()[6], "item:跟随系统");
+
+    // The checked rows ask nothing of the model; follow and open do what they say.
+    const int sent = requests;
+    music->chooseRouteItem(valueOf("仅右耳"));
+    music->chooseRouteItem(valueOf(QString::fromStdString(first.menuTitle)));
+    EXPECT_TRUE(model->flushChanges().empty());
+    EXPECT_EQ(requests, sent);
+    music->chooseRouteItem(valueOf("跟随系统"));
+    EXPECT_EQ(model->level(kMusic).outputDeviceID, std::nullopt);
+    QSignalSpy open(music, &ui::AppBridge::open);
+    music->chooseRouteItem(valueOf("应用设置…"));
+    ASSERT_EQ(open.count(), 1);
+    EXPECT_EQ(open.at(0).at(0).toString(), kMusic);
+
+    // A value that is no row of the menu is refused with a warning.
+    failOnQtWarnings = false;
+    for (const QVariant& bad : {QVariant(), QVariant("ear:x"), QVariant("ear:9"), QVariant("volume:1")})
+        music->chooseRouteItem(bad);
+    EXPECT_EQ(support::qtWarnings().size(), 4u);
+    support::clearQtWarnings();
+    EXPECT_EQ(model->level(kMusic).singleEar, PlaybackChannel::right);
+}
+
 constexpr const char* kRows = R"(
 import QtQuick
 import Brevaly.Panel

@@ -131,6 +131,59 @@ void AppBridge::update(AppPanelState next) {
     notify(before.followTitle != now.followTitle, &AppBridge::followTitleChanged);
     notify(before.followChecked != now.followChecked, &AppBridge::followCheckedChanged);
     notify(before.offlineCaption != now.offlineCaption, &AppBridge::offlineCaptionChanged);
+    notify(before.ears != now.ears || before.outputs != now.outputs ||
+               before.followTitle != now.followTitle || before.followChecked != now.followChecked,
+           &AppBridge::routeMenuItemsChanged);
+}
+
+namespace {
+
+constexpr const char* kEarValue = "ear:";
+constexpr const char* kOutputValue = "output:";
+constexpr const char* kOpenValue = "open";
+
+QVariantMap menuRow(const char* kind, const QString& text) {
+    return {{QStringLiteral("kind"), QString::fromLatin1(kind)}, {QStringLiteral("text"), text}};
+}
+
+QVariantMap menuChoice(const QString& text, bool checked, const QString& value) {
+    return {{QStringLiteral("text"), text},
+            {QStringLiteral("checked"), checked},
+            {QStringLiteral("value"), value}};
+}
+
+} // namespace
+
+QVariantList AppBridge::routeMenuItems() const {
+    QVariantList items;
+    items.append(menuRow("section", earSectionTitle()));
+    for (const EarChoice& ear : state_.ears)
+        items.append(menuChoice(qtext(ear.title), ear.checked,
+                                kEarValue + QString::number(static_cast<int>(ear.channel))));
+    items.append(menuRow("text", earNote()));
+    items.append(menuRow("section", outputSectionTitle()));
+    items.append(menuChoice(followTitle(), state_.followChecked, QString::fromLatin1(kOutputValue)));
+    for (const OutputChoice& output : state_.outputs)
+        items.append(
+            menuChoice(qtext(output.menuTitle), output.checked, kOutputValue + qtext(output.device.id)));
+    items.append(menuRow("divider", QString()));
+    items.append(menuChoice(settingsTitle(), false, QString::fromLatin1(kOpenValue)));
+    return items;
+}
+
+void AppBridge::chooseRouteItem(const QVariant& value) {
+    const QString chosen = value.toString();
+    if (chosen.startsWith(QLatin1String(kEarValue))) {
+        bool number = false;
+        const int channel = chosen.mid(int(qstrlen(kEarValue))).toInt(&number);
+        chooseEar(number ? channel : -1);
+    } else if (chosen.startsWith(QLatin1String(kOutputValue))) {
+        chooseOutput(chosen.mid(int(qstrlen(kOutputValue))));
+    } else if (chosen == QLatin1String(kOpenValue)) {
+        emit open(appID_);
+    } else {
+        qWarning("AppBridge: no route menu item %s", qPrintable(chosen));
+    }
 }
 
 void AppBridge::setVolume(double volume) {

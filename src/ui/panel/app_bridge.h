@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
@@ -37,6 +38,7 @@ class AppBridge : public QObject {
     // The icon: a PNG file, or else a symbol.
     Q_PROPERTY(QUrl iconSource READ iconSource NOTIFY iconChanged)
     Q_PROPERTY(QString iconSymbol READ iconSymbol NOTIFY iconChanged)
+    Q_PROPERTY(QString iconPath READ iconPath NOTIFY iconChanged) // the PNG file's path; empty for a symbol
     Q_PROPERTY(QString identityHelp READ identityHelp NOTIFY identityHelpChanged)
     Q_PROPERTY(
         QString identityAccessibleName READ identityAccessibleName NOTIFY identityAccessibleNameChanged)
@@ -79,6 +81,10 @@ class AppBridge : public QObject {
     Q_PROPERTY(QString outputSectionTitle READ outputSectionTitle CONSTANT)
     Q_PROPERTY(QString settingsTitle READ settingsTitle CONSTANT)
 
+    // The whole route menu as PanelMenu rows: section titles, ear and output choices with their checks,
+    // the note, a divider and the settings item. A row's "value" goes back to chooseRouteItem.
+    Q_PROPERTY(QVariantList routeMenuItems READ routeMenuItems NOTIFY routeMenuItemsChanged)
+
     // The caption while the own output is offline; empty otherwise.
     Q_PROPERTY(QString offlineCaption READ offlineCaption NOTIFY offlineCaptionChanged)
 
@@ -104,6 +110,7 @@ class AppBridge : public QObject {
     QString name() const { return text(state_.name); }
     QUrl iconSource() const;
     QString iconSymbol() const { return text(state_.icon.symbol); }
+    QString iconPath() const { return text(state_.icon.path); }
     QString identityHelp() const { return text(state_.identityHelp); }
     QString identityAccessibleName() const { return text(state_.identityAccessibleName); }
     double volume() const { return state_.volume; }
@@ -137,6 +144,7 @@ class AppBridge : public QObject {
     QString outputSectionTitle() const { return AppPanelState::outputSectionTitle; }
     QString settingsTitle() const { return AppPanelState::settingsTitle; }
     QString offlineCaption() const { return text(state_.offlineCaption); }
+    QVariantList routeMenuItems() const;
 
     // The model operations, one each, on this application's id. Choosing the ear or the output in force
     // (as the model holds it when the choice arrives) does nothing; an ear outside 0...2 is refused with a
@@ -149,6 +157,10 @@ class AppBridge : public QObject {
     // Lets the engine set up failed applications again, then reconciles.
     Q_INVOKABLE void retry();
     Q_INVOKABLE void openAudioPermission();
+    // A route menu row's value: an ear, an output (empty: follow the system) or the settings item (open).
+    // Read against the model when it arrives, as chooseEar and chooseOutput; anything else is refused
+    // with a warning.
+    Q_INVOKABLE void chooseRouteItem(const QVariant& value);
 
   signals:
     // Asks for this application's detail page.
@@ -192,6 +204,7 @@ class AppBridge : public QObject {
     void followTitleChanged();
     void followCheckedChanged();
     void offlineCaptionChanged();
+    void routeMenuItemsChanged();
 
   private:
     static QString text(const std::string& value) { return QString::fromStdString(value); }
