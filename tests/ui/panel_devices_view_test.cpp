@@ -1,0 +1,250 @@
+// The device cards, controls and rows driven with the real mouse over a running model on the simulated
+// world: the output fader and mute change the device, boost and effects, the input's mute, disconnect
+// protection and "恢复声音", a new default device's new fader, rows that select, connect and cancel.
+#include "audio/hal.h"
+#include "look_fixture.h"
+#include "panel_devices_scene.h"
+#include "ui/panel/mixer_bridge.h"
+
+#include <QPointer>
+#include <memory>
+
+namespace {
+
+using looktest::LookTest;
+using paneltest::kSections;
+using support::QuickScene;
+
+constexpr const char* kHeadsetOutputID = "audio:USB-Headset";
+
+class PanelDevicesViewTest : public LookTest {
+  protected:
+    ~PanelDevicesViewTest() override {
+        scene.reset();
+        mixer.reset();
+    }
+
+    void startScene() {
+        start();
+        mixer = std::make_unique<ui::MixerBridge>(*model);
+        scene = QuickScene::fromText(kSections, {{"mixer", QVariant::fromValue(mixer.get())}}, {360, 560});
+        ASSERT_NE(scene->root(), nullptr);
+        scene->show();
+        scene->moveMouse(nullptr, {355, 555});
+    }
+    // The first item of that name under the named one (the whole scene when empty).
+    QQuickItem* item(const QString& name, const QString& under = {}) const {
+        QQuickItem* from = under.isEmpty() ? scene->root() : support::findItem(scene->root(), under);
+        QQuickItem* found = from ? support::findItem(from, name) : nullptr;
+        EXPECT_NE(found, nullptr) << name.toStdString() << " in " << under.toStdString();
+        return found;
+    }
+    void click(QQuickItem* i) { scene->click(i, {i->width() / 2, i->height() / 2}); }
+    AudioObjectID deviceID(const std::string& uid) const {
+        for (const AudioDevice& d : model->devices.get())
+            if (d.uid == uid) return d.id;
+        return 0;
+    }
+    float hardwareVolume(const std::string& uid) const {
+        return HAL::volume(deviceID(uid), false).value_or(-1.0f);
+    }
+    static QString text(QQuickItem* i) { return i ? i->property("text").toString() : QString(); }
+    void holdOutput() {
+        auto& prefs = model->preferences.edit();
+        if (!prefs.advanced) prefs.advanced = AdvancedPreferences();
+        DisconnectProtection protection;
+        protection.enabled = true;
+        protection.latchedDeviceID = "audio:Gone";
+        prefs.advanced->protection = protection;
+    }
+
+    std::unique_ptr<ui::MixerBridge> mixer;
+    std::unique_ptr<QuickScene> scene;
+};
+
+TEST_F(PanelDevicesViewTest, TheOutputFaderMuteBoostAndEffectsActOnTheDevice) {
+    startScene();
+    QQuickItem* fader = item("deviceFader", "outputSection");
+    ASSERT_NE(fader, nullptr);
+    EXPECT_EQ(text(item("deviceName", "outputSection")), "MacBook Pro 扬声器");
+    EXPECT_EQ(text(item("deviceCaption", "outputSection")), "系统输出");
+    ASSERT_FLOAT_EQ(hardwareVolume("BuiltInSpeakers"), 0.5f);
+
+    // A drag to the left lowers the speakers' own volume on every move.
+    const double y = fader->height() / 2;
+    scene->press(fader, {fader->width() / 2, y});
+    scene->moveMouse(fader, {fader->width() * 0.35, y});
+    const float during = hardwareVolume("BuiltInSpeakers");
+    EXPECT_LT(during, 0.5f);
+    scene->moveMouse(fader, {fader->width() * 0.2, y});
+    scene->release(fader, {fader->width() * 0.2, y});
+    const float after = hardwareVolume("BuiltInSpeakers");
+    EXPECT_LT(after, during);
+    settle();
+    EXPECT_FLOAT_EQ(model->systemVolume.get(), after);
+    EXPECT_EQ(text(item("levelDigits", "outputSection")).toInt(), static_cast<int>(std::lround(after * 100)));
+
+    QQuickItem* mute = item("deviceMute", "outputSection");
+    click(mute);
+    EXPECT_TRUE(model->systemMuted.get());
+    EXPECT_EQ(
+        world->valueAs<UInt32>(deviceID("BuiltInSpeakers"), {fourcc("mute"), kAudioObjectPropertyScopeOutput,
+                                                             kAudioObjectPropertyElementMain}),
+        1u);
+    settle();
+    EXPECT_TRUE(mute->property("active").toBool());
+    EXPECT_EQ(mute->property("symbol").toString(), "speaker.slash.fill");
+    EXPECT_EQ(text(item("deviceCaption", "outputSection")), "输出已静音");
+
+    QQuickItem* boost = item("boostButton", "outputSection");
+    click(boost);
+    EXPECT_TRUE(model->boostEnabled("audio:BuiltInSpeakers"));
+    settle();
+    EXPECT_TRUE(boost->property("active").toBool());
+    EXPECT_EQ(boost->property("help").toString(), "关闭音量增强");
+
+    click(item("effectsButton", "outputSection"));
+    EXPECT_EQ(scene->root()->property("effectsID").toString(), "audio:BuiltInSpeakers");
+    click(item("deviceButton", "outputSection"));
+    EXPECT_EQ(scene->root()->property("managed").toInt(), 1);
+}
+
+TEST_F(PanelDevicesViewTest, TheInputCardMutesTheMicrophoneAndOpensTheManager) {
+    startScene();
+    EXPECT_EQ(text(item("deviceName", "inputSection")), "MacBook Pro 麦克风");
+    EXPECT_EQ(text(item("devicePercentage", "inputSection")), "70%");
+    click(item("deviceMute", "inputSection"));
+    EXPECT_TRUE(model->inputMuted.get());
+    settle();
+    QQuickItem* caption = item("deviceCaption", "inputSection");
+    EXPECT_EQ(text(caption), "输入已静音");
+    EXPECT_EQ(caption->property("color").value<QColor>(),
+              ui::LookEnvironment::shared().color(ThemeColor::danger, &scene->window()));
+    click(item("deviceButton", "inputSection"));
+    EXPECT_EQ(scene->root()->property("managed").toInt(), 1);
+    QQuickItem* controls = item("devicePercentage", "inputSection")->parentItem();
+    EXPECT_GE(controls->width(), 160);
+}
+
+TEST_F(PanelDevicesViewTest, ProtectionDisablesTheOutputUntilTheSoundIsRestored) {
+    startScene();
+    holdOutput();
+    settle();
+    QQuickItem* row = item("protectionRow", "outputSection");
+    ASSERT_TRUE(row->isVisible());
+    QQuickItem* fader = item("deviceFader", "outputSection");
+    QQuickItem* mute = item("deviceMute", "outputSection");
+    EXPECT_FALSE(fader->isEnabled());
+    EXPECT_FALSE(mute->isEnabled());
+    scene->click(fader, {fader->width() * 0.9, fader->height() / 2});
+    click(mute);
+    EXPECT_FLOAT_EQ(hardwareVolume("BuiltInSpeakers"), 0.5f);
+    EXPECT_FALSE(model->systemMuted.get());
+    // Boost, effects and the input stay usable.
+    click(item("boostButton", "outputSection"));
+    EXPECT_TRUE(model->boostEnabled("audio:BuiltInSpeakers"));
+    click(item("deviceMute", "inputSection"));
+    EXPECT_TRUE(model->inputMuted.get());
+
+    QPointer<QQuickItem> resume = item("resumeButton", "outputSection");
+    click(resume);
+    EXPECT_FALSE(model->protectionActive());
+    EXPECT_FALSE(resume.isNull()) << "the row goes on the bridge's turn";
+    settle();
+    EXPECT_FALSE(row->isVisible());
+    EXPECT_TRUE(fader->isEnabled());
+    EXPECT_TRUE(mute->isEnabled());
+    scene->click(fader, {fader->width() * 0.9, fader->height() / 2});
+    EXPECT_GT(hardwareVolume("BuiltInSpeakers"), 0.5f);
+}
+
+TEST_F(PanelDevicesViewTest, ANewDefaultDeviceGetsANewFaderThatEndsTheDrag) {
+    startScene();
+    QPointer<QQuickItem> fader = item("deviceFader", "outputSection");
+    ASSERT_TRUE(fader);
+    const double y = fader->height() / 2;
+    scene->press(fader, {fader->width() / 2, y});
+    scene->moveMouse(fader, {fader->width() * 0.4, y});
+    const float speakers = hardwareVolume("BuiltInSpeakers");
+    // The headset becomes the default mid-drag: the old fader goes, the drag writes nothing more.
+    mixer->output()->select(kHeadsetOutputID);
+    settle();
+    ASSERT_EQ(model->outputID.get(), deviceID("USB-Headset"));
+    support::processQtEventsUntil([&] { return fader.isNull(); }, 2);
+    EXPECT_TRUE(fader.isNull());
+    world->recordCalls(true);
+    scene->moveMouse(nullptr, {20, 40});
+    scene->release(nullptr, {20, 40});
+    EXPECT_TRUE(world->calls().empty());
+    EXPECT_FLOAT_EQ(hardwareVolume("BuiltInSpeakers"), speakers);
+    EXPECT_EQ(text(item("deviceNote", "outputSection")), "音量由设备控制");
+    EXPECT_FALSE(item("deviceLevel", "outputSection")->isVisible());
+}
+
+TEST_F(PanelDevicesViewTest, ALiveRowBecomesTheDefaultAtOnce) {
+    startScene();
+    QPointer<QQuickItem> row = item(QString("row-") + kHeadsetOutputID);
+    ASSERT_TRUE(row);
+    QQuickItem* button = item("rowButton", QString("row-") + kHeadsetOutputID);
+    EXPECT_EQ(button->property("help").toString(), "将输出切换到USB 耳机");
+    EXPECT_TRUE(button->isEnabled());
+    click(button);
+    EXPECT_EQ(model->outputID.get(), deviceID("USB-Headset"));
+    EXPECT_FALSE(row.isNull()) << "not destroyed in its own handler";
+    settle();
+    support::processQtEventsUntil([&] { return row.isNull(); }, 2);
+    EXPECT_TRUE(row.isNull()) << "the current output is never repeated";
+    EXPECT_EQ(text(item("deviceName", "outputSection")), "USB 耳机");
+    EXPECT_NE(support::findItem(scene->root(), "row-audio:BuiltInSpeakers"), nullptr);
+}
+
+TEST_F(PanelDevicesViewTest, ABluetoothRowConnectsWithASpinnerAndItsCancel) {
+    platform::BluetoothDeviceSpec airPods = modeltest::pairedAirPods();
+    airPods.connect.after = 1.5;
+    airPods.connect.audioAfter = 3;
+    world->bluetooth().addDevice(airPods);
+    start();
+    DeviceBookmark headset;
+    for (const DeviceBookmark& b : model->catalogEntries())
+        if (b.bluetoothAddress) headset = b;
+    ASSERT_FALSE(headset.id.empty());
+    model->setDeviceVisible(headset, false, true);
+    mixer = std::make_unique<ui::MixerBridge>(*model);
+    scene = QuickScene::fromText(kSections, {{"mixer", QVariant::fromValue(mixer.get())}}, {360, 560});
+    scene->show();
+    settle();
+    const QString name = QString("row-") + QString::fromStdString(headset.id);
+    EXPECT_EQ(text(item("rowStatus", name)), "连接蓝牙");
+    EXPECT_FALSE(item("rowSpinner", name)->isVisible());
+    EXPECT_FALSE(item("rowCancel", name)->isVisible());
+
+    QQuickItem* button = item("rowButton", name);
+    click(button);
+    EXPECT_TRUE(model->pending.contains(false));
+    settle();
+    EXPECT_TRUE(item("rowSpinner", name)->isVisible());
+    QQuickItem* cancel = item("rowCancel", name);
+    EXPECT_TRUE(cancel->isVisible());
+    EXPECT_FALSE(button->isEnabled()) << "connecting";
+    EXPECT_EQ(cancel->property("accessibleName").toString(), "取消连接 AirPods Pro");
+    const QString progress = text(item("rowStatus", name));
+    EXPECT_TRUE(progress == "正在连接…" || progress == "等待音频就绪…" || progress == "正在切换音频…")
+        << progress.toStdString();
+
+    click(cancel);
+    EXPECT_FALSE(model->pending.contains(false));
+    settle();
+    EXPECT_FALSE(item("rowCancel", name)->isVisible());
+    EXPECT_TRUE(button->isEnabled());
+
+    // Again, until the world brings the headset into the card.
+    click(button);
+    settle();
+    time.advance(5);
+    settle();
+    support::processQtEventsUntil([&] { return support::findItem(scene->root(), name) == nullptr; }, 2);
+    EXPECT_EQ(text(item("deviceName", "outputSection")), "AirPods Pro");
+    EXPECT_EQ(support::findItem(scene->root(), name), nullptr);
+}
+
+} // namespace
