@@ -1,5 +1,7 @@
 #include "settings/json_form.h"
 
+#include "platform/strict_json.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -296,7 +298,16 @@ namespace json_form {
 
 Json parse(std::string_view bytes) {
     try {
-        return Json::parse(bytes.data(), bytes.data() + bytes.size());
+        return platform::parseJsonWithUniqueMembers(bytes);
+    } catch (const platform::DuplicateMemberError& duplicate) {
+        DecodeError error(DecodeError::Kind::duplicateMember, "重复出现");
+        for (auto step = duplicate.path().rbegin(); step != duplicate.path().rend(); ++step) {
+            if (const auto* name = std::get_if<std::string>(&*step))
+                error.prependMember(*name);
+            else
+                error.prependIndex(std::get<std::size_t>(*step));
+        }
+        throw error;
     } catch (const Json::parse_error& error) {
         throw DecodeError(DecodeError::Kind::syntax,
                           "第 " + std::to_string(error.byte) + " 个字节处有语法错误");

@@ -166,6 +166,7 @@ TEST(ScenarioFile, MalformedFilesAreRefusedNamingTheFileAndTheFault) {
         {"frequency_out_of_range.json", "processes[0].signal.frequency：数值超出范围"},
         {"misspelt_top_level.json", "device：未知成员"},
         {"duplicate_uid.json", "devices[1].uid：UID “same” 与 devices[0] 重复"},
+        {"duplicate_member.json", "devices[0].output.volume：重复出现"},
     };
     for (const Case& c : cases) {
         std::string path = fixture(std::string("malformed/") + c.file);

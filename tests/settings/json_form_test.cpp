@@ -203,4 +203,32 @@ TEST(JsonFormReading, SyntaxErrorsAreDecodeErrors) {
     }
 }
 
+// Fault fixed: a member named twice was read as its last value ("rememberApps": true, then false), so the
+// file loaded as something nobody wrote and the next save dropped the remembered levels. At any depth it
+// is a decode error naming the member.
+TEST(JsonFormReading, AMemberNamedTwiceAtAnyDepthIsADecodeError) {
+    struct Case {
+        const char* text;
+        const char* path;
+    };
+    for (const Case& c : std::vector<Case>{
+             {R"({"rememberApps": true, "apps": {}, "rememberApps": false})", "rememberApps"},
+             {R"({"apps": {"a": {"volume": 1, "muted": false, "volume": 0}}})", "apps.a.volume"},
+             {R"({"list": [{}, {"x": 1}, {"y": [1, {"z": 1, "z": 2}]}]})", "list[2].y[1].z"},
+             {R"([[0], {"a b": {"": 1, "": 2}}])", "[1][\"a b\"][\"\"]"},
+         }) {
+        try {
+            jf::parse(c.text);
+            ADD_FAILURE() << c.text;
+        } catch (const DecodeError& error) {
+            EXPECT_EQ(error.kind(), DecodeError::Kind::duplicateMember) << c.text;
+            EXPECT_EQ(error.path(), c.path) << c.text;
+            EXPECT_EQ(std::string(error.what()), std::string("设置文件无效：") + c.path + " 重复出现");
+        }
+    }
+    // The same name in different objects, or as a value, is fine.
+    const Json fine = jf::parse(R"({"a": {"a": 1}, "b": [{"a": 2}, {"a": 3}], "c": "a"})");
+    EXPECT_EQ(fine["b"][1]["a"], 3);
+}
+
 } // namespace
