@@ -1,6 +1,7 @@
 // The device cards, controls and rows driven with the real mouse over a running model on the simulated
 // world: the output fader and mute change the device, boost and effects, the input's mute, disconnect
-// protection and "恢复声音", a new default device's new fader, rows that select, connect and cancel.
+// protection and "恢复声音", a new default device's new fader, rows that select, connect and cancel (a
+// scene's cancel stops the scene), an offline row, and a refresh that changes nothing draws nothing.
 #include "audio/hal.h"
 #include "look_fixture.h"
 #include "panel_devices_scene.h"
@@ -245,6 +246,70 @@ TEST_F(PanelDevicesViewTest, ABluetoothRowConnectsWithASpinnerAndItsCancel) {
     support::processQtEventsUntil([&] { return support::findItem(scene->root(), name) == nullptr; }, 2);
     EXPECT_EQ(text(item("deviceName", "outputSection")), "AirPods Pro");
     EXPECT_EQ(support::findItem(scene->root(), name), nullptr);
+}
+
+TEST_F(PanelDevicesViewTest, AnUnpluggedWiredDeviceIsOfflineAndCannotBeClicked) {
+    startScene();
+    ASSERT_TRUE(world->removeDevice(deviceID("USB-Headset")));
+    model->refresh(true);
+    settle();
+    const QString name = QString("row-") + kHeadsetOutputID;
+    QQuickItem* button = item("rowButton", name);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(text(item("rowStatus", name)), "离线");
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->property("help").toString(), "USB 耳机 · 离线");
+    const AudioObjectID before = model->outputID.get();
+    click(button);
+    EXPECT_EQ(model->outputID.get(), before);
+    EXPECT_FALSE(model->pending.contains(false));
+}
+
+TEST_F(PanelDevicesViewTest, ARefreshThatChangesNothingRendersNoFrame) {
+    startScene();
+    settle();
+    int frames = 0;
+    QObject::connect(&scene->window(), &QQuickWindow::afterRendering, [&] { ++frames; });
+    const auto turns = mixer->output()->appliedTurns();
+    model->refresh(false);
+    settle();
+    support::processQtEvents();
+    EXPECT_EQ(mixer->output()->appliedTurns(), turns);
+    EXPECT_EQ(frames, 0);
+    // A change does render.
+    model->toggleSystemMute();
+    settle();
+    support::processQtEventsUntil([&] { return frames > 0; }, 2);
+    EXPECT_GT(frames, 0);
+}
+
+TEST_F(PanelDevicesViewTest, TheCancelOfARowDuringASceneStopsTheScene) {
+    platform::BluetoothDeviceSpec airPods = modeltest::pairedAirPods();
+    airPods.connect.after = 1.5;
+    airPods.connect.audioAfter = 3;
+    world->bluetooth().addDevice(airPods);
+    start();
+    DeviceBookmark headset;
+    for (const DeviceBookmark& b : model->catalogEntries())
+        if (b.bluetoothAddress) headset = b;
+    ASSERT_FALSE(headset.id.empty());
+    model->setDeviceVisible(headset, false, true);
+    mixer = std::make_unique<ui::MixerBridge>(*model);
+    scene = QuickScene::fromText(kSections, {{"mixer", QVariant::fromValue(mixer.get())}}, {360, 560});
+    scene->show();
+    AudioScene audioScene = model->currentSceneSnapshot("耳机");
+    audioScene.outputDeviceID = headset.id;
+    model->applyScene(audioScene);
+    settle();
+    ASSERT_TRUE(model->sceneToApply);
+    const QString name = QString("row-") + QString::fromStdString(headset.id);
+    QQuickItem* cancel = item("rowCancel", name);
+    ASSERT_TRUE(cancel && cancel->isVisible());
+    click(cancel);
+    EXPECT_FALSE(model->sceneToApply);
+    EXPECT_FALSE(model->applyingSceneID.get());
+    EXPECT_FALSE(model->pending.contains(false));
+    EXPECT_FALSE(model->pending.contains(true));
 }
 
 } // namespace
