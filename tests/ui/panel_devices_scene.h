@@ -1,6 +1,6 @@
-// The device sections of the mixer in a test scene: each direction's card and its rows, in the mixer's look,
-// over a MixerBridge passed as `mixer`; `managed` counts the device buttons' clicks and `effectsID` holds the
-// last effects request.
+// The mixer's device sections and its page in test scenes: each direction's card and its rows, in the mixer's
+// look, over a MixerBridge passed as `mixer`; `managed` counts the device buttons' clicks and `effectsID`
+// holds the last effects request.
 #pragma once
 
 #include <QByteArray>
@@ -50,6 +50,28 @@ Item {
             delegate: DeviceRow { section: root.mixer.input; objectName: "inputRow-" + bookmarkID
                                   Layout.fillWidth: true }
         }
+    }
+}
+)";
+
+// The mixer page over a MixerBridge `mixer` and a PanelBridge `panel`; `managed` counts its manageDevices.
+inline const QByteArray kMixer = R"(
+import QtQuick
+import Brevaly.Look
+import Brevaly.Panel
+Item {
+    id: root
+    required property MixerBridge mixer
+    required property PanelBridge panel
+    property int managed: 0
+    width: 360; height: 700
+    readonly property real contentHeight: view.implicitHeight + 20
+    Rectangle { anchors.fill: parent; color: PanelTheme.background }
+    MixerView {
+        id: view
+        objectName: "mixerView"; x: 10; y: 10; width: 340
+        mixer: root.mixer; panel: root.panel
+        onManageDevices: root.managed++
     }
 }
 )";

@@ -5,6 +5,7 @@
 #include "panel_devices_scene.h"
 #include "ui/look/appearance_palette.h"
 #include "ui/panel/mixer_bridge.h"
+#include "ui/panel/panel_bridge.h"
 
 #include <memory>
 
@@ -18,6 +19,7 @@ class PanelDevicesScreenshotTest : public LookTest {
     ~PanelDevicesScreenshotTest() override {
         scene.reset();
         mixer.reset();
+        panel.reset();
     }
     void makeScene() {
         scene.reset(); // before the bridge it shows
@@ -41,7 +43,23 @@ class PanelDevicesScreenshotTest : public LookTest {
         return image;
     }
 
+    // The mixer page instead of the sections alone.
+    void makeMixerScene() {
+        scene.reset();
+        mixer = std::make_unique<ui::MixerBridge>(*model);
+        panel = std::make_unique<ui::PanelBridge>(*model);
+        scene = QuickScene::fromText(
+            paneltest::kMixer,
+            {{"mixer", QVariant::fromValue(mixer.get())}, {"panel", QVariant::fromValue(panel.get())}},
+            {360, 700});
+        ASSERT_NE(scene->root(), nullptr);
+        scene->show();
+        scene->moveMouse(nullptr, {355, 695});
+        settle();
+    }
+
     std::unique_ptr<ui::MixerBridge> mixer;
+    std::unique_ptr<ui::PanelBridge> panel;
     std::unique_ptr<QuickScene> scene;
 };
 
@@ -93,6 +111,23 @@ TEST_F(PanelDevicesScreenshotTest, CompactProtectedAndConnecting) {
     support::LookVariant{AppearanceTheme::ocean, true}.apply();
     settle();
     shoot("connecting-ocean-dark");
+}
+
+TEST_F(PanelDevicesScreenshotTest, TheMixerPageStandardCompactAndWithProcessingOff) {
+    start();
+    model->toggleSolo(modeltest::kMusic);
+    for (bool dark : {false, true}) {
+        support::LookVariant{AppearanceTheme::classic, dark}.apply();
+        makeMixerScene();
+        shoot(std::string("mixer-") + (dark ? "dark" : "light"));
+    }
+    model->updateInterface([](InterfaceSettings& i) { i.compact = true; });
+    settle();
+    shoot("mixer-compact-dark");
+    model->updateInterface([](InterfaceSettings& i) { i.compact = false; });
+    model->setProcessing(false);
+    settle();
+    shoot("mixer-off-dark");
 }
 
 } // namespace

@@ -24,6 +24,11 @@ Item {
     required property bool busy
     required property string cancelAccessibleName
     property string iconStyle: "brevaly"
+    // A divider across the gap below the row, `dividerInset` in from each side of the row and `dividerGap`
+    // below it (the mixer draws one after every row but the last).
+    property bool showsDivider: false
+    property real dividerInset: 0
+    property real dividerGap: 0
 
     readonly property bool inMixer: MixerPanel.isMixerPanel
     readonly property color secondaryColor: inMixer ? PanelTheme.mixerSecondary : PanelTheme.textSecondary
@@ -32,6 +37,16 @@ Item {
 
     implicitWidth: rowLayout.implicitWidth + 20
     implicitHeight: rowLayout.implicitHeight
+
+    Rectangle {
+        objectName: "rowDivider"
+        visible: root.showsDivider
+        x: root.dividerInset
+        y: root.height + root.dividerGap - height / 2
+        width: root.width - 2 * root.dividerInset
+        height: 1
+        color: PanelTheme.separator
+    }
 
     RowLayout {
         id: rowLayout
