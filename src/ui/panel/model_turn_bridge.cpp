@@ -4,33 +4,16 @@
 #include <QMetaProperty>
 #include <QVariant>
 #include <QtGlobal>
-#include <algorithm>
 
 namespace ui {
 
 ModelTurnBridge::ModelTurnBridge(AppModel& model, std::vector<ModelField> fields, QObject* parent)
-    : QObject(parent), model_(model), fields_(std::move(fields)) {
-    observer_ = model_.addObserver([this](const std::vector<ModelField>& changed) { modelChanged(changed); });
-}
+    : QObject(parent), model_(model), turns_(model, std::move(fields), this, [this] { update(); }) {}
 
-ModelTurnBridge::~ModelTurnBridge() {
-    model_.removeObserver(observer_);
-}
-
-void ModelTurnBridge::modelChanged(const std::vector<ModelField>& changed) {
-    const bool relevant = std::any_of(changed.begin(), changed.end(), [this](ModelField f) {
-        return std::find(fields_.begin(), fields_.end(), f) != fields_.end();
-    });
-    if (!relevant || pending_) return;
-    pending_ = true;
-    QMetaObject::invokeMethod(
-        this, [this] { applyNow(); }, Qt::QueuedConnection);
-}
+ModelTurnBridge::~ModelTurnBridge() = default;
 
 void ModelTurnBridge::applyNow() {
-    if (!pending_) return;
-    pending_ = false;
-    update();
+    turns_.applyNow();
 }
 
 void ModelTurnBridge::change(const std::function<void()>& store) {
