@@ -3,44 +3,17 @@
 // protection and "恢复声音", a new default device's new fader, rows that select, connect and cancel (a
 // scene's cancel stops the scene), an offline row, and a refresh that changes nothing draws nothing.
 #include "audio/hal.h"
-#include "look_fixture.h"
 #include "panel_devices_scene.h"
-#include "ui/panel/mixer_bridge.h"
 
 #include <QPointer>
-#include <memory>
+#include <QSignalSpy>
 
 namespace {
 
-using looktest::LookTest;
-using paneltest::kSections;
-using support::QuickScene;
-
 constexpr const char* kHeadsetOutputID = "audio:USB-Headset";
 
-class PanelDevicesViewTest : public LookTest {
+class PanelDevicesViewTest : public paneltest::DeviceViewsTest {
   protected:
-    ~PanelDevicesViewTest() override {
-        scene.reset();
-        mixer.reset();
-    }
-
-    void startScene() {
-        start();
-        mixer = std::make_unique<ui::MixerBridge>(*model);
-        scene = QuickScene::fromText(kSections, {{"mixer", QVariant::fromValue(mixer.get())}}, {360, 560});
-        ASSERT_NE(scene->root(), nullptr);
-        scene->show();
-        scene->moveMouse(nullptr, {355, 555});
-    }
-    // The first item of that name under the named one (the whole scene when empty).
-    QQuickItem* item(const QString& name, const QString& under = {}) const {
-        QQuickItem* from = under.isEmpty() ? scene->root() : support::findItem(scene->root(), under);
-        QQuickItem* found = from ? support::findItem(from, name) : nullptr;
-        EXPECT_NE(found, nullptr) << name.toStdString() << " in " << under.toStdString();
-        return found;
-    }
-    void click(QQuickItem* i) { scene->click(i, {i->width() / 2, i->height() / 2}); }
     AudioObjectID deviceID(const std::string& uid) const {
         for (const AudioDevice& d : model->devices.get())
             if (d.uid == uid) return d.id;
@@ -49,22 +22,10 @@ class PanelDevicesViewTest : public LookTest {
     float hardwareVolume(const std::string& uid) const {
         return HAL::volume(deviceID(uid), false).value_or(-1.0f);
     }
-    static QString text(QQuickItem* i) { return i ? i->property("text").toString() : QString(); }
-    void holdOutput() {
-        auto& prefs = model->preferences.edit();
-        if (!prefs.advanced) prefs.advanced = AdvancedPreferences();
-        DisconnectProtection protection;
-        protection.enabled = true;
-        protection.latchedDeviceID = "audio:Gone";
-        prefs.advanced->protection = protection;
-    }
-
-    std::unique_ptr<ui::MixerBridge> mixer;
-    std::unique_ptr<QuickScene> scene;
 };
 
 TEST_F(PanelDevicesViewTest, TheOutputFaderMuteBoostAndEffectsActOnTheDevice) {
-    startScene();
+    showSections();
     QQuickItem* fader = item("deviceFader", "outputSection");
     ASSERT_NE(fader, nullptr);
     EXPECT_EQ(text(item("deviceName", "outputSection")), "MacBook Pro 扬声器");
@@ -111,7 +72,7 @@ TEST_F(PanelDevicesViewTest, TheOutputFaderMuteBoostAndEffectsActOnTheDevice) {
 }
 
 TEST_F(PanelDevicesViewTest, TheInputCardMutesTheMicrophoneAndOpensTheManager) {
-    startScene();
+    showSections();
     EXPECT_EQ(text(item("deviceName", "inputSection")), "MacBook Pro 麦克风");
     EXPECT_EQ(text(item("devicePercentage", "inputSection")), "70%");
     click(item("deviceMute", "inputSection"));
@@ -128,7 +89,7 @@ TEST_F(PanelDevicesViewTest, TheInputCardMutesTheMicrophoneAndOpensTheManager) {
 }
 
 TEST_F(PanelDevicesViewTest, ProtectionDisablesTheOutputUntilTheSoundIsRestored) {
-    startScene();
+    showSections();
     holdOutput();
     settle();
     QQuickItem* row = item("protectionRow", "outputSection");
@@ -160,7 +121,7 @@ TEST_F(PanelDevicesViewTest, ProtectionDisablesTheOutputUntilTheSoundIsRestored)
 }
 
 TEST_F(PanelDevicesViewTest, ANewDefaultDeviceGetsANewFaderThatEndsTheDrag) {
-    startScene();
+    showSections();
     QPointer<QQuickItem> fader = item("deviceFader", "outputSection");
     ASSERT_TRUE(fader);
     const double y = fader->height() / 2;
@@ -183,7 +144,7 @@ TEST_F(PanelDevicesViewTest, ANewDefaultDeviceGetsANewFaderThatEndsTheDrag) {
 }
 
 TEST_F(PanelDevicesViewTest, ALiveRowBecomesTheDefaultAtOnce) {
-    startScene();
+    showSections();
     QPointer<QQuickItem> row = item(QString("row-") + kHeadsetOutputID);
     ASSERT_TRUE(row);
     QQuickItem* button = item("rowButton", QString("row-") + kHeadsetOutputID);
@@ -200,19 +161,11 @@ TEST_F(PanelDevicesViewTest, ALiveRowBecomesTheDefaultAtOnce) {
 }
 
 TEST_F(PanelDevicesViewTest, ABluetoothRowConnectsWithASpinnerAndItsCancel) {
-    platform::BluetoothDeviceSpec airPods = modeltest::pairedAirPods();
-    airPods.connect.after = 1.5;
-    airPods.connect.audioAfter = 3;
-    world->bluetooth().addDevice(airPods);
+    addSlowAirPods();
     start();
-    DeviceBookmark headset;
-    for (const DeviceBookmark& b : model->catalogEntries())
-        if (b.bluetoothAddress) headset = b;
+    const DeviceBookmark headset = showBluetoothOutput();
     ASSERT_FALSE(headset.id.empty());
-    model->setDeviceVisible(headset, false, true);
-    mixer = std::make_unique<ui::MixerBridge>(*model);
-    scene = QuickScene::fromText(kSections, {{"mixer", QVariant::fromValue(mixer.get())}}, {360, 560});
-    scene->show();
+    showSections();
     settle();
     const QString name = QString("row-") + QString::fromStdString(headset.id);
     EXPECT_EQ(text(item("rowStatus", name)), "连接蓝牙");
@@ -249,7 +202,7 @@ TEST_F(PanelDevicesViewTest, ABluetoothRowConnectsWithASpinnerAndItsCancel) {
 }
 
 TEST_F(PanelDevicesViewTest, AnUnpluggedWiredDeviceIsOfflineAndCannotBeClicked) {
-    startScene();
+    showSections();
     ASSERT_TRUE(world->removeDevice(deviceID("USB-Headset")));
     model->refresh(true);
     settle();
@@ -266,37 +219,28 @@ TEST_F(PanelDevicesViewTest, AnUnpluggedWiredDeviceIsOfflineAndCannotBeClicked) 
 }
 
 TEST_F(PanelDevicesViewTest, ARefreshThatChangesNothingRendersNoFrame) {
-    startScene();
+    showSections();
     settle();
-    int frames = 0;
-    QObject::connect(&scene->window(), &QQuickWindow::afterRendering, [&] { ++frames; });
+    QSignalSpy frames(&scene->window(), &QQuickWindow::afterRendering);
     const auto turns = mixer->output()->appliedTurns();
     model->refresh(false);
     settle();
     support::processQtEvents();
     EXPECT_EQ(mixer->output()->appliedTurns(), turns);
-    EXPECT_EQ(frames, 0);
+    EXPECT_EQ(frames.count(), 0);
     // A change does render.
     model->toggleSystemMute();
     settle();
-    support::processQtEventsUntil([&] { return frames > 0; }, 2);
-    EXPECT_GT(frames, 0);
+    support::processQtEventsUntil([&] { return frames.count() > 0; }, 2);
+    EXPECT_GT(frames.count(), 0);
 }
 
 TEST_F(PanelDevicesViewTest, TheCancelOfARowDuringASceneStopsTheScene) {
-    platform::BluetoothDeviceSpec airPods = modeltest::pairedAirPods();
-    airPods.connect.after = 1.5;
-    airPods.connect.audioAfter = 3;
-    world->bluetooth().addDevice(airPods);
+    addSlowAirPods();
     start();
-    DeviceBookmark headset;
-    for (const DeviceBookmark& b : model->catalogEntries())
-        if (b.bluetoothAddress) headset = b;
+    const DeviceBookmark headset = showBluetoothOutput();
     ASSERT_FALSE(headset.id.empty());
-    model->setDeviceVisible(headset, false, true);
-    mixer = std::make_unique<ui::MixerBridge>(*model);
-    scene = QuickScene::fromText(kSections, {{"mixer", QVariant::fromValue(mixer.get())}}, {360, 560});
-    scene->show();
+    showSections();
     AudioScene audioScene = model->currentSceneSnapshot("耳机");
     audioScene.outputDeviceID = headset.id;
     model->applyScene(audioScene);
