@@ -1,10 +1,12 @@
 // The mixer's device cards on the launched delegate's own model and engine, heard on the simulated devices:
 // the output fader and mute change what the headphones play, boost makes them louder, and with the
-// headphones unplugged under disconnect protection the speakers stay silent until "恢复声音".
+// headphones unplugged under disconnect protection the speakers stay silent until "恢复声音"; the mixer
+// page's "结束独听" lets the others be heard again and its "开启" brings per-application levels back.
 #include "delegate_fixture.h"
 #include "delegate_sound.h"
 #include "support/qt_scene.h"
 #include "ui/panel/mixer_bridge.h"
+#include "ui/panel/panel_bridge.h"
 
 #include <QtPlugin>
 #include <QtQml/qqmlextensionplugin.h>
@@ -17,6 +19,8 @@ namespace {
 
 constexpr const char* kHeadphones = "BuiltInHeadphoneOutputDevice";
 constexpr const char* kSpeakers = "BuiltInSpeakerDevice";
+constexpr const char* kMusic = "com.apple.Music";
+constexpr const char* kMeeting = "com.tencent.meeting";
 
 const QByteArray kCard = R"(
 import QtQuick
@@ -25,6 +29,7 @@ import Brevaly.Panel
 Item {
     id: root
     required property MixerBridge mixer
+    property PanelBridge panel
     width: 360; height: 200
     Rectangle { anchors.fill: parent; color: PanelTheme.background }
     CurrentDeviceCard {
@@ -33,27 +38,50 @@ Item {
 }
 )";
 
+const QByteArray kPage = R"(
+import QtQuick
+import Brevaly.Look
+import Brevaly.Panel
+Item {
+    id: root
+    required property MixerBridge mixer
+    required property PanelBridge panel
+    width: 360; height: 600
+    Rectangle { anchors.fill: parent; color: PanelTheme.background }
+    MixerView { x: 10; y: 10; width: 340; mixer: root.mixer; panel: root.panel }
+}
+)";
+
 class DeviceSectionSoundTest : public shelltest::LaunchedDelegateFixture {
   protected:
     DeviceSectionSoundTest() : LaunchedDelegateFixture("device-sound") {}
-    ~DeviceSectionSoundTest() override {
-        scene.reset();
-        mixer.reset();
-    }
+    ~DeviceSectionSoundTest() override { close(); }
     void SetUp() override {
         LaunchedDelegateFixture::SetUp();
-        mixer = std::make_unique<ui::MixerBridge>(*delegate->model);
-        scene =
-            support::QuickScene::fromText(kCard, {{"mixer", QVariant::fromValue(mixer.get())}}, {360, 200});
-        ASSERT_NE(scene->root(), nullptr);
-        scene->show();
-        scene->moveMouse(nullptr, {355, 195});
-        settle();
+        show(kCard);
     }
     void TearDown() override {
+        close();
+        LaunchedDelegateFixture::TearDown();
+    }
+    // A scene over the delegate's model in place of the one shown.
+    void show(const QByteArray& document) {
+        close();
+        mixer = std::make_unique<ui::MixerBridge>(*delegate->model);
+        panel = std::make_unique<ui::PanelBridge>(*delegate->model);
+        scene = support::QuickScene::fromText(
+            document,
+            {{"mixer", QVariant::fromValue(mixer.get())}, {"panel", QVariant::fromValue(panel.get())}},
+            {360, 600});
+        ASSERT_NE(scene->root(), nullptr);
+        scene->show();
+        scene->moveMouse(nullptr, {355, 595});
+        settle();
+    }
+    void close() {
         scene.reset();
         mixer.reset();
-        LaunchedDelegateFixture::TearDown();
+        panel.reset();
     }
     void settle() {
         support::settle(time);
@@ -74,6 +102,7 @@ class DeviceSectionSoundTest : public shelltest::LaunchedDelegateFixture {
 
     shelltest::DelegateSound sound{world, time};
     std::unique_ptr<ui::MixerBridge> mixer;
+    std::unique_ptr<ui::PanelBridge> panel;
     std::unique_ptr<support::QuickScene> scene;
 };
 
@@ -137,6 +166,40 @@ TEST_F(DeviceSectionSoundTest, UnpluggedHeadphonesKeepTheSpeakersSilentUntilTheS
     EXPECT_FALSE(item("protectionRow")->isVisible());
     EXPECT_TRUE(item("deviceFader")->isEnabled());
     EXPECT_TRUE(item("deviceMute")->isEnabled());
+}
+
+TEST_F(DeviceSectionSoundTest, EndingTheSoloLetsTheOthersBeHeardAgain) {
+    show(kPage);
+    const double meeting = sound.heard(kHeadphones).tone(300);
+    ASSERT_GT(meeting, 0.02);
+    delegate->model->toggleSolo(kMusic);
+    EXPECT_LT(sound.heard(kHeadphones).tone(300), 1e-3) << "only the music plays";
+    settle();
+    QQuickItem* endSolo = item("endSolo");
+    ASSERT_TRUE(endSolo && endSolo->isVisible());
+    click(endSolo);
+    EXPECT_FALSE(delegate->model->soloAppID.get());
+    EXPECT_NEAR(sound.heard(kHeadphones).tone(300), meeting, 3e-3);
+    settle();
+    EXPECT_FALSE(endSolo->isVisible());
+}
+
+TEST_F(DeviceSectionSoundTest, EnableBringsTheApplicationLevelsBack) {
+    show(kPage);
+    delegate->model->setAppVolume(kMeeting, 0.5f);
+    const double halved = sound.heard(kHeadphones).tone(300);
+    delegate->model->setProcessing(false);
+    const double unprocessed = sound.heard(kHeadphones).tone(300);
+    EXPECT_GT(unprocessed, 1.5 * halved) << "no per-application level while off";
+    settle();
+    QQuickItem* enable = item("enableProcessing");
+    ASSERT_TRUE(enable && enable->isVisible());
+    click(enable);
+    EXPECT_TRUE(delegate->model->preferences->processingEnabled);
+    EXPECT_NEAR(sound.heard(kHeadphones).tone(300), halved, 3e-3) << "the engine runs the taps again";
+    settle();
+    EXPECT_FALSE(item("appsHint")->isVisible());
+    EXPECT_GT(panel->listedIDs().size(), 0u) << "the applications are listed again";
 }
 
 } // namespace
