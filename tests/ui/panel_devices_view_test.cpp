@@ -5,6 +5,7 @@
 #include "audio/hal.h"
 #include "panel_devices_scene.h"
 
+#include <QAccessible>
 #include <QPointer>
 #include <QSignalSpy>
 
@@ -254,6 +255,52 @@ TEST_F(PanelDevicesViewTest, TheCancelOfARowDuringASceneStopsTheScene) {
     EXPECT_FALSE(model->applyingSceneID.get());
     EXPECT_FALSE(model->pending.contains(false));
     EXPECT_FALSE(model->pending.contains(true));
+}
+
+TEST_F(PanelDevicesViewTest, WhatAssistiveTechnologiesRead) {
+    showSections();
+    auto read = [](QQuickItem* i) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(i);
+        return a ? std::pair(a->text(QAccessible::Name), a->text(QAccessible::Description))
+                 : std::pair(QString(), QString());
+    };
+    const std::pair<QString, QString> device = read(item("deviceButton", "outputSection"));
+    EXPECT_EQ(device.first, "当前输出，MacBook Pro 扬声器");
+    EXPECT_EQ(device.second, "打开设备管理");
+    EXPECT_EQ(read(item("boostButton", "outputSection")),
+              std::pair(QString("MacBook Pro 扬声器 音量增强"), QString("已关闭")));
+    EXPECT_EQ(read(item("effectsButton", "outputSection")).first, "MacBook Pro 扬声器 音效");
+    EXPECT_EQ(read(item("deviceMute", "outputSection")), std::pair(QString("输出静音"), QString("未静音")));
+    EXPECT_EQ(read(item("deviceMute", "inputSection")), std::pair(QString("输入静音"), QString("未静音")));
+    EXPECT_EQ(item("deviceMute", "outputSection")->property("help").toString(), "静音 · MacBook Pro 扬声器");
+    EXPECT_EQ(read(item("deviceLevel", "outputSection")).first, "") << "the level is not read";
+}
+
+TEST_F(PanelDevicesViewTest, CompactModeTightensTheOutputCard) {
+    struct Sizes {
+        double tile, name, digits, spacing;
+        bool caption;
+    };
+    for (const auto& [compact, expected] :
+         {std::pair{false, Sizes{36, 15, 31, 10, true}}, std::pair{true, Sizes{28, 13, 21, 5, false}}}) {
+        if (!model) showSections();
+        model->updateInterface([c = compact](InterfaceSettings& i) { i.compact = c; });
+        settle();
+        scene->grab();
+        SCOPED_TRACE(compact ? "compact" : "standard");
+        QQuickItem* name = item("deviceName", "outputSection");
+        EXPECT_EQ(name->property("font").value<QFont>().pixelSize(), expected.name);
+        EXPECT_EQ(item("levelDigits", "outputSection")->property("font").value<QFont>().pixelSize(),
+                  expected.digits);
+        EXPECT_EQ(item("outputTile", "outputSection")->width(), expected.tile);
+        EXPECT_EQ(item("deviceCaption", "outputSection")->isVisible(), expected.caption);
+        EXPECT_EQ(item("outputColumn", "outputSection")->property("spacing").toDouble(), expected.spacing);
+    }
+    // Muted, the caption comes back in compact mode.
+    model->toggleSystemMute();
+    settle();
+    EXPECT_TRUE(item("deviceCaption", "outputSection")->isVisible());
+    EXPECT_EQ(text(item("deviceCaption", "outputSection")), "输出已静音");
 }
 
 } // namespace

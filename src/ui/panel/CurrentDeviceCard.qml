@@ -60,6 +60,7 @@ Item {
 
             ColumnLayout {
                 id: outputColumn
+                objectName: "outputColumn"
                 x: 14
                 y: outputCard.verticalInset
                 width: outputCard.width - 28
@@ -88,6 +89,7 @@ Item {
 
                             Item {
                                 id: outputTile
+                                objectName: "outputTile"
                                 readonly property real side: root.compact ? 28 : 36
                                 implicitWidth: side
                                 implicitHeight: side
