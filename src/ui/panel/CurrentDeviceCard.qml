@@ -78,7 +78,9 @@ Item {
                         accessibleHint: root.section.deviceAccessibleHint
                         implicitWidth: outputLabel.implicitWidth
                         implicitHeight: outputLabel.implicitHeight
+                        // Its own width, less when the row is short (the name elides).
                         Layout.fillWidth: true
+                        Layout.maximumWidth: implicitWidth
                         Layout.minimumWidth: outputTile.width
                         onClicked: root.manageDevices()
 
@@ -153,13 +155,13 @@ Item {
                                         Layout.preferredWidth: 9
                                         Layout.preferredHeight: 9
                                     }
-
-                                    Item {
-                                        Layout.fillWidth: true
-                                    }
                                 }
                             }
                         }
+                    }
+
+                    Item {
+                        Layout.fillWidth: true
                     }
 
                     Row {
@@ -328,7 +330,9 @@ Item {
                     accessibleHint: root.section.deviceAccessibleHint
                     implicitWidth: Math.max(100, inputLabel.implicitWidth)
                     implicitHeight: Math.max(28, inputLabel.implicitHeight)
+                    // Its own width first, the controls the rest.
                     Layout.minimumWidth: 100
+                    Layout.maximumWidth: implicitWidth
                     Layout.fillWidth: true
                     onClicked: root.manageDevices()
 
@@ -370,7 +374,7 @@ Item {
                     showMute: false
                     Layout.minimumWidth: root.section.hasFader ? 160 : 100
                     Layout.preferredWidth: root.section.hasFader ? 160 : 100
-                    Layout.fillWidth: false
+                    Layout.fillWidth: true
                 }
             }
         }

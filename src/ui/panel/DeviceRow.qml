@@ -128,7 +128,7 @@ Item {
                     visible: root.status.length > 0
                     text: root.status
                     textFormat: Text.PlainText
-                    color: root.current ? PanelTheme.accent : root.secondaryColor
+                    color: root.labelColor
                     font.family: PanelTheme.fontFamily
                     font.pixelSize: root.inMixer ? 11 : 12
                     font.weight: root.inMixer ? PanelTheme.regular : PanelTheme.medium
@@ -152,7 +152,6 @@ Item {
             visible: root.busy
             symbol: "xmark"
             size: 28
-            help: root.cancelAccessibleName
             accessibleName: root.cancelAccessibleName
             onClicked: root.section.cancel(root.bookmarkID)
         }
