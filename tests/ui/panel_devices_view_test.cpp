@@ -278,13 +278,14 @@ TEST_F(PanelDevicesViewTest, WhatAssistiveTechnologiesRead) {
 
 TEST_F(PanelDevicesViewTest, CompactModeTightensTheOutputCard) {
     struct Sizes {
+        bool compact;
         double tile, name, digits, spacing;
         bool caption;
     };
-    for (const auto& [compact, expected] :
-         {std::pair{false, Sizes{36, 15, 31, 10, true}}, std::pair{true, Sizes{28, 13, 21, 5, false}}}) {
+    for (const Sizes& expected : {Sizes{false, 36, 15, 31, 10, true}, Sizes{true, 28, 13, 21, 5, false}}) {
+        const bool compact = expected.compact;
         if (!model) showSections();
-        model->updateInterface([c = compact](InterfaceSettings& i) { i.compact = c; });
+        model->updateInterface([compact](InterfaceSettings& i) { i.compact = compact; });
         settle();
         scene->grab();
         SCOPED_TRACE(compact ? "compact" : "standard");
