@@ -144,30 +144,82 @@ void removeStaleTemporaries(const fs::path& folder, const std::string& prefix) {
     }
 }
 
+// Reads the link at `link` (a path with no links left in its folders).
+fs::path readLink(const fs::path& link, const struct stat& info, Operation op, const fs::path& reported) {
+    std::vector<char> buffer(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
+    ssize_t length = ::readlink(link.c_str(), buffer.data(), buffer.size());
+    if (length < 0) fail(op, errno, reported);
+    if (static_cast<std::size_t>(length) == buffer.size()) fail(op, ENAMETOOLONG, reported);
+    return fs::path(std::string(buffer.data(), static_cast<std::size_t>(length)));
+}
+
+// The folder `folder` names, with every link on the way followed, so that nothing in the result is a link.
+// A folder link must be ours or root's (root could replace any file anyway): another user's would let that
+// user choose the folder our files are written in. From the first folder that is not there the rest is kept
+// as written. `hops` counts the links followed for the whole write.
+fs::path resolveFolder(const fs::path& folder, Operation op, const fs::path& reported, int& hops) {
+    const uid_t self = ::geteuid();
+    std::error_code error;
+    const fs::path absolute = fs::absolute(folder, error);
+    if (error) fail(op, error.value(), reported);
+    std::vector<fs::path> pending; // the parts still to walk, the next one last
+    const auto walkNext = [&](const fs::path& parts) {
+        const std::vector<fs::path> list(parts.begin(), parts.end());
+        pending.insert(pending.end(), list.rbegin(), list.rend());
+    };
+    walkNext(absolute.relative_path());
+    fs::path resolved = absolute.root_path();
+    while (!pending.empty()) {
+        const fs::path part = std::move(pending.back());
+        pending.pop_back();
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            resolved = resolved.parent_path();
+            continue;
+        }
+        fs::path next = resolved / part;
+        struct stat info;
+        if (::lstat(next.c_str(), &info) != 0) {
+            for (resolved = std::move(next); !pending.empty(); pending.pop_back())
+                resolved /= pending.back();
+            return resolved;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            resolved = std::move(next);
+            continue;
+        }
+        if (info.st_uid != self && info.st_uid != 0) fail(op, foreignLink, reported);
+        if (++hops > 40) fail(op, ELOOP, reported);
+        const fs::path link = readLink(next, info, op, reported);
+        if (link.is_absolute()) resolved = link.root_path();
+        walkNext(link.relative_path());
+    }
+    return resolved;
+}
+
 // Where a write to `path` lands: the file at the end of any chain of symbolic links, so that a link is
-// written through rather than replaced. A dangling link gives the path it points to. A link is followed only
-// when it, and the file it ends at, belong to us: otherwise fails `op` with foreignLink.
+// written through rather than replaced, in a folder reached through no link of another user. A dangling link
+// gives the path it points to. A link to the file is followed only when it, and the file it ends at, belong
+// to us: otherwise fails `op` with foreignLink.
 fs::path resolveLinks(const fs::path& path, Operation op) {
     const uid_t self = ::geteuid();
-    fs::path current = path;
-    for (int hops = 0;; ++hops) {
+    int hops = 0;
+    fs::path current = resolveFolder(folderOf(path), op, path, hops) / path.filename();
+    for (bool linked = false;; linked = true) {
         struct stat info;
         if (::lstat(current.c_str(), &info) != 0) {
             if (errno == ENOENT) return current;
             fail(op, errno, path);
         }
         if (!S_ISLNK(info.st_mode)) {
-            if (hops > 0 && info.st_uid != self) fail(op, foreignLink, path);
+            if (linked && info.st_uid != self) fail(op, foreignLink, path);
             return current;
         }
         if (info.st_uid != self) fail(op, foreignLink, path);
-        if (hops == 40) fail(op, ELOOP, path);
-        std::vector<char> buffer(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
-        ssize_t length = ::readlink(current.c_str(), buffer.data(), buffer.size());
-        if (length < 0) fail(op, errno, path);
-        if (static_cast<std::size_t>(length) == buffer.size()) fail(op, ENAMETOOLONG, path);
-        fs::path link(std::string(buffer.data(), static_cast<std::size_t>(length)));
-        current = link.is_absolute() ? link : current.parent_path() / link;
+        if (++hops > 40) fail(op, ELOOP, path);
+        const fs::path link = readLink(current, info, op, path);
+        const fs::path next = link.is_absolute() ? link : current.parent_path() / link;
+        current = resolveFolder(folderOf(next), op, path, hops) / next.filename();
     }
 }
 

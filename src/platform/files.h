@@ -40,7 +40,8 @@ std::string readFile(const std::filesystem::path& path);
 // Replaces the file's content in one step: the bytes go to a temporary file in the same folder, are flushed
 // to disk, the temporary is renamed over the target and the folder is flushed. A symbolic link is written
 // through (its final target is replaced, the link stays) only when every link on the way and the file it
-// leads to belong to the user the process runs as (else FileError foreignLink). A replaced file keeps its
+// leads to belong to the user the process runs as (else FileError foreignLink); a link to a folder on the
+// way, there or in a link's target, is followed only when it is ours or root's. A replaced file keeps its
 // permission bits; a new one gets `permissions` when given (else 0666 less the umask). A target that is
 // neither absent nor a regular file is refused. On failure the target keeps its old content
 // and the temporary is removed; throws FileError. Each write has its own temporary, locked while it lives;

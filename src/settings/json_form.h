@@ -31,6 +31,8 @@ class JsonFormError : public std::runtime_error {
     // Called by the reader of the enclosing object or array.
     void prependMember(std::string_view key);
     void prependIndex(std::size_t index);
+    // A whole path at once, in the form path() gives (for a path of any length: each step above copies).
+    void prependPath(std::string_view path);
 
     const char* what() const noexcept override { return text_.c_str(); }
 

@@ -302,6 +302,43 @@ TEST_F(Files, ALinkOrTargetOfAnotherUserIsNeitherFollowedNorReplaced) {
     EXPECT_EQ(platform::readFile(elsewhere / "ours.json"), "new");
 }
 
+// A folder on the way may be another user's link too: it chose the folder, and with it which of our files
+// named like the target gets replaced. Our own links on the way, and links through them, are checked the
+// same way all along.
+TEST_F(Files, AFolderLinkOfAnotherUserOnTheWayIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs to give files to another user";
+    const fs::path victims = root / "victims";
+    fs::create_directories(victims);
+    std::ofstream(victims / "settings.json") << "old";
+    auto give = [&](const fs::path& p) { ASSERT_EQ(::lchown(p.c_str(), 65534, 65534), 0) << p; };
+    fs::create_symlink(victims, root / "theirs");
+    give(root / "theirs");
+    fs::create_symlink(root / "theirs", root / "ours-to-theirs");
+    fs::create_symlink("theirs/settings.json", root / "file-through-theirs.json");
+    for (const fs::path& path :
+         {root / "theirs" / "settings.json", root / "ours-to-theirs" / "settings.json",
+          root / "ours-to-theirs" / "." / "settings.json", root / "file-through-theirs.json"}) {
+        SCOPED_TRACE(path.string());
+        try {
+            platform::writeFileAtomically(path, "new");
+            ADD_FAILURE() << "written";
+        } catch (const platform::FileError& error) {
+            EXPECT_EQ(error.code(), platform::foreignLink);
+        }
+        EXPECT_THROW(platform::requireOwnLinks(path), platform::FileError);
+    }
+    EXPECT_EQ(platform::readFile(victims / "settings.json"), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(victims), fs::directory_iterator()), 1);
+    // Our own folder links are followed, and ".." goes up from where the link led.
+    fs::create_directories(root / "real" / "inner");
+    fs::create_symlink(root / "real" / "inner", root / "mine");
+    platform::writeFileAtomically(root / "mine" / ".." / "up.json", "up");
+    EXPECT_EQ(platform::readFile(root / "real" / "up.json"), "up");
+    platform::writeFileAtomically(root / "mine" / "in.json", "in");
+    EXPECT_EQ(platform::readFile(root / "real" / "inner" / "in.json"), "in");
+    EXPECT_TRUE(fs::is_symlink(root / "mine"));
+}
+
 // A FIFO in place of a settings file blocked the read for ever; a device behind a link would be replaced.
 TEST_F(Files, WhatIsNotARegularFileIsNeitherReadNorReplaced) {
     ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);

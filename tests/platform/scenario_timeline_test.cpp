@@ -207,6 +207,8 @@ TEST(OutputRecorder, ALinkAtAFileNameIsReplacedNotWrittenThrough) {
     EXPECT_TRUE(recorder.failures().empty());
     EXPECT_FALSE(std::filesystem::is_symlink(file));
     EXPECT_EQ(std::filesystem::file_size(file), 44u + 4u * 480 * 2 * 4);
+    // Readable as a stream's file was, writable by nobody else.
+    EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0644));
     EXPECT_EQ(platform::readFile(victim), "keep me");
     for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
@@ -230,6 +232,12 @@ TEST(OutputRecorder, ARecordingPastTheWavLimitIsRefusedWithAMessage) {
                 failure == "录音文件 " + speakers.string() + " 未能写入：录音超过了 WAV 文件 4 GiB 的上限";
     EXPECT_TRUE(named) << recorder.failures().front();
     EXPECT_FALSE(std::filesystem::exists(speakers));
+
+    // Exactly at the limit is still a recording.
+    platform::OutputRecorder exact(world, folder.path(), 4 * 480 * 2 * 4);
+    world->runIOCycles(4, 480);
+    exact.finish();
+    EXPECT_EQ(std::filesystem::file_size(speakers), 44u + 4u * 480 * 2 * 4);
 
     platform::Capture huge;
     huge.channels = 2;

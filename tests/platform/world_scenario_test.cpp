@@ -1,6 +1,7 @@
 // Scenario files: what a file builds, the malformed files refused with an error naming the file and the
 // fault, the environment variable that picks a world, and the built-in default world.
 #include "platform/core_foundation.h"
+#include "platform/sim/scenario.h"
 #include "platform/sim/sim_world.h"
 #include "support/property_address.h"
 
@@ -179,6 +180,23 @@ TEST(ScenarioFile, MalformedFilesAreRefusedNamingTheFileAndTheFault) {
             EXPECT_NE(message.find(c.fault), std::string::npos) << message;
         }
     }
+}
+
+// Nesting 300,000 deep is read without recursion, and the path of a member named twice down there is built
+// once, not copied at every level.
+TEST(ScenarioFile, AMemberNamedTwiceDeepDownIsRefusedAtOnce) {
+    constexpr std::size_t depth = 300'000;
+    const std::string text =
+        R"({"comment": )" + std::string(depth, '[') + R"({"x": 1, "x": 2})" + std::string(depth, ']') + "}";
+    try {
+        platform::parseScenario(text, "deep.json");
+        ADD_FAILURE() << "read";
+    } catch (const ScenarioError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("deep.json 无效：comment[0][0][0]"), std::string::npos);
+        EXPECT_NE(message.find("[0][0].x：重复出现"), std::string::npos);
+    }
+    EXPECT_THROW(platform::parseScenario(std::string(depth, '['), "deep.json"), ScenarioError);
 }
 
 TEST(ScenarioFile, FolderInsteadOfFileIsRefused) {

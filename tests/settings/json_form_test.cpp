@@ -231,4 +231,28 @@ TEST(JsonFormReading, AMemberNamedTwiceAtAnyDepthIsADecodeError) {
     EXPECT_EQ(fine["b"][1]["a"], 3);
 }
 
+// Hostile nesting: the reader keeps no stack of its own calls, and the path of a member named twice
+// 300,000 objects down is built once rather than copied at every level (which took hours).
+TEST(JsonFormReading, HostileNestingIsReadWithoutRecursionOrQuadraticPaths) {
+    constexpr std::size_t depth = 300'000;
+    std::string arrays = std::string(depth, '[') + std::string(depth, ']');
+    EXPECT_EQ(jf::parse(arrays).size(), 1u);
+    arrays.pop_back();
+    EXPECT_THROW(jf::parse(arrays), DecodeError);
+    std::string objects;
+    for (std::size_t i = 0; i < depth; ++i)
+        objects += i % 2 ? "{\"a\":" : "{\"b\":[";
+    objects += R"({"z": 1, "z": 2})";
+    for (std::size_t i = 0; i < depth; ++i)
+        objects += i % 2 ? "}" : "]}";
+    try {
+        jf::parse(objects);
+        ADD_FAILURE() << "read";
+    } catch (const DecodeError& error) {
+        EXPECT_EQ(error.kind(), DecodeError::Kind::duplicateMember);
+        EXPECT_EQ(error.path().substr(0, 12), "b[0].a.b[0].");
+        EXPECT_EQ(error.path().substr(error.path().size() - 9), ".b[0].a.z");
+    }
+}
+
 } // namespace

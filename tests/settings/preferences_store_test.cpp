@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
 #include <regex>
 #include <sys/stat.h>
@@ -30,6 +31,15 @@ class Store : public StoreFolder {
     }
 
     static std::string encode(const Preferences& p) { return settings::encodeDocument(p); }
+
+    // Every name in the folder with the bytes of each plain file.
+    std::map<std::string, std::string> folderContents() const {
+        std::map<std::string, std::string> contents;
+        for (const auto& entry : fs::directory_iterator(folder()))
+            contents[entry.path().filename().string()] =
+                fs::is_symlink(entry.symlink_status()) ? "link" : readBytes(entry.path());
+        return contents;
+    }
 };
 
 const std::regex archiveName(
@@ -369,12 +379,15 @@ TEST_F(Store, ALinkOfAnotherUserInPlaceOfTheSettingsIsUnreadableAndNothingIsWrit
         } catch (const std::runtime_error& error) {
             EXPECT_NE(std::string(error.what()).find("属于其他用户"), std::string::npos) << error.what();
         }
+        // Refused before anything is written: no backup, no archive of what the link leads to.
+        const auto before = folderContents();
         try {
             store.save(Preferences{});
             ADD_FAILURE() << "saved";
         } catch (const platform::FileError& error) {
             EXPECT_EQ(error.code(), platform::foreignLink);
         }
+        EXPECT_EQ(folderContents(), before);
         EXPECT_EQ(readBytes(victim), "root:x:0:0::/root:/bin/sh\n");
         EXPECT_TRUE(fs::is_symlink(linked));
         fs::remove(linked);

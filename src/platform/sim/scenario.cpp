@@ -375,7 +375,7 @@ json parseScenarioJson(const std::string& text, const std::string& source) {
             if (const auto* name = std::get_if<std::string>(&step))
                 path += (path.empty() ? "" : ".") + *name;
             else
-                path = ScenarioReader::element(path, std::get<std::size_t>(step));
+                path += ScenarioReader::element("", std::get<std::size_t>(step)); // not a copy per step
         }
         throw ScenarioError(scenarioMessage(source, path + "：重复出现"));
     } catch (const json::parse_error& e) {
