@@ -3,6 +3,7 @@
 // holds the last effects request.
 #pragma once
 
+#include "audio/hal.h"
 #include "look_fixture.h"
 #include "ui/panel/mixer_bridge.h"
 #include "ui/panel/panel_bridge.h"
@@ -97,13 +98,15 @@ class DeviceViewsTest : public looktest::LookTest {
         mixer.reset();
         panel.reset();
     }
-    // Paired AirPods that connect in 1.5 s and bring their audio 3 s after that (before start()).
-    void addSlowAirPods() {
+    // Paired AirPods that connect in 1.5 s and bring their audio 3 s after that.
+    static platform::BluetoothDeviceSpec slowAirPods() {
         platform::BluetoothDeviceSpec airPods = modeltest::pairedAirPods();
         airPods.connect.after = 1.5;
         airPods.connect.audioAfter = 3;
-        world->bluetooth().addDevice(airPods);
+        return airPods;
     }
+    // Adds them to the world (before start()).
+    void addSlowAirPods() { world->bluetooth().addDevice(slowAirPods()); }
     // Shows the remembered Bluetooth device (hidden when a scan finds it) as an output; returns it.
     DeviceBookmark showBluetoothOutput() {
         DeviceBookmark headset;
@@ -120,6 +123,15 @@ class DeviceViewsTest : public looktest::LookTest {
         protection.enabled = true;
         protection.latchedDeviceID = "audio:Gone";
         prefs.advanced->protection = protection;
+    }
+    AudioObjectID deviceID(const std::string& uid) const {
+        for (const AudioDevice& d : model->devices.get())
+            if (d.uid == uid) return d.id;
+        return 0;
+    }
+    // The output volume the device itself has; -1 when it cannot be read.
+    float hardwareVolume(const std::string& uid) const {
+        return HAL::volume(deviceID(uid), false).value_or(-1.0f);
     }
     // The first item of that name under the named one (the whole scene when empty).
     QQuickItem* item(const QString& name, const QString& under = {}) const {

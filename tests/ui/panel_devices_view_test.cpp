@@ -2,7 +2,6 @@
 // world: the output fader and mute change the device, boost and effects, the input's mute, disconnect
 // protection and "恢复声音", a new default device's new fader, rows that select, connect and cancel (a
 // scene's cancel stops the scene), an offline row, and a refresh that changes nothing draws nothing.
-#include "audio/hal.h"
 #include "panel_devices_scene.h"
 
 #include <QAccessible>
@@ -13,17 +12,7 @@ namespace {
 
 constexpr const char* kHeadsetOutputID = "audio:USB-Headset";
 
-class PanelDevicesViewTest : public paneltest::DeviceViewsTest {
-  protected:
-    AudioObjectID deviceID(const std::string& uid) const {
-        for (const AudioDevice& d : model->devices.get())
-            if (d.uid == uid) return d.id;
-        return 0;
-    }
-    float hardwareVolume(const std::string& uid) const {
-        return HAL::volume(deviceID(uid), false).value_or(-1.0f);
-    }
-};
+using PanelDevicesViewTest = paneltest::DeviceViewsTest;
 
 TEST_F(PanelDevicesViewTest, TheOutputFaderMuteBoostAndEffectsActOnTheDevice) {
     showSections();
