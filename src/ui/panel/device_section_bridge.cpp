@@ -36,6 +36,8 @@ DeviceSectionBridge::DeviceSectionBridge(AppModel& model, bool input, QObject* p
             {"status", [](const DeviceRowState& r) { return QVariant(text(r.status().value_or(""))); }},
             {"help", [](const DeviceRowState& r) { return QVariant(text(r.help())); }},
             {"enabled", [](const DeviceRowState& r) { return QVariant(r.enabled()); }},
+            // The same for a delegate, whose own `enabled` an Item's property would shadow.
+            {"selectable", [](const DeviceRowState& r) { return QVariant(r.enabled()); }},
             {"current", [](const DeviceRowState& r) { return QVariant(r.current); }},
             {"iconAccent", [](const DeviceRowState& r) { return QVariant(r.iconAccent()); }},
             {"busy", [](const DeviceRowState& r) { return QVariant(r.busy()); }},

@@ -29,8 +29,8 @@ class DeviceSectionBridge : public ModelTurnBridge {
     // The section: the card while a remembered device is the default, else the placeholder.
     Q_PROPERTY(bool hasCard READ hasCard NOTIFY hasCardChanged)
     Q_PROPERTY(QString placeholder READ placeholder CONSTANT)
-    // The other shown devices. Roles: bookmarkID, bookmark, name, status (empty: none), help, enabled,
-    // current, iconAccent, busy, cancelAccessibleName.
+    // The other shown devices. Roles: bookmarkID, bookmark, name, status (empty: none), help, enabled (also
+    // as selectable, for delegates), current, iconAccent, busy, cancelAccessibleName.
     Q_PROPERTY(ui::KeyedListModelBase* rows READ rows CONSTANT)
 
     // The card (empty texts without one).

@@ -1,0 +1,81 @@
+// The mixer page with the real mouse over a running model: its device sections (the current output never
+// repeated, dividers between rows only, the input section gone with inputs hidden, the placeholder), the
+// end-solo button and the hint's "开启".
+#include "panel_devices_scene.h"
+
+#include <QPointer>
+
+namespace {
+
+class PanelMixerViewTest : public paneltest::DeviceViewsTest {
+  protected:
+    // The visible items under the named one whose name starts with `prefix`.
+    int visibleCount(const QString& prefix, const QString& under) const {
+        int n = 0;
+        for (QQuickItem* i : support::allItems(support::findItem(scene->root(), under)))
+            if (i->objectName().startsWith(prefix) && i->isVisible()) ++n;
+        return n;
+    }
+};
+
+TEST_F(PanelMixerViewTest, TheDeviceSectionsShowTheCurrentDeviceOnceWithDividersBetweenRows) {
+    addSlowAirPods();
+    start();
+    showBluetoothOutput();
+    showMixer();
+    EXPECT_EQ(support::findItem(item("outputDevices"), "sectionRow-audio:BuiltInSpeakers"), nullptr)
+        << "the card's device";
+    const int rows = visibleCount("sectionRow-", "outputDevices");
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(visibleCount("rowDivider", "outputDevices"), rows - 1);
+    EXPECT_EQ(visibleCount("rowDivider", "inputDevices"), visibleCount("sectionRow-", "inputDevices") - 1);
+    EXPECT_TRUE(item("inputDevices")->isVisible());
+
+    model->updateInterface([](InterfaceSettings& i) { i.showInput = false; });
+    settle();
+    EXPECT_FALSE(item("inputDevices")->isVisible());
+    // The applications follow the output section at once.
+    scene->grab();
+    EXPECT_NEAR(item("applications")->y(), item("outputDevices")->height() + 12, 0.5);
+}
+
+TEST_F(PanelMixerViewTest, WithoutACurrentDeviceThePlaceholderOpensTheManager) {
+    start();
+    // The catalog without the built-in speakers: no remembered device resolves to the default.
+    auto& devices = model->preferences.edit().deviceList->devices;
+    std::erase_if(devices, [](const DeviceBookmark& b) { return b.id == "audio:BuiltInSpeakers"; });
+    settle();
+    showMixer();
+    ASSERT_FALSE(mixer->output()->hasCard());
+    QQuickItem* placeholder = item("sectionPlaceholder", "outputDevices");
+    ASSERT_TRUE(placeholder && placeholder->isVisible());
+    click(item("placeholderManage", "outputDevices"));
+    EXPECT_EQ(scene->root()->property("managed").toInt(), 1);
+}
+
+TEST_F(PanelMixerViewTest, EndSoloAndEnableProcessing) {
+    start();
+    model->toggleSolo(modeltest::kMusic);
+    showMixer();
+    QPointer<QQuickItem> endSolo = item("endSolo");
+    ASSERT_TRUE(endSolo && endSolo->isVisible());
+    click(endSolo);
+    EXPECT_FALSE(model->soloAppID.get());
+    settle();
+    EXPECT_FALSE(endSolo && endSolo->isVisible());
+
+    model->setProcessing(false);
+    settle();
+    QQuickItem* hint = item("appsHint");
+    ASSERT_TRUE(hint->isVisible());
+    QQuickItem* enable = item("enableProcessing");
+    ASSERT_TRUE(enable->isVisible());
+    EXPECT_EQ(enable->property("help").toString(), "开启独立控制应用音量，恢复已保存的配置");
+    click(enable);
+    EXPECT_TRUE(model->preferences->processingEnabled);
+    EXPECT_TRUE(store->load().processingEnabled) << "saved";
+    settle();
+    EXPECT_FALSE(hint->isVisible());
+}
+
+} // namespace
