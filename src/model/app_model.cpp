@@ -57,8 +57,8 @@ AppModel::AppModel(bool startServices, std::shared_ptr<PreferencesStore> setting
     platform::application::setAppearance(appearanceFor(interface.mode()));
 
     std::weak_ptr<AppModel*> weak = alive_;
-    engine->onStatus = [weak](const AppAudioStatusTable& table) {
-        if (auto alive = weak.lock()) (*alive)->guarded([&] { (*alive)->receiveStatuses(table); });
+    engine->onStatusChanges = [weak](const AudioEngine::StatusChanges& changes) {
+        if (auto alive = weak.lock()) (*alive)->guarded([&] { (*alive)->receiveStatuses(changes); });
     };
     hotkeys->onScene = [weak](const std::string& sceneID) {
         auto alive = weak.lock();
@@ -99,7 +99,7 @@ AppModel::~AppModel() {
     if (savePending_) flush();
     automationMonitor.reset();
     removeWorkspaceObservers();
-    engine->onStatus = nullptr;
+    engine->onStatusChanges = nullptr;
     hotkeys->onScene = nullptr;
     hotkeys->onAction = nullptr;
 }
@@ -137,11 +137,40 @@ void AppModel::didWake() {
     refresh(true);
 }
 
-void AppModel::receiveStatuses(const AppAudioStatusTable& table) {
-    if (audioProcessingEnabled() || protectionActive() || !duckingLevels().empty())
-        statuses = table;
-    else
+void AppModel::receiveStatuses(const AudioEngine::StatusChanges& changes) {
+    for (const auto& [id, status] : changes.changed)
+        engineStatuses_.insert_or_assign(id, status);
+    for (const std::string& id : changes.removed)
+        engineStatuses_.erase(id);
+    if (!(audioProcessingEnabled() || protectionActive() || !duckingLevels().empty())) {
         statuses = AppAudioStatusTable{};
+        statusesShown_ = false;
+        return;
+    }
+    if (!statusesShown_) {
+        statuses = engineStatuses_;
+        statusesShown_ = true;
+        return;
+    }
+    // Only the changed entries are compared at the end of the turn.
+    auto read = [](const std::string& id) {
+        return [id](const AppAudioStatusTable& table) -> std::optional<AppAudioStatus> {
+            auto it = table.find(id);
+            return it == table.end() ? std::nullopt : std::optional(it->second);
+        };
+    };
+    auto write = [](const std::string& id) {
+        return [id](AppAudioStatusTable& table, const std::optional<AppAudioStatus>& status) {
+            if (status)
+                table.insert_or_assign(id, *status);
+            else
+                table.erase(id);
+        };
+    };
+    for (const auto& [id, status] : changes.changed)
+        statuses.setPart(id, read(id), write(id), std::optional(status));
+    for (const std::string& id : changes.removed)
+        statuses.setPart(id, read(id), write(id), std::optional<AppAudioStatus>());
 }
 
 void AppModel::refreshShortcuts() {

@@ -117,21 +117,37 @@ bool AppModel::boostEnabled(const std::string& deviceKey) const {
     return it != advanced->boostedOutputs->end() && it->second;
 }
 
+void AppModel::storeLevel(const std::string& appID, const AppLevel& level) {
+    preferences.setPart(
+        appID,
+        [appID](const Preferences& p) -> std::optional<AppLevel> {
+            auto it = p.apps.find(appID);
+            return it == p.apps.end() ? std::nullopt : std::optional(it->second);
+        },
+        [appID](Preferences& p, const std::optional<AppLevel>& l) {
+            if (l)
+                p.apps.insert_or_assign(appID, *l);
+            else
+                p.apps.erase(appID);
+        },
+        std::optional(level));
+}
+
 void AppModel::setAppVolume(const std::string& appID, float volume) {
     AppLevel changed = level(appID);
     changed.volume = storedVolume(volume);
     changed.muted = false;
-    preferences.edit().apps[appID] = changed;
-    save();
-    reconcile();
+    storeLevel(appID, changed);
+    scheduleSave();
+    reconcileLevel(appID);
 }
 
 void AppModel::toggleAppMute(const std::string& appID) {
     AppLevel changed = level(appID);
     changed.muted = !changed.muted;
-    preferences.edit().apps[appID] = changed;
-    save();
-    reconcile();
+    storeLevel(appID, changed);
+    scheduleSave();
+    reconcileLevel(appID);
 }
 
 void AppModel::toggleSolo(const std::string& appID) {
@@ -147,7 +163,7 @@ void AppModel::toggleSolo(const std::string& appID) {
 void AppModel::setPlaybackChannel(PlaybackChannel channel, const std::string& appID) {
     AppLevel changed = level(appID);
     changed.singleEar = channel == PlaybackChannel::stereo ? std::nullopt : std::optional(channel);
-    preferences.edit().apps[appID] = changed;
+    storeLevel(appID, changed);
     save();
     engine->retry();
     reconcile();
@@ -156,7 +172,7 @@ void AppModel::setPlaybackChannel(PlaybackChannel channel, const std::string& ap
 void AppModel::setAppOutput(const std::string& appID, const std::optional<std::string>& deviceID) {
     AppLevel changed = level(appID);
     changed.outputDeviceID = deviceID;
-    preferences.edit().apps[appID] = changed;
+    storeLevel(appID, changed);
     save();
     engine->retry();
     reconcile();
@@ -165,7 +181,7 @@ void AppModel::setAppOutput(const std::string& appID, const std::optional<std::s
 void AppModel::setAppFallback(const std::string& appID, bool followSystem) {
     AppLevel changed = level(appID);
     changed.followSystemWhenOffline = followSystem;
-    preferences.edit().apps[appID] = changed;
+    storeLevel(appID, changed);
     save();
     engine->retry();
     reconcile();
@@ -181,11 +197,32 @@ void AppModel::toggleBoost(const std::string& deviceKey) {
 
 void AppModel::setEQ(const std::string& deviceKey, const DeviceEQ& value) {
     // A number the file cannot hold would make every later save fail.
-    AdvancedPreferences advanced = effectiveAdvanced();
-    advanced.equalizers[deviceKey] = finiteEQ(value);
-    preferences.edit().advanced = std::move(advanced);
-    save();
-    reconcile();
+    const DeviceEQ eq = finiteEQ(value);
+    if (!preferences->advanced) {
+        AdvancedPreferences advanced = effectiveAdvanced();
+        advanced.equalizers[deviceKey] = eq;
+        preferences.edit().advanced = std::move(advanced);
+        save();
+        reconcile();
+        return;
+    }
+    preferences.setPart(
+        "equalizer\n" + deviceKey,
+        [deviceKey](const Preferences& p) -> std::optional<DeviceEQ> {
+            if (!p.advanced) return std::nullopt;
+            auto it = p.advanced->equalizers.find(deviceKey);
+            return it == p.advanced->equalizers.end() ? std::nullopt : std::optional(it->second);
+        },
+        [deviceKey](Preferences& p, const std::optional<DeviceEQ>& e) {
+            if (!p.advanced) return;
+            if (e)
+                p.advanced->equalizers.insert_or_assign(deviceKey, *e);
+            else
+                p.advanced->equalizers.erase(deviceKey);
+        },
+        std::optional(eq));
+    scheduleSave();
+    reconcileEqualizer(deviceKey);
 }
 
 void AppModel::openEqualizer(const std::string& deviceID) {
