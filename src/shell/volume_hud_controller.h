@@ -1,7 +1,7 @@
 // The volume display: a small click-through panel that shows the device, the level as text and a bar for
 // 1.3 s after the last show, on the screen under the mouse (else the main one), at the top, the centre or
 // the bottom of its visible frame. It never takes the focus and never activates the application; there is
-// no fade. Main thread.
+// no fade. Each style's content is made on its first show and kept; a show sets its values. Main thread.
 #pragma once
 
 #include "platform/qt/window.h"

@@ -140,6 +140,51 @@ TEST_F(EngineThreads, UpdatesFromAnotherThreadWhileTheMainThreadStops) {
     EXPECT_TRUE(tables.back().empty());
 }
 
+// Level ticks from one thread while another sends whole updates and the main thread stops: the patches and
+// the status changes cross the queues safely, and the changes add up to the complete tables.
+TEST_F(EngineThreads, LevelTicksFromAnotherThreadWhileUpdatesAndStopsRun) {
+    AppAudioStatusTable fromChanges;
+    engine->onStatusChanges = [&](const AudioEngine::StatusChanges& changes) {
+        for (const auto& [id, status] : changes.changed)
+            fromChanges.insert_or_assign(id, status);
+        for (const std::string& id : changes.removed)
+            fromChanges.erase(id);
+    };
+    update();
+    std::atomic<int> patched{0};
+    std::thread ticker([&] {
+        for (int i = 0; i < 400; ++i) {
+            AppLevel level;
+            level.volume = 0.1f + 0.002f * float(i);
+            level.muted = i % 7 == 0;
+            patched += engine->updateLevel("app" + std::to_string(i % 8), level) ? 1 : 0;
+        }
+    });
+    std::thread updater([&] {
+        for (int i = 0; i < 100; ++i)
+            update();
+    });
+    for (int i = 0; i < 20; ++i)
+        engine->stopAll(true);
+    ticker.join();
+    updater.join();
+    update();
+    engine->stopAll(true);
+    update();
+    // The last update's table arrives after everything before it.
+    const std::size_t before = tableCount();
+    ASSERT_TRUE(dispatcher->runMainUntil(
+        [&] {
+            std::lock_guard lock(mutex);
+            return tables.size() > before && tables.back().size() == 8u;
+        },
+        kHangGuardSeconds));
+    dispatcher->runMainPending();
+    EXPECT_GT(patched.load(), 0);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(fromChanges, tables.back());
+}
+
 TEST_F(EngineThreads, DestroyingTheEngineStopsEverySessionAndDropsLateStatuses) {
     update();
     update();
