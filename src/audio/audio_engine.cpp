@@ -352,16 +352,8 @@ void AudioEngine::publish(AppAudioStatusTable statuses) {
     }
     for (; before != published_.end(); ++before)
         changes.removed.push_back(before->first);
-    published_ = statuses;
-    platform::dispatcher().main().async(
-        [engine = weak_, statuses = std::move(statuses), changes = std::move(changes)] {
-            auto self = engine.lock();
-            if (!self) return;
-            // A callback may drop the engine: each is looked up again.
-            if ((*self)->onStatus) (*self)->onStatus(statuses);
-            // Empty too: the receiver looks again at whether it shows the statuses.
-            if ((*self)->onStatusChanges) (*self)->onStatusChanges(changes);
-        });
+    published_ = std::move(statuses);
+    deliver(std::move(changes), true);
 }
 
 void AudioEngine::publishChanges(StatusChanges changes) {
@@ -370,10 +362,25 @@ void AudioEngine::publishChanges(StatusChanges changes) {
         published_.insert_or_assign(id, status);
     for (const std::string& id : changes.removed)
         published_.erase(id);
-    platform::dispatcher().main().async([engine = weak_, changes = std::move(changes)] {
+    deliver(std::move(changes), false);
+}
+
+void AudioEngine::deliver(StatusChanges changes, bool whole) {
+    // Only the changes travel; the main thread keeps the complete table for onStatus.
+    platform::dispatcher().main().async([engine = weak_, changes = std::move(changes), whole] {
         auto self = engine.lock();
-        if (!self || !(*self)->onStatusChanges) return;
-        (*self)->onStatusChanges(changes);
+        if (!self) return;
+        AudioEngine& e = **self;
+        for (const auto& [id, status] : changes.changed)
+            e.delivered_.insert_or_assign(id, status);
+        for (const std::string& id : changes.removed)
+            e.delivered_.erase(id);
+        if (whole && e.onStatus) e.onStatus(e.delivered_);
+        // The callback may have dropped the engine: it is looked up again.
+        self.reset();
+        self = engine.lock();
+        // Empty too after a whole pass: the receiver looks again at whether it shows the statuses.
+        if (self && (*self)->onStatusChanges) (*self)->onStatusChanges(changes);
     });
 }
 

@@ -193,6 +193,7 @@ class AudioEngine {
     void dropSession(const std::string& id);
     void publish(AppAudioStatusTable statuses);
     void publishChanges(StatusChanges changes);
+    void deliver(StatusChanges changes, bool whole);
 
     SessionFactory factory_;
     std::shared_ptr<platform::DispatchQueue> queue_;
@@ -223,4 +224,7 @@ class AudioEngine {
     std::unordered_map<std::string, std::size_t> appIndex_;
     std::set<std::string> available_;
     AppAudioStatusTable published_;
+
+    // Main thread only: the complete table as the deliveries built it.
+    AppAudioStatusTable delivered_;
 };
