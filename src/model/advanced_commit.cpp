@@ -1,9 +1,9 @@
 // The advanced-settings commit and the multi-output operations.
 #include "model/app_model.h"
 #include "platform/dispatch.h"
+#include "settings/stored_levels.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 constexpr std::size_t kMinMultiDevices = 2;
@@ -52,6 +52,6 @@ void AppModel::setMultiDevice(const std::string& id, bool included) {
 
 void AppModel::setMultiVolume(const std::string& id, float value) {
     AdvancedPreferences advanced = effectiveAdvanced();
-    advanced.multiOutput.levels[id] = std::isnan(value) ? 1.0f : std::clamp(value, 0.0f, 1.0f);
+    advanced.multiOutput.levels[id] = settings::storedLevel(value);
     updateAdvanced(advanced);
 }

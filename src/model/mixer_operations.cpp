@@ -2,18 +2,13 @@
 // and reconciles; changes of routing, ear, solo or boost first let the engine retry failed sessions, so a
 // session that failed may be rebuilt at once with the new settings.
 #include "model/app_model.h"
+#include "settings/stored_levels.h"
 
 #include <algorithm>
 #include <cmath>
 #include <set>
 
 namespace {
-
-// An application volume as stored: 0...1, and 1 for a value that is not a number.
-float storedVolume(float value) {
-    if (std::isnan(value)) return 1.0f;
-    return std::clamp(value, 0.0f, 1.0f);
-}
 
 // A gain the settings file can hold: a value that is not finite becomes 0 dB.
 float finiteGain(float value) {
@@ -135,7 +130,7 @@ void AppModel::storeLevel(const std::string& appID, const AppLevel& level) {
 
 void AppModel::setAppVolume(const std::string& appID, float volume) {
     AppLevel changed = level(appID);
-    changed.volume = storedVolume(volume);
+    changed.volume = settings::storedLevel(volume);
     changed.muted = false;
     storeLevel(appID, changed);
     scheduleSave();

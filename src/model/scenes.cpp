@@ -6,6 +6,7 @@
 // copies only and marks the topology as handled before it touches a volume.
 #include "model/app_model.h"
 #include "platform/files.h"
+#include "settings/stored_levels.h"
 #include "settings/text_limits.h"
 
 #include <algorithm>
@@ -207,8 +208,10 @@ void AppModel::finishSceneIfReady() {
         if (!selected || selected->id != *wanted) return; // a later refresh tries again
     }
 
-    // Owned here: the pending record goes now, and every refresh below replaces the live lists.
-    const AudioScene scene = std::move(sceneToApply->scene);
+    // Owned here: the pending record goes now, and every refresh below replaces the live lists. Its levels
+    // are held as the sliders hold them, whoever made the scene.
+    AudioScene scene = std::move(sceneToApply->scene);
+    settings::clampLevels(scene);
     sceneToApply.reset();
     applyingSceneID = std::nullopt;
     soloAppID = std::nullopt;

@@ -3,6 +3,7 @@
 #include "platform/bundle_info.h"
 #include "platform/files.h"
 #include "settings/preferences_json.h"
+#include "settings/stored_levels.h"
 
 #include <algorithm>
 
@@ -15,19 +16,13 @@ fs::path replacingExtension(const fs::path& file, const std::string& suffix) {
     return file.parent_path() / (file.stem().string() + suffix);
 }
 
+// Every level of the document, scenes and multi-output included, as the load clamps it.
 bool volumesInRange(const Preferences& p) {
-    for (const auto& [id, level] : p.apps)
-        if (!(level.volume >= 0 && level.volume <= 1)) return false;
-    for (const auto& [uid, volume] : p.deviceVolumes)
-        if (!(volume >= 0 && volume <= 1)) return false;
-    return true;
+    return settings::levelsInRange(p);
 }
 
 void clampVolumes(Preferences& p) {
-    for (auto& [id, level] : p.apps)
-        level.volume = std::clamp(level.volume, 0.0f, 1.0f);
-    for (auto& [uid, volume] : p.deviceVolumes)
-        volume = std::clamp(volume, 0.0f, 1.0f);
+    settings::clampLevels(p);
 }
 
 // diskCopy(settings, policy) would return the settings unchanged.

@@ -52,7 +52,7 @@ class PreferencesStore {
     // the settings file. Throws the first failure; the settings file is not written after an earlier one.
     void save(const Preferences& settings);
 
-    // Reads a document and clamps the stored application and device volumes to 0...1. Any thread.
+    // Reads a document and holds its stored levels to 0...1 (settings/stored_levels.h). Any thread.
     static Preferences decode(std::string_view bytes);
 
     // The settings as they go to disk: remembered applications and device volumes dropped where `policy`

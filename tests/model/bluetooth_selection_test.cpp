@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -334,6 +335,41 @@ TEST_F(BluetoothSelection, InputAndOutputOfOneHeadsetRunSideBySideAndOnlyTheOutp
     ASSERT_EQ(builds.size(), 2u);
     EXPECT_TRUE(builds[0]->stopped);
     EXPECT_FALSE(builds[1]->stopped);
+}
+
+// Measured on the world's own call log with real tap sessions: when the output default is written, no
+// session's device is running any more, and sessions run again afterwards on the headset.
+TEST_F(BluetoothSelection, AnOutputWriteComesOnlyAfterEverySessionsIOHasStopped) {
+    Preferences stored;
+    stored.apps[modeltest::kMusic].volume = 0.5f;
+    writeSettings(stored);
+    world->recordCalls(true); // from the first session on
+    AppModel& m = start(true, AudioEngine::tapSessionFactory());
+    pump();
+    ASSERT_EQ(m.statuses->count(modeltest::kMusic), 1u) << "the player is taken over";
+    m.selectBookmark(headset(), false);
+    advance(3);
+    ASSERT_EQ(m.outputID.get(), deviceID(kHeadsetOutput));
+
+    std::map<AudioObjectID, int> running; // started minus stopped, per device
+    int startsAfterWrite = 0;
+    bool written = false;
+    for (const platform::CallRecord& c : world->calls()) {
+        if (c.status != 0) continue;
+        if (c.call == platform::Call::deviceStart) {
+            ++running[c.object];
+            if (written) ++startsAfterWrite;
+        }
+        if (c.call == platform::Call::deviceStop) --running[c.object];
+        if (c.call == platform::Call::setPropertyData && c.object == kAudioObjectSystemObject &&
+            c.address.mSelector == fourcc("dOut")) {
+            written = true;
+            for (const auto& [device, count] : running)
+                EXPECT_LE(count, 0) << "device " << device << " still runs when the output changes";
+        }
+    }
+    EXPECT_TRUE(written);
+    EXPECT_GE(startsAfterWrite, 1) << "the player is taken over again on the headset";
 }
 
 TEST_F(BluetoothSelection, ALiveHeadsetIsSwitchedInTheSameCallAndADefaultChangedElsewhereEndsASelection) {

@@ -66,6 +66,38 @@ TEST_F(ProtectionSound, UnpluggedHeadphonesNeverPlayMusicFromTheSpeakersAndTheMu
     EXPECT_NEAR(played(kSpeakers), 0.5 * toneRMS(), 1e-3) << "the speakers play again when chosen";
 }
 
+// The automatic rules move the latched output to the display in the middle of a refresh; that same refresh
+// silences the display, so an application starting just then, before the engine has taken it over, is
+// not heard.
+TEST_F(ProtectionSound, AnOutputTheRulesChooseDuringALatchIsSilentFromThatRefreshOn) {
+    Preferences settings = protectedSettings(false);
+    settings.advanced->autoOutput = true;
+    settings.advanced->automaticOutputIDs =
+        std::vector<std::string>{key(kHeadphones), key(kDisplay), key(kSpeakers)};
+    writeSettings(settings);
+    AppModel& m = start(true, AudioEngine::tapSessionFactory());
+    pump();
+    manualRefreshes();
+    unplug(kHeadphones);
+    m.refresh(true);
+    ASSERT_TRUE(latched());
+    ASSERT_EQ(m.outputID.get(), deviceID(kSpeakers)) << "the rules wait for the devices to settle";
+    pump();
+
+    world->addProcess(support::player(733, support::tone(1500, -12), "com.example.video"));
+    time.advanceWallClock(1.5);
+    m.refresh(true);
+    ASSERT_EQ(world->defaultDevice(false), deviceID(kDisplay)) << "the rules chose the display";
+    EXPECT_FLOAT_EQ(*volume(kDisplay), 0.0f);
+    EXPECT_EQ(played(kDisplay), 0.0) << "before the engine has seen the new application";
+    pump();
+    EXPECT_EQ(played(kDisplay), 0.0) << "and after";
+    const auto saved =
+        m.protectionSettings().savedOutputs.value_or(std::map<std::string, ProtectedOutputVolume>{});
+    ASSERT_EQ(saved.count(kDisplay), 1u);
+    EXPECT_EQ(saved.at(kDisplay).volume, 0.4f) << "given back on resume";
+}
+
 TEST_F(ProtectionTest, TheLatchIsOnDiskAtOnceAndHoldsTheSpeakersSilentAfterARestart) {
     AppModel& m = startProtected(false);
     manualRefreshes();

@@ -378,6 +378,31 @@ TEST_F(ProtectionTest, SpeakersTheUserHadMutedStayMutedAfterTheResume) {
     EXPECT_EQ(mute(kSpeakers), 1u);
 }
 
+// Saved as muted, then unmuted by the user while the display was the default: the resume leaves the
+// speakers as the user set them instead of muting them again from the saved state.
+TEST_F(ProtectionTest, SpeakersSavedMutedAndUnmutedMeanwhileStayUnmutedAfterTheResume) {
+    AppModel& m = startProtected();
+    manualRefreshes();
+    setMute(kSpeakers, true);
+    unplug(kHeadphones);
+    m.refresh(true);
+    ASSERT_TRUE(latched());
+    makeDefault(kDisplay);
+    m.refresh(true);
+    ASSERT_EQ(m.protectionSettings().savedOutputs->at(kSpeakers), (ProtectedOutputVolume{0.5f, true}));
+    setMute(kSpeakers, false);
+    world->recordCalls(true);
+    m.resumeProtectedAudio();
+    EXPECT_FALSE(latched());
+    EXPECT_EQ(mute(kSpeakers), 0u);
+    for (const platform::CallRecord& call : world->calls())
+        EXPECT_FALSE(call.call == platform::Call::setPropertyData && call.object == deviceID(kSpeakers))
+            << "the speakers are not written";
+    makeDefault(kSpeakers);
+    m.refresh(true);
+    EXPECT_NEAR(played(kSpeakers), 0.5 * toneRMS(), 1e-3);
+}
+
 TEST_F(ProtectionTest, AFailedMuteWriteShowsWhyAndTheNextRefreshTriesAgainWithoutASecondEntry) {
     AppModel& m = startProtected();
     manualRefreshes();

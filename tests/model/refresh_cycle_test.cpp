@@ -181,6 +181,47 @@ TEST_F(ModelTest, TheSoloIsDroppedWhenItsApplicationLeavesAndKeptWhileItIsListed
     EXPECT_FALSE(m.soloAppID->has_value());
 }
 
+// The service shares the music's id; it never keeps a solo alive once the music itself has quit.
+TEST_F(ModelTest, TheSoloEndsWhenOnlyASystemServiceWithTheSoloedIdRemains) {
+    AppModel& m = start();
+    m.soloAppID = std::string(kMusic);
+    const AudioObjectID music = world->processes().front();
+    platform::ProcessSpec service = support::player(90, support::tone(500, -12), kMusic);
+    service.executable = "/usr/libexec/musicd";
+    world->addProcess(service);
+    world->removeProcess(music);
+    m.refresh(true);
+    ASSERT_EQ(m.apps->size(), 1u);
+    ASSERT_EQ(m.apps->front().id, kMusic);
+    ASSERT_TRUE(m.apps->front().isSystemService);
+    EXPECT_FALSE(m.soloAppID->has_value());
+}
+
+// An input notice is judged against the default input only: the same headset becoming the default output
+// leaves it, becoming the default input (here in the system settings) clears it.
+TEST_F(ModelTest, AnInputNoticeIsClearedWhenItsMicrophoneBecomesTheDefaultInput) {
+    Preferences stored;
+    stored.deviceList = DeviceListPreferences{{bookmark("USB-Headset", false, true)}, std::nullopt};
+    writeSettings(stored);
+    AppModel& m = start();
+    const DeviceConnectionNotice notice{
+        "audio:USB-Headset", "USB 耳机", true, DeviceConnectionNotice::Kind::audioUnavailable,
+        std::nullopt,        false};
+    m.deviceConnectionNotice = notice;
+    const UInt32 headset = deviceID("USB-Headset");
+    world->setValue(kAudioObjectSystemObject, {fourcc("dOut"), kAudioObjectPropertyScopeGlobal, 0},
+                    platform::PropertyValue(headset));
+    m.refresh(true);
+    ASSERT_EQ(m.outputID.get(), headset);
+    EXPECT_EQ(m.deviceConnectionNotice.get(), notice) << "the built-in microphone is still the input";
+
+    world->setValue(kAudioObjectSystemObject, {fourcc("dIn "), kAudioObjectPropertyScopeGlobal, 0},
+                    platform::PropertyValue(headset));
+    m.refresh(true);
+    ASSERT_EQ(m.inputID.get(), headset);
+    EXPECT_FALSE(m.deviceConnectionNotice->has_value());
+}
+
 TEST_F(ModelTest, ARefreshThatFindsNothingNewNotifiesNothing) {
     AppModel& m = start();
     pump();

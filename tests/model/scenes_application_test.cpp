@@ -6,9 +6,12 @@
 #include "audio/fixed_property_read.h"
 #include "audio/hal.h"
 #include "model_fixture.h"
+#include "platform/files.h"
+#include "settings/preferences_json.h"
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -263,6 +266,38 @@ TEST_F(SceneApplication, ASceneWithoutDevicesAppliesAtOnceAndLeavesTheDevicesAlo
     EXPECT_FALSE(deviceMuted(kSpeakers, false));
     EXPECT_FALSE(m.inputVolume->has_value() && *m.inputVolume.get() != 0.35f)
         << "no input volume: left alone";
+}
+
+// A scene's levels go through the rule of the volume sliders: not a number is 1, the rest is held to 0...1,
+// in what is stored, sent to the engine, kept as the applied scene and written to the file.
+TEST_F(SceneApplication, ASceneLevelOutsideZeroToOneIsStoredClampedLikeASliderValue) {
+    AppModel& m = startOn(catalogued());
+    constexpr const char* kSilent = "com.example.silent";
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    AudioScene scene = m.currentSceneSnapshot("越界");
+    scene.apps[kMusic].volume = 1.7f;
+    scene.apps[kBrowser].volume = -0.5f;
+    scene.apps[kSilent].volume = nan;
+    scene.multiOutput = {
+        true, {kSpeakersID, kHeadsetID}, {{kSpeakersID, 1.7f}, {kHeadsetID, -0.5f}, {"x", nan}}};
+    m.applyScene(scene);
+
+    EXPECT_EQ(m.level(kMusic).volume, 1.0f);
+    EXPECT_EQ(m.level(kBrowser).volume, 0.0f);
+    EXPECT_EQ(m.level(kSilent).volume, 1.0f);
+    const std::map<std::string, float> clamped{{kSpeakersID, 1.0f}, {kHeadsetID, 0.0f}, {"x", 1.0f}};
+    EXPECT_EQ(m.effectiveAdvanced().multiOutput.levels, clamped);
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back().levels.at(kMusic).volume, 1.0f);
+    EXPECT_EQ(requests.back().advanced.multiOutput.levels, clamped);
+    EXPECT_EQ(m.sceneState(scene), "当前配置") << "the applied scene is the clamped one";
+
+    advance(0.5); // the debounced save
+    const Preferences onDisk = settings::decodeDocument(platform::readFile(settingsFile()));
+    EXPECT_EQ(onDisk.apps.at(kMusic).volume, 1.0f);
+    EXPECT_EQ(onDisk.apps.at(kBrowser).volume, 0.0f);
+    ASSERT_TRUE(onDisk.advanced);
+    EXPECT_EQ(onDisk.advanced->multiOutput.levels, clamped);
 }
 
 TEST_F(SceneApplication, ABluetoothOutputThatConnectsAfterEightSecondsCompletesOnceItIsTheDefault) {

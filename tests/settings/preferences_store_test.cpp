@@ -93,6 +93,31 @@ TEST_F(Store, TheBackupIsOneSaveBehindWithTheLoadClampsApplied) {
     EXPECT_EQ(store.load(), c);
 }
 
+// Out-of-range scene and multi-output levels that a store wrote itself are read back clamped, as a fresh
+// store reads them, and the backup made from them holds them clamped.
+TEST_F(Store, SceneAndMultiOutputLevelsAStoreWroteAreReadBackClamped) {
+    auto document = [](float high, float low) {
+        Preferences p;
+        AdvancedPreferences& a = p.advanced.emplace();
+        a.multiOutput.levels = {{"audio:A", high}, {"audio:B", low}, {"audio:C", 0.5f}};
+        AudioScene scene;
+        scene.id = "S";
+        scene.apps["com.apple.Music"].volume = high;
+        scene.apps["org.videolan.vlc"].volume = low;
+        scene.multiOutput.levels = {{"audio:A", low}, {"audio:B", high}};
+        a.scenes = {scene};
+        return p;
+    };
+    const Preferences held = document(1.7f, -0.5f), clamped = document(1.0f, 0.0f);
+    PreferencesStore store;
+    store.save(held);
+    EXPECT_EQ(readBytes(settingsFile()), encode(held)) << "stored as held";
+    EXPECT_EQ(store.load(), clamped);
+    EXPECT_EQ(PreferencesStore().load(), clamped);
+    store.save(Preferences{});
+    EXPECT_EQ(readBytes(backupFile()), encode(clamped));
+}
+
 TEST_F(Store, RememberSwitchesApplyToBothFiles) {
     PreferencesStore store;
     Preferences old = withApp("com.apple.Music", 0.5f);
@@ -137,7 +162,7 @@ TEST_F(Store, DiskCopyDropsOnlyWhatThePolicyTurnsOff) {
     EXPECT_EQ(PreferencesStore::diskCopy(off, Preferences{}).deviceVolumes, settingsWithData.deviceVolumes);
 }
 
-TEST_F(Store, LoadClampsApplicationAndDeviceVolumesOnly) {
+TEST_F(Store, LoadClampsEveryLevelAndNoOtherVolume) {
     Preferences p = withApp("com.apple.Music", 1.5f);
     p.apps["quiet"] = AppLevel{std::nullopt, -3.0f, false, std::nullopt, std::nullopt};
     p.deviceVolumes["Speaker"] = -0.2f;
@@ -148,6 +173,7 @@ TEST_F(Store, LoadClampsApplicationAndDeviceVolumesOnly) {
     scene.apps["com.apple.Music"] = AppLevel{std::nullopt, 1.5f, false, std::nullopt, std::nullopt};
     scene.multiOutput.levels["x"] = 2.0f;
     advanced.scenes.push_back(scene);
+    advanced.multiOutput.levels["y"] = -0.5f;
     advanced.callDucking = CallDucking{true, {}, {}, 1.25f};
     p.advanced = advanced;
     writeBytes(settingsFile(), encode(p));
@@ -157,8 +183,9 @@ TEST_F(Store, LoadClampsApplicationAndDeviceVolumesOnly) {
     EXPECT_EQ(loaded.apps.at("quiet").volume, 0.0f);
     EXPECT_EQ(loaded.deviceVolumes.at("Speaker"), 0.0f);
     EXPECT_EQ(loaded.deviceVolumes.at("Headphones"), 1.0f);
-    EXPECT_EQ(loaded.advanced->scenes[0].apps.at("com.apple.Music").volume, 1.5f);
-    EXPECT_EQ(loaded.advanced->scenes[0].multiOutput.levels.at("x"), 2.0f);
+    EXPECT_EQ(loaded.advanced->scenes[0].apps.at("com.apple.Music").volume, 1.0f);
+    EXPECT_EQ(loaded.advanced->scenes[0].multiOutput.levels.at("x"), 1.0f);
+    EXPECT_EQ(loaded.advanced->multiOutput.levels.at("y"), 0.0f);
     EXPECT_EQ(loaded.advanced->callDucking->remainingVolume, 1.25f);
 }
 
@@ -406,7 +433,7 @@ TEST_F(Store, ADecodedBackupThatCannotBeCopiedOverIsStillUsed) {
 
     store.save(loaded);
     EXPECT_EQ(readBytes(settingsFile()), encode(loaded));
-    EXPECT_EQ(readBytes(backupFile()), encode(good));
+    EXPECT_EQ(readBytes(backupFile()), encode(loaded)) << "the backup as read, with the load clamps";
     EXPECT_EQ(entriesWith(folder(), "corrupt-").size(), 1u);
 }
 

@@ -16,10 +16,12 @@
 #include "support/qt_test_support.h"
 #include "support/virtual_time.h"
 #include "ui/look/appearance_palette.h"
+#include "ui/look/glass_material.h"
 #include "ui/look/look_environment.h"
 #include "ui/look/panel_theme_attached.h"
 
 #include <QFont>
+#include <QPainter>
 #include <QQuickWindow>
 #include <QRawFont>
 #include <gtest/gtest.h>
@@ -202,14 +204,15 @@ TEST_F(HUDScreenshotTest, BothStylesBothDirectionsMutedOrNotWithAndWithoutIncrea
                     EXPECT_EQ(pixel(image, {0.5, 0.5}).alpha(), 0) << "rounded corner";
 
                     // The background: a solid card in the dark style and with increased contrast, else
-                    // translucent glass; dark in the dark style, light otherwise.
+                    // the untinted ultra-thin material, opaque over the stripes; dark in the dark style,
+                    // light otherwise.
                     const QColor background = pixel(image, {8, 42});
                     if (darkStyle || contrast) {
                         EXPECT_TRUE(sameColor(background, color(ThemeColor::card), 2))
                             << describe(background);
                     } else {
-                        EXPECT_LT(background.alpha(), 255) << "glass is translucent";
-                        EXPECT_GT(background.alpha(), 0);
+                        EXPECT_TRUE(sameColor(background, ui::toQColor(kGlassFrostLight), 1))
+                            << describe(background);
                     }
                     if (darkStyle) {
                         EXPECT_LT(luminance(background), 0.3) << describe(background);
@@ -262,6 +265,61 @@ TEST_F(HUDScreenshotTest, BothStylesBothDirectionsMutedOrNotWithAndWithoutIncrea
             hud->hide();
         }
     }
+}
+
+// The display in both styles in every theme, light and dark, plain, with increased contrast and with reduce
+// transparency, each over the striped desktop, and all of them on one sheet (hud-themes.png): a row per
+// theme and appearance, a column per style and option. Each shows the theme's accent in its bar and its
+// background stays one colour across the stripes.
+TEST_F(HUDScreenshotTest, BothStylesInEveryThemeModeContrastAndTransparency) {
+    const std::vector<support::LookVariant> looks = support::everyLook();
+    constexpr int kCellWidth = 280 + 48, kCellHeight = 84 + 48;
+    QImage sheet(kCellWidth * 6, kCellHeight * 10, QImage::Format_ARGB32);
+    sheet.fill(QColor(0x808080));
+    QPainter painter(&sheet);
+    for (std::size_t i = 0; i < looks.size(); ++i) {
+        const support::LookVariant& look = looks[i];
+        look.apply();
+        for (const char* style : {"glass", "dark"}) {
+            const std::string name = std::string("hud-") + style + "-" + look.name();
+            SCOPED_TRACE(name);
+            InterfaceSettings settings;
+            settings.hudStyle = style;
+            hud->show("外置耳机（USB）", 0.62f, false, AudioDirection::output, settings);
+            support::settle(time);
+            QQuickWindow& window = hud->panel()->quickWindow();
+            const QRectF area = hud->panel()->frame().adjusted(-24, -24, 24, 24);
+            const QImage picture = support::desktopPicture(area, {&window});
+            support::saveScreenshot(picture, name);
+            // Row: theme and appearance; column: style, then plain, contrast, solid.
+            const int row = static_cast<int>(i / 3),
+                      column = (std::string(style) == "dark" ? 3 : 0) + int(i % 3);
+            painter.drawImage(column * kCellWidth, row * kCellHeight, picture);
+            // Its caption on the margin above it.
+            const QString caption = QString::fromStdString(std::string(style) + " · " + look.name());
+            const QRectF label(column * kCellWidth + 4, row * kCellHeight + 4, 180, 14);
+            painter.fillRect(label, QColor(255, 255, 255, 220));
+            QFont font(ui::PanelThemeAttached::fontFamily());
+            font.setPixelSize(10);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(label.adjusted(3, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, caption);
+
+            const bool dark = look.dark || std::string(style) == "dark";
+            const QImage image = support::grabItem(window);
+            const QColor accent =
+                ui::toQColor(PanelTheme::color(ThemeColor::accent, look.theme, dark, look.increaseContrast));
+            const QColor filled = pixel(image, {18 + 244 * 0.3, (84 - 37) / 2.0 + 32 + 2.5});
+            EXPECT_TRUE(sameColor(filled, accent, 2)) << describe(filled);
+            const QColor background = pixel(image, {8, 42});
+            EXPECT_EQ(background.alpha(), 255);
+            EXPECT_TRUE(sameColor(pixel(image, {8, 20}), background, 1));
+            EXPECT_TRUE(sameColor(pixel(image, {272, 60}), background, 1));
+        }
+        hud->hide();
+    }
+    painter.end();
+    support::saveScreenshot(sheet, "hud-themes");
 }
 
 } // namespace

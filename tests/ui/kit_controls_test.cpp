@@ -5,10 +5,12 @@
 // hands off, equal segment widths, the check box's target and what assistive technologies read.
 #include "kit_model_test.h"
 #include "platform/qt/accessibility_options.h"
+#include "ui/look/panel_symbol.h"
 #include "ui/look/panel_theme_attached.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QFontMetricsF>
 
 namespace {
 
@@ -240,6 +242,44 @@ TEST_F(ControlsTest, SegmentsShareTheWidthEquallyInsideTheMargin) {
     EXPECT_DOUBLE_EQ(s1->mapToItem(modes, {0, 0}).y(), 3);
 }
 
+// Given no width, the control takes it from its titles: equal segments, each wide enough for the widest
+// title in the selected weight, inside the margin.
+TEST_F(ControlsTest, ASegmentedControlWithoutAWidthTakesItFromItsTitles) {
+    auto own = QuickScene::fromText(R"(
+import QtQuick
+import Brevaly.Kit
+Item {
+    width: 400; height: 60
+    PanelSegmentedControl {
+        objectName: "bare"; label: "样式"; options: ["a", "b", "c"]; titles: ["经典", "玻璃", "跟随系统设置"]
+        selection: "a"
+    }
+}
+)",
+                                    {}, {400, 60});
+    ui::useKitModules(own->engine());
+    QQuickItem* bare = support::findItem(own->root(), "bare");
+    ASSERT_NE(bare, nullptr);
+    QQuickItem* segments[] = {support::findItem(bare, "segment_a"), support::findItem(bare, "segment_b"),
+                              support::findItem(bare, "segment_c")};
+    QFont semibold(ui::PanelThemeAttached::fontFamily());
+    semibold.setPixelSize(12);
+    semibold.setWeight(static_cast<QFont::Weight>(ui::PanelThemeAttached::semibold()));
+    const double widest = QFontMetricsF(semibold).horizontalAdvance(QStringLiteral("跟随系统设置"));
+    for (QQuickItem* segment : segments) {
+        ASSERT_NE(segment, nullptr);
+        EXPECT_DOUBLE_EQ(segment->width(), segments[0]->width()) << "equal shares";
+        EXPECT_GE(segment->width(), widest + 8) << "the widest title fits in every segment";
+    }
+    EXPECT_DOUBLE_EQ(bare->width(), 3 * segments[0]->width() + 2 * 3 + 6);
+    EXPECT_DOUBLE_EQ(bare->height(), 34);
+    QQuickItem* text = nullptr;
+    for (QQuickItem* i : support::allItems(segments[2]))
+        if (i->property("text").toString() == QStringLiteral("跟随系统设置")) text = i;
+    ASSERT_NE(text, nullptr);
+    EXPECT_FALSE(text->property("truncated").toBool()) << "the longest title is shown whole";
+}
+
 TEST_F(ControlsTest, SegmentAccessibility) {
     QQuickItem* modes = item("modes");
     QAccessibleInterface* group = accessible(modes);
@@ -276,6 +316,32 @@ TEST_F(ControlsTest, CheckBoxTargetAndToggle) {
     QQuickItem* labelled = item("labelledBox");
     EXPECT_GT(labelled->width(), 16 + 8);
     EXPECT_LT(labelled->height(), 32) << "with a label it takes its natural size";
+}
+
+// The check mark is the bold symbol of a 10-point font: about 10 points across, strokes of about two.
+TEST_F(ControlsTest, TheCheckMarkIsBold) {
+    QQuickItem* box = item("labelledBox");
+    QQuickItem* mark = item("checkboxMark", box);
+    EXPECT_TRUE(mark->property("bold").toBool());
+    const QImage bold = ui::PanelSymbol::mask(QStringLiteral("checkmark"), {16, 16}, true);
+    const QImage regular = ui::PanelSymbol::mask(QStringLiteral("checkmark"), {16, 16});
+    const auto measure = [](const QImage& mask) {
+        long ink = 0;
+        int left = mask.width(), right = -1;
+        for (int y = 0; y < mask.height(); ++y)
+            for (int x = 0; x < mask.width(); ++x) {
+                const int a = mask.pixelColor(x, y).alpha();
+                ink += a;
+                if (a > 128) left = std::min(left, x), right = std::max(right, x);
+            }
+        return std::pair{ink, right - left + 1};
+    };
+    const auto [boldInk, boldSpan] = measure(bold);
+    const auto [regularInk, regularSpan] = measure(regular);
+    EXPECT_GT(boldInk, regularInk * 14 / 10) << "bold strokes are heavier";
+    EXPECT_GE(boldSpan, 9);
+    EXPECT_LE(boldSpan, 12);
+    EXPECT_GE(mark->width(), 16);
 }
 
 TEST_F(ControlsTest, SettingsGroupHeaderIsAHeadingAndRowsUseThirteenPoints) {

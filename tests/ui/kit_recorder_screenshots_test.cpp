@@ -1,7 +1,8 @@
 // The shortcut recorder's three looks for people to look at (scripts/screenshots collects them): without a
-// shortcut, showing ⌥⌘M, and recording, on the window background, light and dark. Each picture is also
-// checked: the fill inside each recorder is its state's colour, its title has ink of its text colour, and
-// only the recording one has the accent border.
+// shortcut, showing ⌥⌘M, and recording, on the window background, in every theme, light and dark, plain,
+// with increased contrast and with reduce transparency. Each picture is also checked: the fill inside each
+// recorder is its state's colour, its title has ink of its text colour, and only the recording one has the
+// accent border.
 #include "look_fixture.h"
 #include "model/panel_theme.h"
 #include "ui/kit/kit_modules.h"
@@ -41,11 +42,11 @@ int distance(const QColor& a, const QColor& b) {
 
 class RecorderScreenshotTest : public LookTest {};
 
-TEST_F(RecorderScreenshotTest, TheThreeStatesLightAndDark) {
-    for (bool dark : {false, true}) {
-        SCOPED_TRACE(dark ? "dark" : "light");
-        PanelTheme::applyAppearanceMode(dark ? AppearanceMode::dark : AppearanceMode::light);
-        ui::LookEnvironment::shared().refreshApplicationAppearance();
+TEST_F(RecorderScreenshotTest, TheThreeStatesInEveryThemeModeContrastAndTransparency) {
+    for (const support::LookVariant& look : support::everyLook()) {
+        SCOPED_TRACE(look.name());
+        const bool dark = look.dark;
+        look.apply();
         QuickScene scene({408, 48});
         ui::useKitModules(scene.engine());
         auto sheet = scene.create(kSheet);
@@ -62,10 +63,10 @@ TEST_F(RecorderScreenshotTest, TheThreeStatesLightAndDark) {
         ASSERT_TRUE(recording->recording());
 
         const QImage image = scene.grab();
-        support::saveScreenshot(image, dark ? "recorder-dark" : "recorder-light");
+        support::saveScreenshot(image, "recorder-" + look.name());
 
         const auto theme = [&](ThemeColor member) {
-            return ui::toQColor(PanelTheme::color(member, AppearanceTheme::classic, dark, false));
+            return ui::toQColor(PanelTheme::color(member, look.theme, dark, look.increaseContrast));
         };
         const QColor page = theme(ThemeColor::background);
         struct Expected {

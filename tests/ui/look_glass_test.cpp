@@ -95,7 +95,9 @@ TEST_F(GlassTest, ReduceTransparencyOrIncreaseContrastTurnTheGlassSolid) {
     options.setReduceTransparency(false);
     support::processQtEvents();
     EXPECT_TRUE(surface->glassVisible());
-    EXPECT_LT(pixel(scene.grab(), {120, 20}).alpha(), 255) << "translucent again";
+    const QColor glassAgain = pixel(scene.grab(), {120, 20});
+    EXPECT_TRUE(support::sameColor(glassAgain, surface->paintedColor(), 1)) << support::describe(glassAgain);
+    EXPECT_FALSE(support::sameColor(glassAgain, solid, 2)) << "the frost shows again under the tint";
 }
 
 TEST_F(GlassTest, ClicksOnTransparentPartsReachTheHostedViews) {

@@ -65,6 +65,27 @@ TEST(GlassMaterial, EitherSolidOptionGivesTheOpaqueBackgroundWithoutGlass) {
                 }
 }
 
+TEST(GlassMaterial, ThePaintedColourRunsFromTheFrostToTheThemesBackground) {
+    for (AppearanceTheme theme : kAllThemes)
+        for (bool dark : {false, true}) {
+            const AppearancePalette p = AppearancePalette::of(theme);
+            const std::uint32_t background = dark ? p.backgroundDark : p.backgroundLight;
+            GlassMaterialInput in{1.0, theme, dark, false, false};
+            EXPECT_EQ(paintedColor(updateMaterial(in)), background) << "dense glass is the background";
+            in.density = 0;
+            const GlassMaterial thin = updateMaterial(in);
+            EXPECT_EQ(thin.glassColor, dark ? kGlassFrostDark : kGlassFrostLight);
+            // 4 % (8 % in dark) of the background over the frost, channel by channel.
+            const std::uint32_t painted = paintedColor(thin);
+            for (int shift : {16, 8, 0}) {
+                const double frost = (thin.glassColor >> shift) & 0xff, tint = (background >> shift) & 0xff;
+                EXPECT_NEAR((painted >> shift) & 0xff, frost + (tint - frost) * thin.tintAlpha, 0.5);
+            }
+            in.reduceTransparency = true;
+            EXPECT_EQ(paintedColor(updateMaterial(in)), background) << "solid";
+        }
+}
+
 TEST(GlassMaterial, StoredDensityIsClampedAndNonFiniteIsTheDefault) {
     EXPECT_DOUBLE_EQ(glassDensity(1.5), 1.0);
     EXPECT_DOUBLE_EQ(glassDensity(-2), 0.0);

@@ -122,6 +122,33 @@ TEST(AppearancePalette, StoredThemeTextThatNamesNoThemeIsClassic) {
     EXPECT_EQ(none.theme(), AppearanceTheme::classic);
 }
 
+// The four system colours: each variant, the increased-contrast ones a step further from the background
+// of their side, the control background the same with and without it.
+TEST(AppearancePalette, SystemColoursForEachAppearanceAndContrast) {
+    struct SystemCase {
+        SystemColor color;
+        std::uint32_t light, dark, lightContrast, darkContrast;
+    };
+    const SystemCase cases[] = {
+        {SystemColor::separator, 0xd8dcd9, 0x3a413d, 0x7d8581, 0x8d9590},
+        {SystemColor::secondaryLabel, 0x5b615d, 0xa5aca7, 0x3e4440, 0xcdd3cf},
+        {SystemColor::tertiaryLabel, 0x8b918d, 0x747a76, 0x5b615d, 0xa5aca7},
+        {SystemColor::controlBackground, 0xffffff, 0x1f2322, 0xffffff, 0x1f2322},
+    };
+    for (const SystemCase& c : cases) {
+        EXPECT_EQ(systemColor(c.color, false, false), c.light) << name(c.color);
+        EXPECT_EQ(systemColor(c.color, true, false), c.dark) << name(c.color);
+        EXPECT_EQ(systemColor(c.color, false, true), c.lightContrast) << name(c.color);
+        EXPECT_EQ(systemColor(c.color, true, true), c.darkContrast) << name(c.color);
+    }
+    for (int i = 0; i < kSystemColorCount; ++i) {
+        const auto color = static_cast<SystemColor>(i);
+        EXPECT_EQ(systemColorNamed(name(color)), color) << name(color);
+    }
+    EXPECT_EQ(systemColorNamed("Separator"), std::nullopt);
+    EXPECT_EQ(systemColorNamed("accent"), std::nullopt);
+}
+
 TEST(AppearancePalette, MemberNamesRoundTrip) {
     for (int i = 0; i < kThemeColorCount; ++i) {
         const auto member = static_cast<ThemeColor>(i);

@@ -67,7 +67,9 @@ TEST_F(PanelGlassTest, ThePanelsGlassFollowsThemeDensityAppearanceAndContrast) {
 
     model->setPanelGlassDensity(0.2);
     settle();
-    EXPECT_LT(centre().alpha(), 255);
+    // Thin glass: the frost shows through the tint, opaque whatever lies behind the panel.
+    EXPECT_TRUE(support::sameColor(centre(), glass->paintedColor(), 1)) << support::describe(centre());
+    EXPECT_FALSE(support::sameColor(centre(), ui::toQColor(0x151c28), 4)) << support::describe(centre());
     platform::qt::AccessibilityOptions::shared().setIncreaseContrast(true);
     support::processQtEvents();
     EXPECT_FALSE(glass->glassVisible());

@@ -17,23 +17,35 @@ using support::QuickScene;
 
 class ScreenshotTest : public LookTest {};
 
-TEST_F(ScreenshotTest, GalleryInEveryThemeModeAndContrast) {
-    for (AppearanceTheme theme : kAllThemes)
-        for (bool dark : {false, true})
-            for (bool contrast : {false, true}) {
-                PanelTheme::setSelected(theme);
-                platform::qt::SystemAppearance::shared().setDark(dark);
-                platform::qt::AccessibilityOptions::shared().setIncreaseContrast(contrast);
-                QuickScene scene("Brevaly.Look", "LookGallery", {}, {400, 345});
-                ASSERT_NE(scene.root(), nullptr);
-                const QImage image = scene.grab();
-                const std::string name = std::string("gallery-") + std::string(rawValue(theme)) +
-                                         (dark ? "-dark" : "-light") + (contrast ? "-contrast" : "");
-                support::saveScreenshot(image, name);
-                const QColor background =
-                    ui::toQColor(PanelTheme::color(ThemeColor::background, theme, dark, contrast));
-                EXPECT_TRUE(support::sameColor(support::pixel(image, {3, 3}), background, 1)) << name;
+TEST_F(ScreenshotTest, GalleryInEveryThemeModeContrastAndTransparency) {
+    for (const support::LookVariant& look : support::everyLook()) {
+        look.apply();
+        QuickScene scene("Brevaly.Look", "LookGallery", {}, {400, 420});
+        ASSERT_NE(scene.root(), nullptr);
+        const std::string name = "gallery-" + look.name();
+        EXPECT_LE(scene.root()->implicitHeight(), 420) << name << ": the picture cuts the gallery off";
+        const QImage image = scene.grab();
+        support::saveScreenshot(image, name);
+        const QColor background = ui::toQColor(
+            PanelTheme::color(ThemeColor::background, look.theme, look.dark, look.increaseContrast));
+        EXPECT_TRUE(support::sameColor(support::pixel(image, {3, 3}), background, 1)) << name;
+        // The glass over its stripes: one colour across them at each density; the dense one (and any
+        // solid one) the theme's background.
+        QQuickItem* row = support::findItem(scene.root(), "glassRow");
+        ASSERT_NE(row, nullptr);
+        const QPointF origin = row->mapToScene({0, 0});
+        for (int swatch = 0; swatch < 3; ++swatch) {
+            const double left = origin.x() + 3 + swatch * 126 + 10;
+            const QColor first = support::pixel(image, {left, origin.y() + 38});
+            for (double x = left; x < left + 98; x += 3)
+                EXPECT_TRUE(support::sameColor(support::pixel(image, {x, origin.y() + 38}), first, 1))
+                    << name << ": the stripes show through glass " << swatch << " at " << x;
+            if (swatch == 2 || look.increaseContrast || look.reduceTransparency) {
+                EXPECT_TRUE(support::sameColor(first, background, 1))
+                    << name << " " << support::describe(first);
             }
+        }
+    }
 }
 
 TEST_F(ScreenshotTest, GlassAtThreeDensitiesOverABackdrop) {

@@ -3,6 +3,7 @@
 // chosen font has real glyphs for the Chinese texts.
 #include "support/qt_scene.h"
 #include "support/qt_test_support.h"
+#include "ui/look/look_fonts.h"
 #include "ui/look/panel_symbol.h"
 #include "ui/look/panel_theme_attached.h"
 #include "ui/look/symbol_table.h"
@@ -176,6 +177,8 @@ Item {
         {"a blue", [&] { a->setColor(blue); }, blue, blue, false},
         {"a back", [&] { a->setName("speaker.wave.2.fill"); }, blue, blue, true},
         {"b red again", [&] { b->setColor(red); }, blue, red, true},
+        {"b bold", [&] { b->setBold(true); }, blue, red, false},
+        {"a bold too", [&] { a->setBold(true); }, blue, red, true},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.step);
@@ -302,6 +305,63 @@ Item {
         for (int x = 0; x < 120; ++x)
             ink += support::pixel(image, {x + 0.5, y + 0.5}).alpha() > 200;
     EXPECT_GT(ink, 60) << "the seven characters are drawn, not boxes of nothing";
+}
+
+// The four weights side by side: each draws the face it maps to, and medium, semibold and bold each put
+// more ink on the page than regular (the old family drew medium and semibold exactly like regular).
+TEST_F(FontTest, EachWeightDrawsARealFace) {
+    struct WeightCase {
+        const char* qml;
+        ui::InterfaceWeight weight;
+        const char* face;
+    };
+    const WeightCase cases[] = {{"regular", ui::InterfaceWeight::regular, "Regular"},
+                                {"medium", ui::InterfaceWeight::medium, "Medium"},
+                                {"semibold", ui::InterfaceWeight::semibold, "Bold"},
+                                {"bold", ui::InterfaceWeight::bold, "Bold"}};
+    for (const WeightCase& c : cases) {
+        QFont font(ui::PanelThemeAttached::fontFamily());
+        font.setPixelSize(13);
+        font.setWeight(ui::fontWeight(c.weight));
+        EXPECT_EQ(QFontInfo(font).styleName(), c.face) << c.qml;
+        EXPECT_EQ(QFontInfo(font).family(), ui::PanelThemeAttached::fontFamily()) << c.qml;
+    }
+
+    auto scene = support::QuickScene::fromText(R"(
+import QtQuick
+import Brevaly.Look
+Column {
+    width: 160
+    Repeater {
+        model: [PanelTheme.regular, PanelTheme.medium, PanelTheme.semibold, PanelTheme.bold]
+        Text {
+            required property int modelData
+            width: 160; height: 24
+            text: "当前输出 音量 62%"; textFormat: Text.PlainText; color: "black"
+            font.family: PanelTheme.fontFamily; font.pixelSize: 13; font.weight: modelData
+        }
+    }
+}
+)",
+                                               {}, {160, 96});
+    const QImage image = scene->grab();
+    std::vector<QImage> rows;
+    std::vector<long> ink;
+    for (int row = 0; row < 4; ++row) {
+        const int ratio = static_cast<int>(image.devicePixelRatio());
+        rows.push_back(image.copy(QRect(0, row * 24 * ratio, 160 * ratio, 24 * ratio)));
+        long sum = 0;
+        for (int y = 0; y < rows.back().height(); ++y)
+            for (int x = 0; x < rows.back().width(); ++x)
+                sum += qAlpha(rows.back().pixel(x, y));
+        ink.push_back(sum);
+    }
+    EXPECT_GT(ink[0], 0) << "regular draws";
+    for (int row : {1, 2, 3}) {
+        EXPECT_NE(rows[row], rows[0]) << cases[row].qml << " draws like regular";
+        EXPECT_GT(ink[row], ink[0] * 105 / 100) << cases[row].qml << " is no heavier than regular";
+    }
+    EXPECT_GT(ink[2], ink[1]) << "semibold is heavier than medium";
 }
 
 TEST_F(FontTest, TheMonospacedFamilyGivesEqualWidthDigits) {

@@ -157,4 +157,53 @@ Item {
         << "border inside the edge";
 }
 
+// A C++ item reads the system colours through the environment and reads them again on every change: the
+// system appearance, increase contrast, its window's own appearance; QML reads the same values.
+TEST_F(ThemeTest, SystemColoursFollowEveryChangeForCppItemsAndQml) {
+    start();
+    auto scene = QuickScene::fromText(R"(
+import QtQuick
+import Brevaly.Look
+Item {
+    width: 40; height: 20
+    Rectangle { objectName: "separator"; width: 20; height: 20; color: PanelTheme.separator }
+    Rectangle { x: 20; width: 20; height: 20; color: PanelTheme.secondaryLabel }
+}
+)",
+                                      {}, {40, 20});
+    QQuickItem* item = support::findItem(scene->root(), "separator");
+    ui::LookEnvironment& environment = ui::LookEnvironment::shared();
+    std::uint32_t seen = 0;
+    int refreshes = 0;
+    environment.watch(item, [&] {
+        seen = environment.color(SystemColor::separator, item->window());
+        ++refreshes;
+    });
+    const auto expect = [&](bool dark, bool contrast, const char* when) {
+        EXPECT_EQ(seen, systemColor(SystemColor::separator, dark, contrast)) << when;
+        EXPECT_EQ(environment.color(SystemColor::secondaryLabel, item->window()),
+                  systemColor(SystemColor::secondaryLabel, dark, contrast))
+            << when;
+        const QImage image = scene->grab();
+        EXPECT_TRUE(support::sameColor(support::pixel(image, {10, 10}),
+                                       rgb(systemColor(SystemColor::separator, dark, contrast)), 1))
+            << when;
+        EXPECT_TRUE(support::sameColor(support::pixel(image, {30, 10}),
+                                       rgb(systemColor(SystemColor::secondaryLabel, dark, contrast)), 1))
+            << when;
+    };
+    platform::qt::SystemAppearance::shared().setDark(true);
+    support::processQtEvents();
+    expect(true, false, "the system turned dark");
+    platform::qt::AccessibilityOptions::shared().setIncreaseContrast(true);
+    support::processQtEvents();
+    expect(true, true, "increase contrast");
+    ui::LookEnvironment::setWindowAppearance(&scene->window(), false);
+    support::processQtEvents();
+    expect(false, true, "the window's own light appearance");
+    EXPECT_GE(refreshes, 3);
+    EXPECT_EQ(environment.color(ThemeColor::accent, item->window()),
+              PanelTheme::color(ThemeColor::accent, AppearanceTheme::classic, false, true));
+}
+
 } // namespace

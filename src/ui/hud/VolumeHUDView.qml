@@ -2,8 +2,9 @@ import QtQuick
 import Brevaly.Look
 
 // The volume display's content: the direction's symbol, the device name, the level as text and a bar, on a
-// rounded card: glass, or the solid card colour in the dark style and with increased contrast. The dark
-// style's dark colours come from its window's appearance, which the controller sets.
+// rounded card: the untinted ultra-thin material in the glass style, the solid card colour in the dark
+// style and with increased contrast. The dark style's dark colours come from its window's appearance, which
+// the controller sets.
 Item {
     id: root
     objectName: "volumeHUDView"
@@ -20,10 +21,11 @@ Item {
     width: 280
     height: 84
 
-    PanelGlassSurface {
+    PanelMaterialFill {
         objectName: "glass"
         anchors.fill: parent
         radius: 16
+        material: PanelMaterialFill.UltraThin
         visible: !root.solid
     }
 
@@ -74,7 +76,7 @@ Item {
                 color: PanelTheme.textPrimary
                 font.family: PanelTheme.fontFamily
                 font.pixelSize: 12
-                font.weight: Font.Medium
+                font.weight: PanelTheme.medium
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 width: parent.width - 16 - value.width - 2 * parent.spacing
@@ -88,7 +90,7 @@ Item {
                 color: PanelTheme.textPrimary
                 font.family: PanelTheme.monoFamily
                 font.pixelSize: 12
-                font.weight: Font.DemiBold
+                font.weight: PanelTheme.semibold
             }
         }
 

@@ -1,8 +1,7 @@
 import QtQuick
 import Brevaly.Look
 
-
-// A check box: a 16-point box of radius 4 (accent surface with an accent check when on, the subdued fill
+// A check box: a 16-point box of radius 4 (accent surface with a bold accent check when on, the subdued fill
 // at 0.45 when off, a 0.75 border inside), then its label when shown. Without a label it offers a 32 × 32
 // target around the box. 0.45 when disabled. Controlled like PanelSwitch; accessible as a check box.
 Item {
@@ -59,13 +58,15 @@ Item {
                 border.color: root.checked ? PanelTheme.accent : PanelTheme.border
                 opacity: root.checked ? 0.6 : 1
             }
+            // The bold check mark of a 10-point font: about 10 points across inside the 16-point box.
             PanelSymbol {
                 objectName: "checkboxMark"
                 anchors.centerIn: parent
-                width: 10
-                height: 10
+                width: 16
+                height: 16
                 visible: root.checked
                 name: "checkmark"
+                bold: true
                 color: PanelTheme.accent
             }
         }

@@ -18,5 +18,5 @@ Text {
     color: MixerPanel.isMixerPanel ? PanelTheme.mixerSecondary : PanelTheme.textSecondary
     font.family: PanelTheme.monoFamily
     font.pixelSize: 12
-    font.weight: Font.DemiBold
+    font.weight: PanelTheme.semibold
 }

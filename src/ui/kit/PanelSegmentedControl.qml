@@ -3,12 +3,12 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Brevaly.Look
 
-// Segments in equal shares of the width, 28 high, 3 apart inside a 3-point margin on the subdued fill. The
-// selected segment is accent with window-coloured semibold text; the hovered one (only while enabled) has
-// accent at 0.09. Controlled: a click on another segment emits selected(option) once, the selected one
-// emits nothing. Hover hands off: leaving a segment clears the hover only if it is still that segment's.
-// One accessible group named `label`; each segment says "label，title", is selected or not, and its
-// description is "已选择" or "未选择".
+// Segments in equal shares of the width (without a width, as wide as the titles need), 28 high, 3 apart
+// inside a 3-point margin on the subdued fill. The selected segment is accent with window-coloured semibold
+// text; the hovered one (only while enabled) has accent at 0.09. Controlled: a click on another segment
+// emits selected(option) once, the selected one emits nothing. Hover hands off: leaving a segment clears
+// the hover only if it is still that segment's. One accessible group named `label`; each segment says
+// "label，title", is selected or not, and its description is "已选择" or "未选择".
 Item {
     id: root
 
@@ -21,11 +21,28 @@ Item {
 
     signal selected(string option)
 
-    implicitWidth: segments.implicitWidth + 6
+    // Without a width the titles decide it: every segment as wide as the widest title needs (at the selected
+    // weight, so no title is cut when it is chosen), in equal shares.
+    readonly property real segmentImplicitWidth: {
+        let widest = 0;
+        for (let i = 0; i < root.options.length; ++i)
+            widest = Math.max(widest, metrics.advanceWidth(i < root.titles.length ? root.titles[i] : root.options[i]));
+        return Math.ceil(widest) + 16;
+    }
+
+    implicitWidth: root.options.length > 0
+                   ? root.options.length * root.segmentImplicitWidth + 3 * (root.options.length - 1) + 6 : 6
     implicitHeight: 28 + 6
 
     Accessible.role: Accessible.Grouping
     Accessible.name: root.label
+
+    FontMetrics {
+        id: metrics
+        font.family: PanelTheme.fontFamily
+        font.pixelSize: 12
+        font.weight: PanelTheme.semibold
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -70,7 +87,6 @@ Item {
                 }
 
                 objectName: "segment_" + segment.modelData
-                implicitWidth: text.implicitWidth + 16
                 width: root.options.length > 0 ? (segments.width - 3 * (root.options.length - 1)) / root.options.length : 0
                 height: 28
 
@@ -102,7 +118,7 @@ Item {
                     color: segment.isSelected ? PanelTheme.background : PanelTheme.textPrimary
                     font.family: PanelTheme.fontFamily
                     font.pixelSize: 12
-                    font.weight: segment.isSelected ? Font.DemiBold : Font.Medium
+                    font.weight: segment.isSelected ? PanelTheme.semibold : PanelTheme.medium
                     Accessible.ignored: true
                 }
 

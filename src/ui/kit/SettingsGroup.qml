@@ -50,7 +50,7 @@ Item {
                 color: PanelTheme.textPrimary
                 font.family: PanelTheme.fontFamily
                 font.pixelSize: 13
-                font.weight: Font.DemiBold
+                font.weight: PanelTheme.semibold
                 Accessible.ignored: true
             }
         }

@@ -2,7 +2,8 @@ import QtQuick
 import Brevaly.Look
 
 // Every piece of the look side by side, for the screenshots and the look benchmark: cards, icon buttons in
-// their states on light and dark cards, action buttons, the glass at three densities and every symbol.
+// their states on light and dark cards, action buttons, the glass at three densities over stripes, every
+// symbol and the interface family at its four weights.
 Item {
     id: root
 
@@ -68,7 +69,7 @@ Item {
                     color: PanelTheme.outputText
                     font.family: PanelTheme.fontFamily
                     font.pixelSize: 13
-                    font.weight: Font.DemiBold
+                    font.weight: PanelTheme.semibold
                 }
             }
         }
@@ -83,18 +84,43 @@ Item {
             PanelActionButton { text: "重试"; symbol: "arrow.down.circle"; enabled: false }
         }
 
-        Row {
-            spacing: 8
+        // The glass at three densities over stripes, so what shows through it (nothing) can be judged.
+        Item {
+            objectName: "glassRow"
+            width: parent.width
+            height: 76
 
-            Repeater {
-                model: [0, 0.35, 1]
+            Row {
+                objectName: "glassBackdrop"
+                anchors.fill: parent
 
-                PanelGlassMaterial {
-                    required property real modelData
-                    width: 118
-                    height: 60
-                    density: modelData
-                    theme: PanelTheme.theme
+                Repeater {
+                    model: Math.ceil(parent.width / 8)
+
+                    Rectangle {
+                        required property int index
+                        width: 8
+                        height: 76
+                        color: index % 3 === 0 ? "black" : index % 3 === 1 ? "white" : PanelTheme.accent
+                    }
+                }
+            }
+
+            Row {
+                x: 3
+                y: 8
+                spacing: 8
+
+                Repeater {
+                    model: [0, 0.35, 1]
+
+                    PanelGlassMaterial {
+                        required property real modelData
+                        width: 118
+                        height: 60
+                        density: modelData
+                        theme: PanelTheme.theme
+                    }
                 }
             }
         }
@@ -116,11 +142,35 @@ Item {
             }
         }
 
+        // The interface family at the four weights the views use, then its equal-width digits.
+        Row {
+            objectName: "weights"
+            spacing: 10
+
+            Repeater {
+                model: [
+                    { title: "常规 Regular", weight: PanelTheme.regular },
+                    { title: "中等 Medium", weight: PanelTheme.medium },
+                    { title: "半粗 Semibold", weight: PanelTheme.semibold },
+                    { title: "粗体 Bold", weight: PanelTheme.bold }
+                ]
+
+                Text {
+                    required property var modelData
+                    text: modelData.title
+                    textFormat: Text.PlainText
+                    color: PanelTheme.textPrimary
+                    font.family: PanelTheme.fontFamily
+                    font.pixelSize: 12
+                    font.weight: modelData.weight
+                }
+            }
+        }
         Text {
-            text: "文泉驿微米黑 · 12 点 · 0123456789%"
+            text: "Noto Sans Mono CJK SC · 12 点 · 0123456789%"
             textFormat: Text.PlainText
             color: PanelTheme.textSecondary
-            font.family: PanelTheme.fontFamily
+            font.family: PanelTheme.monoFamily
             font.pixelSize: 12
         }
     }

@@ -36,6 +36,17 @@ constexpr std::array<std::string_view, kThemeColorCount> kNames{
     "warning",       "warningSurface", "danger",          "dangerSurface", "background",    "accent",
     "accentSurface", "outputText",     "outputSecondary", "outputSurface", "outputBorder"};
 
+constexpr std::array<std::string_view, kSystemColorCount> kSystemNames{"separator", "secondaryLabel",
+                                                                       "tertiaryLabel", "controlBackground"};
+
+// The enumerator whose name (in enumeration order) is `text`.
+template <class Color, std::size_t N>
+std::optional<Color> named(const std::array<std::string_view, N>& names, std::string_view text) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (names[i] == text) return static_cast<Color>(i);
+    return std::nullopt;
+}
+
 } // namespace
 
 AppearancePalette AppearancePalette::of(AppearanceTheme theme) {
@@ -55,9 +66,33 @@ std::string_view name(ThemeColor color) {
 }
 
 std::optional<ThemeColor> themeColorNamed(std::string_view text) {
-    for (std::size_t i = 0; i < kNames.size(); ++i)
-        if (kNames[i] == text) return static_cast<ThemeColor>(i);
-    return std::nullopt;
+    return named<ThemeColor>(kNames, text);
+}
+
+std::string_view name(SystemColor color) {
+    return kSystemNames[static_cast<std::size_t>(color)];
+}
+
+std::optional<SystemColor> systemColorNamed(std::string_view text) {
+    return named<SystemColor>(kSystemNames, text);
+}
+
+AdaptiveColor adaptive(SystemColor color) {
+    switch (color) {
+    case SystemColor::separator:
+        return {0xd8dcd9, 0x3a413d, 0x7d8581, 0x8d9590};
+    case SystemColor::secondaryLabel:
+        return {0x5b615d, 0xa5aca7, 0x3e4440, 0xcdd3cf};
+    case SystemColor::tertiaryLabel:
+        return {0x8b918d, 0x747a76, 0x5b615d, 0xa5aca7};
+    case SystemColor::controlBackground:
+        return {0xffffff, 0x1f2322, std::nullopt, std::nullopt};
+    }
+    return fixed(0);
+}
+
+std::uint32_t systemColor(SystemColor color, bool dark, bool increaseContrast) {
+    return adaptive(color).resolve(dark, increaseContrast);
 }
 
 namespace PanelTheme {

@@ -79,6 +79,16 @@ std::string_view name(ThemeColor color);
 // The member by its name; none for any other text.
 std::optional<ThemeColor> themeColorNamed(std::string_view name);
 
+// The four system colours the equaliser's band slider and the settings pages use, as our own values (the
+// platform's named colours are not here): a light, a dark and increased-contrast variants of each.
+enum class SystemColor { separator, secondaryLabel, tertiaryLabel, controlBackground };
+inline constexpr int kSystemColorCount = 4;
+std::string_view name(SystemColor color);
+std::optional<SystemColor> systemColorNamed(std::string_view name);
+AdaptiveColor adaptive(SystemColor color);
+// The colour's value for that appearance and contrast.
+std::uint32_t systemColor(SystemColor color, bool dark, bool increaseContrast);
+
 namespace PanelTheme {
 // The member as a dynamic colour of `theme` (fixed members ignore the theme; the output colours other
 // than the border are the same in every appearance).

@@ -1,5 +1,5 @@
-// Hosts a QML root on a translucent background in a transparent QQuickWindow, with nothing opaque between
-// the window and the background. With a model bridge the background is the tinted glass surface in the
+// Hosts a QML root on the glass background in a transparent QQuickWindow (clear outside the background's
+// rounded shape), with nothing opaque between the window and the background. With a model bridge the background is the tinted glass surface in the
 // 14-point rounded shape, fed by the model's effective interface settings (the current values at once,
 // then every change, for as long as the host exists): the glass density and the theme from its stored
 // id. Without a model it is a plain material fill that ignores the theme and the density. The host assumes

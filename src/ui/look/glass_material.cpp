@@ -16,10 +16,22 @@ GlassMaterial updateMaterial(const GlassMaterialInput& in) {
     const double boost = std::max((d - 0.5) * 2, 0.0);
     GlassMaterial m;
     m.tintColor = in.dark ? palette.backgroundDark : palette.backgroundLight;
+    m.glassColor = in.dark ? kGlassFrostDark : kGlassFrostLight;
     m.tintAlpha = solid ? 1.0 : a + boost * (1 - a);
     m.glassAlpha = ramp * 0.68 + 0.32;
     m.glassHidden = solid;
     return m;
+}
+
+std::uint32_t paintedColor(const GlassMaterial& m) {
+    const double a = m.glassHidden ? 1.0 : std::clamp(m.tintAlpha, 0.0, 1.0);
+    std::uint32_t out = 0;
+    for (int shift : {16, 8, 0}) {
+        const double tint = (m.tintColor >> shift) & 0xff;
+        const double glass = (m.glassColor >> shift) & 0xff;
+        out |= static_cast<std::uint32_t>(std::lround(glass + (tint - glass) * a)) << shift;
+    }
+    return out;
 }
 
 double glassDensity(std::optional<double> density) {

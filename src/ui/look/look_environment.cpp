@@ -86,6 +86,14 @@ bool LookEnvironment::isDark(const QWindow* window) const {
     return systemDark();
 }
 
+std::uint32_t LookEnvironment::color(ThemeColor member, const QWindow* window) const {
+    return PanelTheme::color(member, theme_, isDark(window), increaseContrast());
+}
+
+std::uint32_t LookEnvironment::color(SystemColor member, const QWindow* window) const {
+    return systemColor(member, isDark(window), increaseContrast());
+}
+
 bool LookEnvironment::increaseContrast() const {
     return platform::qt::AccessibilityOptions::shared().increaseContrast();
 }

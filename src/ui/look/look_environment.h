@@ -6,6 +6,7 @@
 #pragma once
 
 #include "settings/interface_settings.h"
+#include "ui/look/appearance_palette.h"
 
 #include <QObject>
 #include <QPointer>
@@ -40,6 +41,12 @@ class LookEnvironment final : public QObject {
     static std::optional<bool> windowAppearance(const QWindow* window);
     // Whether colours in that window (none: a view in no window) resolve dark.
     bool isDark(const QWindow* window) const;
+
+    // A colour as it resolves in `window` now (the published theme, the window's appearance, increase
+    // contrast). C++ items read their colours here and again from watch(), so they re-colour on every
+    // change.
+    std::uint32_t color(ThemeColor color, const QWindow* window) const;
+    std::uint32_t color(SystemColor color, const QWindow* window) const;
 
     bool increaseContrast() const;
     bool reduceTransparency() const;

@@ -49,6 +49,14 @@ QColor PanelGlassSurface::tintColor() const {
     return toQColor(material_.tintColor, material_.tintAlpha);
 }
 
+QColor PanelGlassSurface::paintedColor() const {
+    return toQColor(::paintedColor(material_));
+}
+
+QColor PanelGlassSurface::edgeColor() const {
+    return dark_ ? toQColor(0xffffff, kEdgeAlphaDark) : toQColor(0x000000, kEdgeAlphaLight);
+}
+
 void PanelGlassSurface::itemChange(ItemChange change, const ItemChangeData& value) {
     QQuickPaintedItem::itemChange(change, value);
     if (change == ItemSceneChange) updateMaterial();
@@ -74,24 +82,29 @@ void PanelGlassSurface::updateMaterial() {
 void PanelGlassSurface::paint(QPainter* painter) {
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
+    const QRectF bounds(0, 0, width(), height());
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(0, 0, width(), height()), radius_, radius_);
-    if (!material_.glassHidden)
-        painter->fillPath(shape,
-                          toQColor(dark_ ? kGlassDark : kGlassLight, kGlassFillAlpha * material_.glassAlpha));
-    painter->fillPath(shape, tintColor());
+    shape.addRoundedRect(bounds, radius_, radius_);
+    painter->fillPath(shape, paintedColor());
+    // The hairline, stroked inside the shape.
+    const double inset = kEdgeWidth / 2;
+    painter->setPen(QPen(edgeColor(), kEdgeWidth));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), radius_ - inset, radius_ - inset);
 }
 
 namespace {
 
-// Our own stand-ins of the two system materials, light and dark, with their translucency.
+// Our own stand-ins of the system materials, light and dark. Opaque: without a blur a see-through fill
+// would let the desktop through the window's text.
 struct MaterialColors {
     std::uint32_t light, dark;
-    double alpha;
 };
 MaterialColors materialColors(int material) {
-    if (material == PanelMaterialFill::kSidebar) return {0xe8e8e6, 0x262827, 0.86};
-    return {0xf4f4f2, 0x2a2c2b, 0.9};
+    if (material == PanelMaterialFill::kSidebar) return {0xe8e8e6, 0x262827};
+    // The glass's frost: the lightest (darkest) fill every text colour keeps its contrast on.
+    if (material == PanelMaterialFill::kUltraThin) return {kGlassFrostLight, kGlassFrostDark};
+    return {0xf4f4f2, 0x2a2c2b};
 }
 
 } // namespace
@@ -109,9 +122,16 @@ void PanelMaterialFill::setMaterial(int material) {
     update();
 }
 
+void PanelMaterialFill::setRadius(double radius) {
+    if (radius == radius_) return;
+    radius_ = radius;
+    emit fillChanged();
+    update();
+}
+
 QColor PanelMaterialFill::fill() const {
     const MaterialColors c = materialColors(material_);
-    return toQColor(dark_ ? c.dark : c.light, solid_ ? 1.0 : c.alpha);
+    return toQColor(dark_ ? c.dark : c.light);
 }
 
 void PanelMaterialFill::itemChange(ItemChange change, const ItemChangeData& value) {
@@ -122,16 +142,22 @@ void PanelMaterialFill::itemChange(ItemChange change, const ItemChangeData& valu
 void PanelMaterialFill::refresh() {
     const LookEnvironment& e = LookEnvironment::shared();
     const bool dark = e.isDark(window());
-    const bool solid = e.reduceTransparency();
-    if (dark == dark_ && solid == solid_) return;
+    if (dark == dark_) return;
     dark_ = dark;
-    solid_ = solid;
     emit fillChanged();
     update();
 }
 
 void PanelMaterialFill::paint(QPainter* painter) {
-    painter->fillRect(QRectF(0, 0, width(), height()), fill());
+    const QRectF bounds(0, 0, width(), height());
+    if (radius_ <= 0) {
+        painter->fillRect(bounds, fill());
+        return;
+    }
+    painter->setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(bounds, radius_, radius_);
+    painter->fillPath(shape, fill());
 }
 
 } // namespace ui

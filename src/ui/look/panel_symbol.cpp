@@ -115,15 +115,25 @@ void PanelSymbol::setName(const QString& name) {
     invalidate();
 }
 
+void PanelSymbol::setBold(bool bold) {
+    if (bold == bold_) return;
+    bold_ = bold;
+    emit boldChanged();
+    invalidate();
+}
+
 bool PanelSymbol::known() const {
     return hasSymbol(name_.toStdString());
 }
 
-QImage PanelSymbol::mask(const QString& name, QSize size) {
+QImage PanelSymbol::mask(const QString& name, QSize size, bool bold) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     if (size.isEmpty()) return image;
-    QSvgRenderer renderer(QByteArray::fromStdString(symbolSvg(name.toStdString())));
+    QByteArray document = QByteArray::fromStdString(symbolSvg(name.toStdString()));
+    // The table's documents stroke 2 wide; bold strokes 3.
+    if (bold) document.replace(R"(stroke-width="2")", R"(stroke-width="3")");
+    QSvgRenderer renderer(document);
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
@@ -149,7 +159,7 @@ QImage PanelSymbol::mask(const QString& name, QSize size) {
 }
 
 QImage PanelSymbol::coverage(QSize pixels) const {
-    return mask(name_, pixels);
+    return mask(name_, pixels, bold_);
 }
 
 QStringList PanelSymbols::names() {

@@ -55,6 +55,8 @@ class PanelSymbol : public ui::TintedMaskItem {
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     // Whether the table holds the name.
     Q_PROPERTY(bool known READ known NOTIFY nameChanged)
+    // A bold symbol (as in a bold font): its strokes half as thick again.
+    Q_PROPERTY(bool bold READ bold WRITE setBold NOTIFY boldChanged)
 
   public:
     explicit PanelSymbol(QQuickItem* parent = nullptr);
@@ -62,19 +64,23 @@ class PanelSymbol : public ui::TintedMaskItem {
     QString name() const { return name_; }
     void setName(const QString& name);
     bool known() const;
+    bool bold() const { return bold_; }
+    void setBold(bool bold);
 
     // The symbol's coverage at a pixel size: alpha 255 where it is fully drawn.
-    static QImage mask(const QString& name, QSize size);
+    static QImage mask(const QString& name, QSize size, bool bold = false);
 
   signals:
     void nameChanged();
+    void boldChanged();
 
   protected:
     QImage coverage(QSize pixels) const override;
-    QString sharedKey() const override { return name_; }
+    QString sharedKey() const override { return bold_ ? name_ + QStringLiteral("\nbold") : name_; }
 
   private:
     QString name_;
+    bool bold_ = false;
 };
 
 // The symbol table in QML: every name it holds.

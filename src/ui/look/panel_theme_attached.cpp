@@ -1,6 +1,7 @@
 #include "ui/look/panel_theme_attached.h"
 
 #include "ui/look/look_environment.h"
+#include "ui/look/look_fonts.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -82,6 +83,11 @@ QColor PanelThemeAttached::get(ThemeColor color) const {
     return toQColor(PanelTheme::color(color, s.theme, s.dark, s.increaseContrast));
 }
 
+QColor PanelThemeAttached::get(SystemColor color) const {
+    const State& s = state();
+    return toQColor(systemColor(color, s.dark, s.increaseContrast));
+}
+
 double PanelThemeAttached::outputOpacity() const {
     return PanelTheme::outputOpacity(state().theme);
 }
@@ -110,15 +116,28 @@ bool PanelThemeAttached::differentiateWithoutColor() const {
     return state().differentiateWithoutColor;
 }
 QString PanelThemeAttached::fontFamily() {
-    return QStringLiteral("WenQuanYi Micro Hei");
+    return interfaceFamily();
 }
 QString PanelThemeAttached::monoFamily() {
-    return QStringLiteral("WenQuanYi Micro Hei Mono");
+    return interfaceMonoFamily();
+}
+int PanelThemeAttached::regular() {
+    return fontWeight(InterfaceWeight::regular);
+}
+int PanelThemeAttached::medium() {
+    return fontWeight(InterfaceWeight::medium);
+}
+int PanelThemeAttached::semibold() {
+    return fontWeight(InterfaceWeight::semibold);
+}
+int PanelThemeAttached::bold() {
+    return fontWeight(InterfaceWeight::bold);
 }
 
 QColor PanelThemeAttached::named(const QString& member) const {
-    const auto color = themeColorNamed(member.toStdString());
-    return color ? get(*color) : QColor(Qt::transparent);
+    if (const auto color = themeColorNamed(member.toStdString())) return get(*color);
+    if (const auto color = systemColorNamed(member.toStdString())) return get(*color);
+    return QColor(Qt::transparent);
 }
 
 } // namespace ui

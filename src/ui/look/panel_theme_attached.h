@@ -43,6 +43,11 @@ class PanelThemeAttached final : public QObject {
     Q_PROPERTY(QColor outputSecondary READ outputSecondary NOTIFY changed)
     Q_PROPERTY(QColor outputSurface READ outputSurface NOTIFY changed)
     Q_PROPERTY(QColor outputBorder READ outputBorder NOTIFY changed)
+    // The four system colours (separator, labels, control background).
+    Q_PROPERTY(QColor separator READ separator NOTIFY changed)
+    Q_PROPERTY(QColor secondaryLabel READ secondaryLabel NOTIFY changed)
+    Q_PROPERTY(QColor tertiaryLabel READ tertiaryLabel NOTIFY changed)
+    Q_PROPERTY(QColor controlBackground READ controlBackground NOTIFY changed)
     Q_PROPERTY(double outputOpacity READ outputOpacity NOTIFY changed)
     // The two stops of mixerOutputGradient (top-leading to bottom-trailing).
     Q_PROPERTY(QColor mixerGradientStart READ mixerGradientStart NOTIFY changed)
@@ -57,6 +62,11 @@ class PanelThemeAttached final : public QObject {
     // The interface's font family (Chinese and Latin) and its monospaced family (equal-width digits).
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
     Q_PROPERTY(QString monoFamily READ monoFamily CONSTANT)
+    // The weights the views ask for, as the faces of the family draw them (font.weight: PanelTheme.semibold).
+    Q_PROPERTY(int regular READ regular CONSTANT)
+    Q_PROPERTY(int medium READ medium CONSTANT)
+    Q_PROPERTY(int semibold READ semibold CONSTANT)
+    Q_PROPERTY(int bold READ bold CONSTANT)
 
   public:
     explicit PanelThemeAttached(QObject* attachee);
@@ -78,6 +88,10 @@ class PanelThemeAttached final : public QObject {
     QColor outputSecondary() const { return get(ThemeColor::outputSecondary); }
     QColor outputSurface() const { return get(ThemeColor::outputSurface); }
     QColor outputBorder() const { return get(ThemeColor::outputBorder); }
+    QColor separator() const { return get(SystemColor::separator); }
+    QColor secondaryLabel() const { return get(SystemColor::secondaryLabel); }
+    QColor tertiaryLabel() const { return get(SystemColor::tertiaryLabel); }
+    QColor controlBackground() const { return get(SystemColor::controlBackground); }
     double outputOpacity() const;
     QColor mixerGradientStart() const;
     QColor mixerGradientEnd() const;
@@ -89,8 +103,12 @@ class PanelThemeAttached final : public QObject {
     bool differentiateWithoutColor() const;
     static QString fontFamily();
     static QString monoFamily();
+    static int regular();
+    static int medium();
+    static int semibold();
+    static int bold();
 
-    // A colour member by name (tests and C++ items); an unknown name is transparent.
+    // A colour member (or system colour) by name (tests and C++ items); an unknown name is transparent.
     Q_INVOKABLE QColor named(const QString& member) const;
 
   signals:
@@ -107,6 +125,7 @@ class PanelThemeAttached final : public QObject {
         bool operator==(const State&) const = default;
     };
     QColor get(ThemeColor color) const;
+    QColor get(SystemColor color) const;
     const State& state() const;
     void hook() const;
     void windowMoved();

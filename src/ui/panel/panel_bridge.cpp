@@ -1,0 +1,110 @@
+#include "ui/panel/panel_bridge.h"
+
+#include <QMetaObject>
+#include <QQmlEngine>
+#include <QVariant>
+#include <algorithm>
+#include <set>
+
+namespace ui {
+
+PanelBridge::PanelBridge(AppModel& model, QObject* parent)
+    : QObject(parent), model_(model),
+      apps_(std::make_unique<KeyedListModel<Row>>(
+          [](const Row& r) { return r.id; },
+          std::vector<KeyedListModel<Row>::Role>{
+              {"appID", [](const Row& r) { return QVariant(r.id); }},
+              {"app", [](const Row& r) { return QVariant::fromValue(r.app); }}})) {
+    connect(apps_.get(), &KeyedListModelBase::applied, this, &PanelBridge::releaseUnlisted);
+    observer_ = model_.addObserver([this](const std::vector<ModelField>& fields) { modelChanged(fields); });
+    pending_ = true;
+    applyNow();
+}
+
+PanelBridge::~PanelBridge() {
+    model_.removeObserver(observer_);
+    // The list goes first: its rows point at the items.
+    apps_.reset();
+}
+
+KeyedListModelBase* PanelBridge::apps() const {
+    return apps_.get();
+}
+
+void PanelBridge::modelChanged(const std::vector<ModelField>& fields) {
+    static constexpr ModelField read[] = {ModelField::devices,  ModelField::apps,
+                                          ModelField::outputID, ModelField::preferences,
+                                          ModelField::statuses, ModelField::soloAppID};
+    const bool relevant = std::any_of(fields.begin(), fields.end(), [](ModelField f) {
+        return std::find(std::begin(read), std::end(read), f) != std::end(read);
+    });
+    if (!relevant || pending_) return;
+    pending_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { applyNow(); }, Qt::QueuedConnection);
+}
+
+void PanelBridge::applyNow() {
+    if (!pending_) return;
+    pending_ = false;
+    apply();
+}
+
+const AudioApp* PanelBridge::listedApp(const std::string& appID) const {
+    for (const AudioApp& a : model_.apps.get())
+        if (a.id == appID) return &a;
+    return nullptr;
+}
+
+AppBridge* PanelBridge::make(const std::string& appID) {
+    auto* bridge = new AppBridge(model_, AppPanelState::make(model_, appID, listedApp(appID)), this);
+    QQmlEngine::setObjectOwnership(bridge, QQmlEngine::CppOwnership);
+    connect(bridge, &AppBridge::open, this, &PanelBridge::open);
+    items_[appID].bridge = bridge;
+    return bridge;
+}
+
+void PanelBridge::apply() {
+    for (auto& [id, item] : items_)
+        item.bridge->update(AppPanelState::make(model_, id, listedApp(id)));
+    std::vector<Row> rows;
+    for (const AudioApp& a : model_.visibleApps()) {
+        auto it = items_.find(a.id);
+        AppBridge* bridge = it != items_.end() ? it->second.bridge : make(a.id);
+        rows.push_back({bridge->appID(), bridge});
+    }
+    apps_->setRows(std::move(rows));
+    apps_->applyNow();
+}
+
+void PanelBridge::releaseUnlisted() {
+    std::set<std::string> listed;
+    for (const Row& r : apps_->rows())
+        listed.insert(r.id.toStdString());
+    for (auto it = items_.begin(); it != items_.end();) {
+        if (it->second.kept || listed.count(it->first)) {
+            ++it;
+            continue;
+        }
+        // After the delegates the removal released.
+        it->second.bridge->deleteLater();
+        it = items_.erase(it);
+    }
+}
+
+AppBridge* PanelBridge::app(const QString& appID) {
+    const std::string id = appID.toStdString();
+    auto it = items_.find(id);
+    AppBridge* bridge = it != items_.end() ? it->second.bridge : make(id);
+    items_[id].kept = true;
+    return bridge;
+}
+
+std::vector<std::string> PanelBridge::listedIDs() const {
+    std::vector<std::string> ids;
+    for (const Row& r : apps_->rows())
+        ids.push_back(r.id.toStdString());
+    return ids;
+}
+
+} // namespace ui

@@ -1,0 +1,256 @@
+// The panel's application items as QML sees them: the list in the mixer's order, applied on the Qt turn
+// after the model's; per item only the changed values notify; each invokable is one model operation, and
+// the choice in force none; an item outlives its row until the list has applied; app(id) for any id.
+#include "look_fixture.h"
+#include "ui/panel/panel_bridge.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtPlugin>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Brevaly_PanelPlugin)
+
+namespace {
+
+using modeltest::audioApp;
+using modeltest::kMusic;
+using support::QuickScene;
+
+constexpr const char* kVideo = "com.example.video";
+constexpr const char* kChat = "com.example.chat";
+
+class PanelBridgeTest : public looktest::LookTest {
+  protected:
+    void startPanel() {
+        start();
+        model->onEngineRequest = [this](const AudioEngine::Request&) { ++requests; };
+        setApps({audioApp(kMusic, true), audioApp(kVideo, true), audioApp("com.apple.chime", true, true),
+                 audioApp(kChat, false)});
+        panel = std::make_unique<ui::PanelBridge>(*model);
+    }
+    void setApps(std::vector<AudioApp> apps) {
+        for (AudioApp& a : apps)
+            a.name = a.id + " 名称";
+        model->apps = std::move(apps);
+    }
+    // The listed item of an id (without asking app(id), which keeps it); null when not listed.
+    ui::AppBridge* item(const char* id) {
+        const auto* list = panel->apps();
+        for (int i = 0; i < list->rowCount(); ++i)
+            if (list->data(list->index(i), list->role("appID")).toString() == id)
+                return qvariant_cast<ui::AppBridge*>(list->data(list->index(i), list->role("app")));
+        return nullptr;
+    }
+    std::unique_ptr<ui::PanelBridge> panel;
+    int requests = 0;
+};
+
+TEST_F(PanelBridgeTest, ListsTheMixersApplicationsInOrderOnTheQtTurnAfterTheModels) {
+    startPanel();
+    EXPECT_EQ(panel->listedIDs(), (std::vector<std::string>{kMusic, kVideo})) << "no service, no silent one";
+
+    // The silent one gets a stored level: it is listed from the next Qt turn on, in the model's order.
+    model->setAppVolume(kChat, 0.5f);
+    time.pump();
+    EXPECT_EQ(panel->listedIDs().size(), 2u) << "not inside the model's notification";
+    support::processQtEvents();
+    EXPECT_EQ(panel->listedIDs(), (std::vector<std::string>{kMusic, kVideo, kChat}));
+    const auto* list = panel->apps();
+    ASSERT_EQ(list->rowCount(), 3);
+    const QModelIndex last = list->index(2);
+    EXPECT_EQ(list->data(last, list->role("appID")).toString(), kChat);
+    auto* chat = qvariant_cast<ui::AppBridge*>(list->data(last, list->role("app")));
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(chat->name(), QString("com.example.chat 名称"));
+    EXPECT_DOUBLE_EQ(chat->volume(), 0.5);
+    const AudioApp listed = model->apps->back();
+    EXPECT_EQ(chat->state(), ui::AppPanelState::make(*model, kChat, &listed));
+
+    // Processing off empties the list.
+    model->setProcessing(false);
+    settle();
+    EXPECT_TRUE(panel->listedIDs().empty());
+}
+
+TEST_F(PanelBridgeTest, OnlyTheValuesThatChangedNotifyOncePerModelTurn) {
+    startPanel();
+    ui::AppBridge* music = item(kMusic);
+    ASSERT_NE(music, nullptr);
+    QSignalSpy volume(music, &ui::AppBridge::volumeChanged);
+    QSignalSpy muted(music, &ui::AppBridge::mutedChanged);
+    QSignalSpy symbol(music, &ui::AppBridge::muteSymbolChanged);
+    QSignalSpy help(music, &ui::AppBridge::muteHelpChanged);
+    QSignalSpy value(music, &ui::AppBridge::muteAccessibleValueChanged);
+    QSignalSpy name(music, &ui::AppBridge::nameChanged);
+    QSignalSpy route(music, &ui::AppBridge::routeTextChanged);
+
+    model->toggleAppMute(kMusic);
+    model->setAppVolume(kMusic, 0.2f); // clears the mute again within the turn
+    model->setAppVolume(kMusic, 0.3f);
+    time.pump();
+    EXPECT_EQ(volume.count(), 0) << "on the next Qt turn";
+    support::processQtEvents();
+    EXPECT_EQ(volume.count(), 1);
+    EXPECT_EQ(muted.count() + symbol.count() + help.count() + value.count(), 0) << "mute back as it was";
+    EXPECT_DOUBLE_EQ(music->volume(), 0.3f);
+
+    model->toggleAppMute(kMusic);
+    settle();
+    EXPECT_EQ(muted.count(), 1);
+    EXPECT_EQ(symbol.count(), 1);
+    EXPECT_EQ(help.count(), 1);
+    EXPECT_EQ(value.count(), 1);
+    EXPECT_TRUE(music->muted());
+    EXPECT_EQ(music->muteSymbol(), "speaker.slash.fill");
+    EXPECT_EQ(music->muteAccessibleValue(), "已静音");
+
+    // A turn that changes nothing an item shows.
+    model->systemVolume = 0.25f;
+    model->errorMessage = std::string("保存设置失败：磁盘已满");
+    settle();
+    EXPECT_EQ(volume.count(), 1);
+    EXPECT_EQ(muted.count(), 1);
+    EXPECT_EQ(name.count() + route.count(), 0);
+}
+
+TEST_F(PanelBridgeTest, EachInvokableIsOneModelOperationAndTheChoiceInForceIsNone) {
+    startPanel();
+    ui::AppBridge* music = item(kMusic);
+    ASSERT_NE(music, nullptr);
+    music->setVolume(0.4);
+    EXPECT_FLOAT_EQ(model->level(kMusic).volume, 0.4f);
+    music->toggleMute();
+    EXPECT_TRUE(model->level(kMusic).muted);
+    music->setVolume(0.5);
+    EXPECT_FALSE(model->level(kMusic).muted) << "moving the fader unmutes";
+    music->toggleSolo();
+    EXPECT_EQ(model->soloAppID.get(), std::optional<std::string>(kMusic));
+    music->toggleSolo();
+    EXPECT_EQ(model->soloAppID.get(), std::nullopt);
+    music->chooseEar(static_cast<int>(PlaybackChannel::left));
+    EXPECT_EQ(model->level(kMusic).singleEar, PlaybackChannel::left);
+    music->chooseOutput("audio:USB-Headset");
+    EXPECT_EQ(model->level(kMusic).outputDeviceID, std::optional<std::string>("audio:USB-Headset"));
+    settle();
+
+    // The choices in force change nothing: no settings change, no engine request.
+    const Preferences before = model->preferences.get();
+    const int sent = requests;
+    music->chooseEar(static_cast<int>(PlaybackChannel::left));
+    music->chooseOutput("audio:USB-Headset");
+    EXPECT_TRUE(model->flushChanges().empty());
+    EXPECT_EQ(model->preferences.get(), before);
+    EXPECT_EQ(requests, sent);
+
+    // Back to both ears and the system output.
+    music->chooseEar(static_cast<int>(PlaybackChannel::stereo));
+    music->chooseOutput("");
+    EXPECT_EQ(model->level(kMusic).singleEar, std::nullopt);
+    EXPECT_EQ(model->level(kMusic).outputDeviceID, std::nullopt);
+    settle();
+    music->chooseOutput("");
+    EXPECT_TRUE(model->flushChanges().empty());
+
+    // No such ear: refused with a warning.
+    failOnQtWarnings = false;
+    music->chooseEar(3);
+    music->chooseEar(-1);
+    EXPECT_EQ(support::qtWarnings().size(), 2u);
+    support::clearQtWarnings();
+    EXPECT_EQ(model->level(kMusic).singleEar, std::nullopt);
+
+    // Retry reconciles; the permission opens the system pane; open asks for the detail page.
+    const int beforeRetry = requests;
+    music->retry();
+    EXPECT_EQ(requests, beforeRetry + 1);
+    music->openAudioPermission();
+    EXPECT_EQ(desktop->openedURLs().back(),
+              "x-apple.systempreferences:com.apple.preference.security?Privacy_AudioCapture");
+    QSignalSpy open(panel.get(), &ui::PanelBridge::open);
+    emit music->open(music->appID());
+    ASSERT_EQ(open.count(), 1);
+    EXPECT_EQ(open.at(0).at(0).toString(), kMusic);
+}
+
+TEST_F(PanelBridgeTest, AnItemOutlivesItsRowUntilTheListHasApplied) {
+    startPanel();
+    QPointer<ui::AppBridge> video = item(kVideo);
+    ASSERT_TRUE(video);
+    setApps({audioApp(kMusic, true)});
+    time.pump();
+    EXPECT_TRUE(video) << "still listed until the Qt turn";
+    support::processQtEvents();
+    EXPECT_EQ(panel->listedIDs(), (std::vector<std::string>{kMusic}));
+    support::processQtEventsUntil([&] { return video.isNull(); }, 2);
+    EXPECT_TRUE(video.isNull()) << "released once the list applied without it";
+    EXPECT_EQ(panel->itemCount(), 1u);
+}
+
+TEST_F(PanelBridgeTest, AppGivesAnyIdsItemAndKeepsIt) {
+    startPanel();
+    ui::AppBridge* listed = item(kMusic);
+    EXPECT_EQ(panel->app(kMusic), listed) << "the listed item itself";
+
+    // An id that is not running: named by its id, kept while it stays unlisted.
+    QPointer<ui::AppBridge> quit = panel->app("com.example.quit");
+    ASSERT_TRUE(quit);
+    EXPECT_FALSE(quit->running());
+    EXPECT_EQ(quit->name(), "com.example.quit");
+    EXPECT_EQ(quit->volumeLabel(), "com.example.quit 音量");
+    EXPECT_EQ(panel->app("com.example.quit"), quit.data());
+    quit->setVolume(0.6);
+    settle();
+    EXPECT_DOUBLE_EQ(quit->volume(), 0.6f) << "it follows the model like a listed one";
+    EXPECT_TRUE(quit->saved());
+
+    // A listed item asked for stays after its application leaves the list.
+    QPointer<ui::AppBridge> video = panel->app(kVideo);
+    setApps({audioApp(kMusic, true)});
+    settle();
+    support::processQtEvents();
+    ASSERT_TRUE(video);
+    EXPECT_FALSE(video->running());
+    EXPECT_TRUE(quit);
+}
+
+constexpr const char* kRows = R"(
+import QtQuick
+import Brevaly.Panel
+Column {
+    id: root
+    required property PanelBridge panel
+    width: 300
+    Repeater {
+        model: root.panel.apps
+        delegate: Text {
+            required property AppBridge app
+            objectName: "row-" + app.appID
+            text: app.name + " " + app.muteAccessibleValue + " " + app.routeText
+            textFormat: Text.PlainText
+            MouseArea { anchors.fill: parent; onClicked: parent.app.toggleMute() }
+        }
+    }
+}
+)";
+
+TEST_F(PanelBridgeTest, DelegatesFollowTheirItemsAndLeaveWithoutWarnings) {
+    startPanel();
+    auto scene = QuickScene::fromText(kRows, {{"panel", QVariant::fromValue(panel.get())}}, {300, 200});
+    scene->show();
+    QPointer<QQuickItem> video = support::findItem(scene->root(), QString("row-") + kVideo);
+    QQuickItem* music = support::findItem(scene->root(), QString("row-") + kMusic);
+    ASSERT_TRUE(video && music);
+    scene->click(music, {5, 5});
+    EXPECT_TRUE(model->level(kMusic).muted);
+    settle();
+    EXPECT_TRUE(music->property("text").toString().contains("已静音"));
+
+    setApps({audioApp(kMusic, true)});
+    settle();
+    support::processQtEventsUntil([&] { return video.isNull(); }, 2);
+    EXPECT_TRUE(video.isNull());
+    EXPECT_EQ(support::findItem(scene->root(), QString("row-") + kMusic), music);
+}
+
+} // namespace
