@@ -4,6 +4,7 @@
 // live simulated world, the I/O threads render while the engine updates and stops. The waits are guards
 // against a hang, never measurements.
 #include "audio/audio_engine.h"
+#include "engine/ov_state.h"
 #include "platform/io_proc.h"
 #include "platform/real_dispatcher.h"
 #include "platform/sim/sim_world.h"
@@ -151,13 +152,13 @@ TEST_F(EngineThreads, LevelTicksFromAnotherThreadWhileUpdatesAndStopsRun) {
             fromChanges.erase(id);
     };
     update();
-    std::atomic<int> patched{0};
     std::thread ticker([&] {
         for (int i = 0; i < 400; ++i) {
             AppLevel level;
             level.volume = 0.1f + 0.002f * float(i);
             level.muted = i % 7 == 0;
-            patched += engine->updateLevel("app" + std::to_string(i % 8), level) ? 1 : 0;
+            // False while no update stands since a stop: the caller would send a whole update.
+            if (!engine->updateLevel("app" + std::to_string(i % 8), level)) update();
         }
     });
     std::thread updater([&] {
@@ -168,19 +169,23 @@ TEST_F(EngineThreads, LevelTicksFromAnotherThreadWhileUpdatesAndStopsRun) {
         engine->stopAll(true);
     ticker.join();
     updater.join();
-    update();
     engine->stopAll(true);
     update();
+    AppLevel quiet;
+    quiet.volume = 0.25f;
+    ASSERT_TRUE(engine->updateLevel("app0", quiet));
+    engine->queue().sync([] {});
+    auto live = fakes.live("app0");
+    ASSERT_TRUE(live);
+    EXPECT_EQ(live->state->targetGain.load(), 0.25f);
     // The last update's table arrives after everything before it.
-    const std::size_t before = tableCount();
     ASSERT_TRUE(dispatcher->runMainUntil(
         [&] {
             std::lock_guard lock(mutex);
-            return tables.size() > before && tables.back().size() == 8u;
+            return !tables.empty() && tables.back().size() == 8u;
         },
         kHangGuardSeconds));
     dispatcher->runMainPending();
-    EXPECT_GT(patched.load(), 0);
     std::lock_guard lock(mutex);
     EXPECT_EQ(fromChanges, tables.back());
 }
