@@ -153,24 +153,11 @@ void AppModel::receiveStatuses(const AudioEngine::StatusChanges& changes) {
         return;
     }
     // Only the changed entries are compared at the end of the turn.
-    auto read = [](const std::string& id) {
-        return [id](const AppAudioStatusTable& table) -> std::optional<AppAudioStatus> {
-            auto it = table.find(id);
-            return it == table.end() ? std::nullopt : std::optional(it->second);
-        };
-    };
-    auto write = [](const std::string& id) {
-        return [id](AppAudioStatusTable& table, const std::optional<AppAudioStatus>& status) {
-            if (status)
-                table.insert_or_assign(id, *status);
-            else
-                table.erase(id);
-        };
-    };
+    auto table = [](auto& t) { return &t; };
     for (const auto& [id, status] : changes.changed)
-        statuses.setPart(id, read(id), write(id), std::optional(status));
+        statuses.setEntry("", table, id, std::optional(status));
     for (const std::string& id : changes.removed)
-        statuses.setPart(id, read(id), write(id), std::optional<AppAudioStatus>());
+        statuses.setEntry("", table, id, std::optional<AppAudioStatus>());
 }
 
 void AppModel::refreshShortcuts() {

@@ -113,19 +113,8 @@ bool AppModel::boostEnabled(const std::string& deviceKey) const {
 }
 
 void AppModel::storeLevel(const std::string& appID, const AppLevel& level) {
-    preferences.setPart(
-        appID,
-        [appID](const Preferences& p) -> std::optional<AppLevel> {
-            auto it = p.apps.find(appID);
-            return it == p.apps.end() ? std::nullopt : std::optional(it->second);
-        },
-        [appID](Preferences& p, const std::optional<AppLevel>& l) {
-            if (l)
-                p.apps.insert_or_assign(appID, *l);
-            else
-                p.apps.erase(appID);
-        },
-        std::optional(level));
+    preferences.setEntry(
+        "apps", [](auto& p) { return &p.apps; }, appID, std::optional(level));
 }
 
 void AppModel::setAppVolume(const std::string& appID, float volume) {
@@ -201,20 +190,8 @@ void AppModel::setEQ(const std::string& deviceKey, const DeviceEQ& value) {
         reconcile();
         return;
     }
-    preferences.setPart(
-        "equalizer\n" + deviceKey,
-        [deviceKey](const Preferences& p) -> std::optional<DeviceEQ> {
-            if (!p.advanced) return std::nullopt;
-            auto it = p.advanced->equalizers.find(deviceKey);
-            return it == p.advanced->equalizers.end() ? std::nullopt : std::optional(it->second);
-        },
-        [deviceKey](Preferences& p, const std::optional<DeviceEQ>& e) {
-            if (!p.advanced) return;
-            if (e)
-                p.advanced->equalizers.insert_or_assign(deviceKey, *e);
-            else
-                p.advanced->equalizers.erase(deviceKey);
-        },
+    preferences.setEntry(
+        "equalizers", [](auto& p) { return p.advanced ? &p.advanced->equalizers : nullptr; }, deviceKey,
         std::optional(eq));
     scheduleSave();
     reconcileEqualizer(deviceKey);

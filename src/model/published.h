@@ -116,6 +116,29 @@ template <class T> class Published final : public PublishedBase {
         write(value_, next);
     }
 
+    // Stores, or with none removes, the entry `key` of the map `map(value)` points at (null: no map, and
+    // nothing is stored), as the part `part` + key. `map` takes the value const and not.
+    template <class MapOf, class V>
+    void setEntry(std::string_view part, MapOf map, const std::string& key, const std::optional<V>& entry) {
+        setPart(
+            std::string(part) + '\n' + key,
+            [map, key](const T& value) -> std::optional<V> {
+                const auto* entries = map(value);
+                if (!entries) return std::nullopt;
+                auto it = entries->find(key);
+                return it == entries->end() ? std::nullopt : std::optional<V>(it->second);
+            },
+            [map, key](T& value, const std::optional<V>& next) {
+                auto* entries = map(value);
+                if (!entries) return;
+                if (next)
+                    entries->insert_or_assign(key, *next);
+                else
+                    entries->erase(key);
+            },
+            entry);
+    }
+
     bool settle() override {
         bool changed = false;
         if (before_) {

@@ -61,18 +61,8 @@ AppLevel levelAt(float volume) {
 // One application's level stored as a part of the document, alone or mixed with changes of the whole.
 TEST_F(NotificationTest, PartsOfTheDocumentNotifyAsWholeChangesDo) {
     auto setLevel = [](AppModel& m, const std::string& id, std::optional<float> volume) {
-        m.preferences.setPart(
-            id,
-            [id](const Preferences& p) -> std::optional<AppLevel> {
-                auto it = p.apps.find(id);
-                return it == p.apps.end() ? std::nullopt : std::optional(it->second);
-            },
-            [id](Preferences& p, const std::optional<AppLevel>& level) {
-                if (level)
-                    p.apps.insert_or_assign(id, *level);
-                else
-                    p.apps.erase(id);
-            },
+        m.preferences.setEntry(
+            "apps", [](auto& p) { return &p.apps; }, id,
             volume ? std::optional(levelAt(*volume)) : std::nullopt);
     };
     const struct {
