@@ -6,6 +6,7 @@
 #include "engine/render_engine.h"
 #include "platform/core_audio.h"
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <stdexcept>
@@ -279,16 +280,33 @@ void AudioEngine::drain() {
 
 void AudioEngine::perform(Order& order) {
     switch (order.kind) {
-    case Order::Kind::update:
+    case Order::Kind::update: {
+        // The positions by id and the route keys are made again only when they changed (a refresh seldom
+        // changes them).
+        auto sameIDs = [](const std::vector<AudioApp>& a, const std::vector<AudioApp>& b) {
+            return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                              [](const AudioApp& x, const AudioApp& y) { return x.id == y.id; });
+        };
+        auto sameKeys = [](const auto& a, const auto& b) {
+            return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                              [](const auto& x, const auto& y) { return x.first == y.first; });
+        };
+        const bool appsKept = current_ && sameIDs(current_->apps, order.request.apps);
+        const bool keysKept = current_ && sameKeys(current_->routeDevices, order.request.routeDevices);
         current_ = std::move(order.request);
-        appIndex_.clear();
-        for (std::size_t i = 0; i < current_->apps.size(); ++i)
-            appIndex_.emplace(current_->apps[i].id, i);
-        available_.clear();
-        for (const auto& [key, device] : current_->routeDevices)
-            available_.insert(key);
+        if (!appsKept) {
+            appIndex_.clear();
+            for (std::size_t i = 0; i < current_->apps.size(); ++i)
+                appIndex_.emplace(current_->apps[i].id, i);
+        }
+        if (!keysKept) {
+            available_.clear();
+            for (const auto& [key, device] : current_->routeDevices)
+                available_.insert(key);
+        }
         run(*current_);
         break;
+    }
     case Order::Kind::patch:
         applyPatch(order.patch);
         break;
