@@ -406,11 +406,9 @@ void AudioEngine::deliver(StatusChanges changes, bool whole) {
 // One update.
 
 void AudioEngine::run(const Request& request) {
-    std::set<std::string> appIDs;
-    for (const AudioApp& app : request.apps)
-        appIDs.insert(app.id);
-    holdReleasedDucking(request, appIDs, uptime());
-    stopUnwanted(request, appIDs);
+    // The request is the last update's, whose applications appIndex_ holds.
+    holdReleasedDucking(request, appIndex_, uptime());
+    stopUnwanted(request, appIndex_);
 
     AppAudioStatusTable statuses;
     if (request.enabled && !request.apps.empty()) {
@@ -470,7 +468,8 @@ void AudioEngine::reconcileOnly(const std::vector<std::size_t>& appIndexes) {
 }
 
 // A just-unducked application keeps its session for a moment while the render ramps back up.
-void AudioEngine::holdReleasedDucking(const Request& request, const std::set<std::string>& appIDs,
+void AudioEngine::holdReleasedDucking(const Request& request,
+                                      const std::unordered_map<std::string, std::size_t>& appIDs,
                                       double now) {
     for (const std::string& id : duckedIDs_)
         if (!request.ducking.count(id)) duckReleaseUntil_[id] = now + duckReleaseHold;
@@ -483,7 +482,8 @@ void AudioEngine::holdReleasedDucking(const Request& request, const std::set<std
 }
 
 // Sessions and recovery states of applications that are gone, or of all when processing is off.
-void AudioEngine::stopUnwanted(const Request& request, const std::set<std::string>& appIDs) {
+void AudioEngine::stopUnwanted(const Request& request,
+                               const std::unordered_map<std::string, std::size_t>& appIDs) {
     auto unwanted = [&](const std::string& id) { return !request.enabled || !appIDs.count(id); };
     for (auto it = sessions_.begin(); it != sessions_.end();) {
         if (!unwanted(it->first)) {

@@ -165,13 +165,14 @@ class AudioEngine {
     void drain();
     void perform(Order& order);
 
-    // One update, in the order of its steps.
+    // The update in current_ (its applications indexed in appIndex_), in the order of its steps.
     void run(const Request& request);
     // One patch on the last update.
     void applyPatch(const Patch& patch);
     void reconcileOnly(const std::vector<std::size_t>& appIndexes);
-    void holdReleasedDucking(const Request& request, const std::set<std::string>& appIDs, double now);
-    void stopUnwanted(const Request& request, const std::set<std::string>& appIDs);
+    void holdReleasedDucking(const Request& request,
+                             const std::unordered_map<std::string, std::size_t>& appIDs, double now);
+    void stopUnwanted(const Request& request, const std::unordered_map<std::string, std::size_t>& appIDs);
     // One application's steps; nothing when a stop is waiting and a build would come next.
     std::optional<AppAudioStatus> reconcile(const AudioApp& app, Pass& pass);
     Wanted wantedFor(const AudioApp& app, const Pass& pass) const;
