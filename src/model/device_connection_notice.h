@@ -1,5 +1,5 @@
-// The notice about a device whose connection or selection failed; the panel and the settings window build
-// its title and message from these fields.
+// The notice about a device whose connection or selection failed, with the title and message the panel and
+// the settings window show for it.
 #pragma once
 
 #include <optional>
@@ -14,6 +14,11 @@ struct DeviceConnectionNotice {
     Kind kind = Kind::connectionFailed;
     std::optional<std::string> detail; // the connect error, or the last failed default-device write
     bool bluetoothConnected = false;   // the device's address is among those seen connected
+
+    // "未能切换到 …", "未能连接 …" or "… 的音频尚未就绪".
+    std::string title() const;
+    // What the user can do, for the input or the output side.
+    std::string message() const;
 
     bool operator==(const DeviceConnectionNotice&) const = default;
 };

@@ -24,13 +24,22 @@ std::shared_ptr<UserDefaults> UserDefaults::setStandard(std::shared_ptr<UserDefa
     return std::exchange(gStandard, std::move(defaults));
 }
 
-bool MemoryUserDefaults::boolForKey(const std::string& key) const {
+bool UserDefaults::boolForKey(const std::string& key) const {
     auto it = values_.find(key);
-    return it != values_.end() && it->second;
+    if (it == values_.end()) return false;
+    const bool* flag = std::get_if<bool>(&it->second);
+    return flag && *flag;
 }
 
-void MemoryUserDefaults::setBool(bool value, const std::string& key) {
-    if (!failWrites_) values_[key] = value;
+std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    if (const auto* text = std::get_if<std::string>(&it->second)) return *text;
+    return std::nullopt;
+}
+
+void MemoryUserDefaults::store(const std::string& key, Value value) {
+    if (!failWrites_) values_[key] = std::move(value);
 }
 
 FileUserDefaults::FileUserDefaults(std::filesystem::path file) : file_(std::move(file)) {
@@ -38,11 +47,19 @@ FileUserDefaults::FileUserDefaults(std::filesystem::path file) : file_(std::move
         if (!fileExists(file_)) return;
         auto json = nlohmann::json::parse(readFile(file_));
         if (!json.is_object()) return;
-        for (const auto& [key, value] : json.items())
-            if (value.is_boolean()) values_[key] = value.get<bool>();
+        for (const auto& [key, value] : json.items()) {
+            if (value.is_boolean()) {
+                values_[key] = value.get<bool>();
+            } else if (value.is_string()) {
+                values_[key] = value.get<std::string>();
+            } else {
+                others_[key] = value.dump();
+            }
+        }
     } catch (const std::exception&) {
-        // An unreadable file holds no flags; the next write replaces it.
+        // An unreadable file holds no values; the next write replaces it.
         values_.clear();
+        others_.clear();
     }
 }
 
@@ -50,19 +67,18 @@ std::shared_ptr<FileUserDefaults> FileUserDefaults::inFolder(const std::filesyst
     return std::make_shared<FileUserDefaults>(folder / "defaults.json");
 }
 
-bool FileUserDefaults::boolForKey(const std::string& key) const {
-    auto it = values_.find(key);
-    return it != values_.end() && it->second;
-}
-
-void FileUserDefaults::setBool(bool value, const std::string& key) {
-    values_[key] = value;
-    nlohmann::json json = nlohmann::json::object();
-    for (const auto& [k, v] : values_)
-        json[k] = v;
+void FileUserDefaults::store(const std::string& key, Value value) {
+    values_[key] = std::move(value);
+    others_.erase(key);
     try {
+        nlohmann::json json = nlohmann::json::object();
+        for (const auto& [k, v] : others_)
+            json[k] = nlohmann::json::parse(v);
+        for (const auto& [k, v] : values_)
+            std::visit([&json, &k](const auto& held) { json[k] = held; }, v);
         createDirectories(file_.parent_path());
-        writeFileAtomically(file_, json.dump(2) + "\n");
+        // Text that is not UTF-8 is written with replacement characters rather than failing the whole file.
+        writeFileAtomically(file_, json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
         lastWriteSucceeded_ = true;
     } catch (const std::exception&) {
         lastWriteSucceeded_ = false;

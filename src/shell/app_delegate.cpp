@@ -7,6 +7,7 @@
 #include "platform/qt/application.h"
 #include "platform/user_defaults.h"
 #include "settings/preferences_store.h"
+#include "ui/look/panel_symbol.h"
 
 #include <QWheelEvent>
 #include <algorithm>
@@ -99,6 +100,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     // 6. Status item.
     statusItem = &bar.statusItem(platform::qt::kSquareStatusItemLength);
     platform::qt::StatusButton& button = statusItem->button();
+    button.setSymbolMasks(
+        [](const QString& name, QSize size) { return ui::PanelSymbol::mask(name, size, false); });
     button.setSymbol(QStringLiteral("waveform"), QStringLiteral("Brevaly"), true);
     button.setToolTip(QStringLiteral("Brevaly — 音量与设备"));
     button.setAction([weak] {
@@ -197,14 +200,14 @@ bool AppDelegate::applicationShouldHandleReopen(bool) {
     return true;
 }
 
-std::function<void(SettingsSection, DeviceSettingsTab)> AppDelegate::openSettingsClosure() {
+std::function<void(ui::SettingsSection, ui::DeviceSettingsTab)> AppDelegate::openSettingsClosure() {
     std::weak_ptr<AppDelegate> weak = weak_from_this();
-    return [weak](SettingsSection section, DeviceSettingsTab tab) {
+    return [weak](ui::SettingsSection section, ui::DeviceSettingsTab tab) {
         if (auto self = weak.lock()) self->openSettings(section, tab);
     };
 }
 
-void AppDelegate::openSettings(SettingsSection section, DeviceSettingsTab deviceTab) {
+void AppDelegate::openSettings(ui::SettingsSection section, ui::DeviceSettingsTab deviceTab) {
     if (!model || !panel) return;
     if (!settingsController) {
         settingsController = std::make_unique<SettingsWindowController>(*model, panel.get());

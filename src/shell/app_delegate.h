@@ -70,10 +70,10 @@ class AppDelegate final : public std::enable_shared_from_this<AppDelegate> {
     ui::AppModelBridge* modelBridge() const { return bridge_.get(); }
     platform::qt::DistributedNotificationCenter* notifications() const { return notifications_.get(); }
     // The closure the panel content gets to open the settings window.
-    std::function<void(SettingsSection, DeviceSettingsTab)> openSettingsClosure();
+    std::function<void(ui::SettingsSection, ui::DeviceSettingsTab)> openSettingsClosure();
 
   private:
-    void openSettings(SettingsSection section, DeviceSettingsTab deviceTab);
+    void openSettings(ui::SettingsSection section, ui::DeviceSettingsTab deviceTab);
     // One accepted wheel event over the status button: a volume step on the default output.
     void scrollVolume(const QWheelEvent& event);
     InterfaceSettings effectiveInterface() const;

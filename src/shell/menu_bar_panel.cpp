@@ -1,6 +1,8 @@
 #include "shell/menu_bar_panel.h"
 
-#include <QKeyEvent>
+#include "platform/qt/key_path_window.h"
+#include "ui/look/glass_host.h"
+
 #include <QQmlComponent>
 #include <QQmlExtensionPlugin>
 #include <algorithm>
@@ -10,27 +12,6 @@
 Q_IMPORT_QML_PLUGIN(Brevaly_PanelPlugin)
 
 namespace shell {
-namespace {
-
-// Esc goes to the content first (a detail page goes back); only an Esc no item took hides the panel. One
-// key path: two shortcuts on the same key would cancel each other.
-class PanelQuickWindow final : public QQuickWindow {
-  public:
-    std::function<void()> onUnhandledEscape;
-
-  protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        // Without a focused item nothing answers; an item that takes the key accepts it again.
-        event->ignore();
-        QQuickWindow::keyPressEvent(event);
-        if (!event->isAccepted() && event->key() == Qt::Key_Escape && onUnhandledEscape) {
-            event->accept();
-            onUnhandledEscape();
-        }
-    }
-};
-
-} // namespace
 
 double MenuBarPanel::heightLimit(const std::optional<platform::qt::Screen>& mainScreen) {
     if (!mainScreen) return kMaximumHeight;
@@ -42,15 +23,19 @@ double MenuBarPanel::heightLimit() {
 }
 
 MenuBarPanel::MenuBarPanel()
-    : Window(std::make_unique<PanelQuickWindow>()), requestedHeight(heightLimit()),
+    : Window(std::make_unique<platform::qt::KeyPathWindow>()), requestedHeight(heightLimit()),
       engine_(std::make_unique<QQmlEngine>()) {
-    static_cast<PanelQuickWindow&>(quickWindow()).onUnhandledEscape = [this] { cancelOperation(); };
+    // Esc goes to the content first (a detail page goes back); only an Esc no item took hides the panel.
+    static_cast<platform::qt::KeyPathWindow&>(quickWindow()).onUnhandledEscape = [this] {
+        cancelOperation();
+    };
     setTitle(QStringLiteral("Brevaly"));
     setLevel(kStatusLevel);
     setCollectionBehavior(kCollectionBehavior);
     QQuickWindow& window = quickWindow();
     window.setColor(Qt::transparent);
     setFrame(QRectF(0, 0, kWidth, requestedHeight));
+    setRoundedOutline(ui::GlassHost::kCornerRadius);
 
     engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(engine_.get(), QUrl(QStringLiteral("qrc:/qt/qml/Brevaly/Panel/PanelRoot.qml")));

@@ -8,6 +8,7 @@
 #include "settings/device_kinds.h"
 #include "settings/interface_settings.h"
 #include "ui/look/glass_host.h"
+#include "ui/settings/settings_destination.h"
 
 #include <QRectF>
 #include <QSizeF>
@@ -41,14 +42,11 @@ class AppUpdater {
     void reset() { *this = AppUpdater(); }
 };
 
-enum class SettingsSection { general, devices, scenes };
-enum class DeviceSettingsTab { favorites, multi };
-
 class SettingsWindowController {
   public:
     struct Opened {
-        SettingsSection section;
-        DeviceSettingsTab deviceTab;
+        ui::SettingsSection section;
+        ui::DeviceSettingsTab deviceTab;
         QRectF avoiding;
     };
     SettingsWindowController(AppModel& model, platform::qt::Window* mixer) : model_(&model), mixer_(mixer) {}
@@ -56,7 +54,7 @@ class SettingsWindowController {
     AppModel& model() const { return *model_; }
     platform::qt::Window* mixer() const { return mixer_; }
     std::function<void()> onClose;
-    void open(SettingsSection section, DeviceSettingsTab deviceTab, const QRectF& avoiding) {
+    void open(ui::SettingsSection section, ui::DeviceSettingsTab deviceTab, const QRectF& avoiding) {
         opened.push_back({section, deviceTab, avoiding});
     }
     std::vector<Opened> opened;

@@ -63,6 +63,7 @@ void VolumeHUDController::show(const std::string& device, float volume, bool mut
         panel_->setCollectionBehavior(kCollectionBehavior);
         panel_->quickWindow().setColor(Qt::transparent);
         panel_->setFrame(QRectF(0, 0, kWidth, kHeight));
+        panel_->setRoundedOutline(16); // the view's corner radius
         engine_ = std::make_unique<QQmlEngine>();
         ui::useLookModules(*engine_);
     }

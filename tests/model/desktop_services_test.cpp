@@ -43,6 +43,86 @@ TEST(UserDefaults, UnreadableOrUnwritableFilesNeverFailVisibly) {
     EXPECT_FALSE(memory.boolForKey("hasLaunched"));
 }
 
+TEST(UserDefaults, TextsPersistBesideTheFlagsAcrossTwoRunsOfTheProgram) {
+    support::TemporaryFolder folder("defaults");
+    const std::string frame = "120 80 770 650 0 0 1440 876";
+    {
+        auto firstRun = platform::FileUserDefaults::inFolder(folder.path());
+        EXPECT_EQ(firstRun->stringForKey("NSWindow Frame Olvent.Settings"), std::nullopt);
+        firstRun->setBool(true, "hasLaunched");
+        firstRun->setString(frame, "NSWindow Frame Olvent.Settings");
+        firstRun->setString("", "empty");
+        firstRun->setString("设置 \"引号\"\n第二行", "quoted");
+        EXPECT_TRUE(firstRun->lastWriteSucceeded());
+    }
+    auto secondRun = platform::FileUserDefaults::inFolder(folder.path());
+    EXPECT_TRUE(secondRun->boolForKey("hasLaunched"));
+    EXPECT_EQ(secondRun->stringForKey("NSWindow Frame Olvent.Settings"), frame);
+    EXPECT_EQ(secondRun->stringForKey("empty"), "");
+    EXPECT_EQ(secondRun->stringForKey("quoted"), "设置 \"引号\"\n第二行");
+    // One value per key, of one kind: each reader sees only its own.
+    EXPECT_EQ(secondRun->stringForKey("hasLaunched"), std::nullopt);
+    EXPECT_FALSE(secondRun->boolForKey("NSWindow Frame Olvent.Settings"));
+    secondRun->setBool(true, "empty");
+    secondRun->setString("yes", "hasLaunched");
+    auto thirdRun = platform::FileUserDefaults::inFolder(folder.path());
+    EXPECT_TRUE(thirdRun->boolForKey("empty"));
+    EXPECT_EQ(thirdRun->stringForKey("empty"), std::nullopt);
+    EXPECT_FALSE(thirdRun->boolForKey("hasLaunched"));
+    EXPECT_EQ(thirdRun->stringForKey("hasLaunched"), "yes");
+}
+
+TEST(UserDefaults, AFileOfFlagsOnlyStillReadsAndMembersOfOtherKindsSurviveAWrite) {
+    support::TemporaryFolder folder("defaults");
+    // As every earlier version wrote it.
+    platform::writeFileAtomically(folder.path() / "defaults.json",
+                                  "{\n  \"hasLaunched\": true,\n  \"loginDefaultEnabledV1\": false\n}\n");
+    {
+        auto defaults = platform::FileUserDefaults::inFolder(folder.path());
+        EXPECT_TRUE(defaults->boolForKey("hasLaunched"));
+        EXPECT_FALSE(defaults->boolForKey("loginDefaultEnabledV1"));
+        EXPECT_EQ(defaults->values().size(), 2u);
+    }
+    // A later version's number and list are not ours to read, nor to lose.
+    platform::writeFileAtomically(folder.path() / "defaults.json",
+                                  R"({"hasLaunched": true, "count": 3, "recent": ["a", 1], "none": null})");
+    {
+        auto defaults = platform::FileUserDefaults::inFolder(folder.path());
+        EXPECT_EQ(defaults->stringForKey("count"), std::nullopt);
+        EXPECT_FALSE(defaults->boolForKey("count"));
+        defaults->setString("x", "text");
+        defaults->setString("replaced", "none");
+    }
+    const std::string text = platform::readFile(folder.path() / "defaults.json");
+    EXPECT_NE(text.find("\"count\": 3"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"recent\": ["), std::string::npos) << text;
+    auto reread = platform::FileUserDefaults::inFolder(folder.path());
+    EXPECT_TRUE(reread->boolForKey("hasLaunched"));
+    EXPECT_EQ(reread->stringForKey("text"), "x");
+    EXPECT_EQ(reread->stringForKey("none"), "replaced");
+}
+
+TEST(UserDefaults, ATextThatIsNotUtf8StaysInEffectAndTheRestOfTheFileIsWritten) {
+    support::TemporaryFolder folder("defaults");
+    auto defaults = platform::FileUserDefaults::inFolder(folder.path());
+    const std::string broken = "abc\xff\xfe";
+    defaults->setString(broken, "broken");
+    defaults->setBool(true, "hasLaunched");
+    EXPECT_TRUE(defaults->lastWriteSucceeded());
+    EXPECT_EQ(defaults->stringForKey("broken"), broken);
+    auto reread = platform::FileUserDefaults::inFolder(folder.path());
+    EXPECT_TRUE(reread->boolForKey("hasLaunched"));
+    EXPECT_EQ(reread->stringForKey("broken").value_or("").substr(0, 3), "abc");
+
+    platform::MemoryUserDefaults memory;
+    memory.setString("kept", "a");
+    memory.failWrites(true);
+    memory.setString("dropped", "a");
+    memory.setString("dropped", "b");
+    EXPECT_EQ(memory.stringForKey("a"), "kept");
+    EXPECT_EQ(memory.stringForKey("b"), std::nullopt);
+}
+
 class DesktopTest : public support::VirtualTimeTest {
   protected:
     InstalledDesktop desktop;

@@ -380,17 +380,17 @@ TEST_F(DelegateTest, TheModelsCallbacksReachTheVolumeDisplayAndTheSettingsOpenBe
 
     // Opening the settings while the panel is hidden shows the panel first, and avoids its frame.
     ASSERT_FALSE(app.panel->isVisible());
-    app.openSettingsClosure()(shell::SettingsSection::devices, shell::DeviceSettingsTab::multi);
+    app.openSettingsClosure()(ui::SettingsSection::devices, ui::DeviceSettingsTab::multi);
     support::settle(time);
     EXPECT_TRUE(app.panel->isVisible());
     ASSERT_NE(app.settingsController, nullptr);
     ASSERT_EQ(app.settingsController->opened.size(), 1u);
-    EXPECT_EQ(app.settingsController->opened[0].section, shell::SettingsSection::devices);
-    EXPECT_EQ(app.settingsController->opened[0].deviceTab, shell::DeviceSettingsTab::multi);
+    EXPECT_EQ(app.settingsController->opened[0].section, ui::SettingsSection::devices);
+    EXPECT_EQ(app.settingsController->opened[0].deviceTab, ui::DeviceSettingsTab::multi);
     EXPECT_EQ(app.settingsController->opened[0].avoiding, app.panel->frame());
     // The controller is made once.
     auto* controller = app.settingsController.get();
-    app.openSettingsClosure()(shell::SettingsSection::general, shell::DeviceSettingsTab::favorites);
+    app.openSettingsClosure()(ui::SettingsSection::general, ui::DeviceSettingsTab::favorites);
     EXPECT_EQ(app.settingsController.get(), controller);
     EXPECT_EQ(controller->opened.size(), 2u);
 }
@@ -411,7 +411,7 @@ TEST_F(DelegateTest, TerminationDropsTheDismissalStopsTheScrollHidesTheDisplayAn
     std::unique_ptr<AppModel> model = std::move(app.model);
     delegate.reset();
     toggle();
-    openSettings(shell::SettingsSection::general, shell::DeviceSettingsTab::favorites);
+    openSettings(ui::SettingsSection::general, ui::DeviceSettingsTab::favorites);
     SimulatedMenuBar::reset();
 }
 

@@ -2,7 +2,9 @@
 // press fires them while another X client has the focus; a combination another client grabbed first is
 // refused with the model's message while the other shortcuts still fire; the grabs go with the hot keys; a
 // server whose NumLock sits on another modifier still has the NumLock variant grabbed, also after the
-// mapping changes while we run. Skipped when the tests run without a display.
+// mapping changes while we run; while a recorder records, the grabs are let go so the combination reaches
+// the recorder in our focused window, and they are taken again when it ends. Skipped when the tests run
+// without a display.
 #include "delegate_fixture.h"
 #include "platform/qt/application.h"
 #include "platform/qt/status_bar.h"
@@ -16,8 +18,13 @@
 #include "support/qt_shell_environment.h"
 #include "support/qt_test_support.h"
 #include "support/virtual_time.h"
+#include "ui/kit/kit_modules.h"
+#include "ui/kit/recorder_button.h"
 
 #include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QTest>
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -265,6 +272,64 @@ TEST_F(HotKeysOnX, ACombinationAnotherClientGrabbedFirstGivesTheMessageAndTheOth
     EXPECT_EQ(toggles, 0);
     EXPECT_FALSE(app.panel->isVisible());
     other.ungrab(m, kControlAlt);
+}
+
+TEST_F(HotKeysOnX, WhileARecorderRecordsTheGrabsAreLetGoAndTheCombinationIsRecorded) {
+    OtherClient other;
+    ASSERT_TRUE(other.ok());
+    shell::AppDelegate& app = launch();
+    int toggles = 0;
+    app.model->togglePanel = [&] { ++toggles; };
+    const std::uint8_t m = other.keycode('m');
+    const auto heldBySomeoneElse = [&] {
+        if (!other.grab(m, kControlAlt)) return true;
+        other.ungrab(m, kControlAlt);
+        return false;
+    };
+    ASSERT_TRUE(heldBySomeoneElse());
+
+    QQmlEngine engine;
+    ui::useKitModules(engine);
+    QQmlComponent component(&engine);
+    component.setData("import Brevaly.Kit\nShortcutRecorder { width: 120; height: 24 }", QUrl());
+    std::unique_ptr<RecorderButton> recorder(qobject_cast<RecorderButton*>(component.create()));
+    ASSERT_NE(recorder, nullptr) << component.errorString().toStdString();
+    platform::qt::Window window;
+    recorder->setParentItem(window.quickWindow().contentItem());
+    recorder->setPosition(QPointF(10, 10));
+    std::vector<std::optional<Shortcut>> recorded;
+    QObject::connect(recorder.get(), &RecorderButton::recorded, [&](const ShortcutValue& value) {
+        recorded.push_back(value.shortcut());
+        app.model->setShortcut(HotkeyAction::mute, value.shortcut());
+    });
+    window.setFrame(QRectF(100, 100, 300, 100));
+    window.makeKeyAndOrderFront();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window.quickWindow()));
+
+    QTest::mouseClick(&window.quickWindow(), Qt::LeftButton, Qt::NoModifier, QPoint(70, 22));
+    ASSERT_TRUE(recorder->recording());
+    EXPECT_FALSE(heldBySomeoneElse()) << "let go while recording";
+    // A hot key registered meanwhile is checked, not held, until the recording ends.
+    const std::uint8_t zero = other.keycode('0');
+    app.model->setShortcut(HotkeyAction::inputMute, Shortcut{29, Shortcut::command | Shortcut::option, "0"});
+    support::settle(time);
+    EXPECT_EQ(desktop->hotKeys().size(), 2u);
+    EXPECT_TRUE(other.grab(zero, kControlAlt));
+    other.ungrab(zero, kControlAlt);
+    other.pressControlAlt('m');
+    ASSERT_TRUE(settleUntil([&] { return !recorded.empty(); }));
+    EXPECT_EQ(recorded.front(), (Shortcut{46, Shortcut::command | Shortcut::option, "M"}));
+    EXPECT_EQ(app.model->errorMessage.get(), std::optional<std::string>("此快捷键已用于“打开 / 关闭面板”。"));
+    EXPECT_EQ(toggles, 0);
+    EXPECT_FALSE(recorder->recording());
+
+    // Taken again: held against others, and a press while another client has the focus fires it.
+    EXPECT_TRUE(heldBySomeoneElse());
+    EXPECT_FALSE(other.grab(zero, kControlAlt)) << "the one registered while recording is held now";
+    other.focusOwnWindow();
+    other.pressControlAlt('m');
+    ASSERT_TRUE(settleUntil([&] { return toggles == 1; }));
+    EXPECT_EQ(recorded.size(), 1u);
 }
 
 // The modifier map as the X server sends it, and where a test moves NumLock: the map is put back (NumLock

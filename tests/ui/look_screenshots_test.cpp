@@ -20,10 +20,10 @@ class ScreenshotTest : public LookTest {};
 TEST_F(ScreenshotTest, GalleryInEveryThemeModeContrastAndTransparency) {
     for (const support::LookVariant& look : support::everyLook()) {
         look.apply();
-        QuickScene scene("Brevaly.Look", "LookGallery", {}, {400, 420});
+        QuickScene scene("Brevaly.Look", "LookGallery", {}, {400, 460});
         ASSERT_NE(scene.root(), nullptr);
         const std::string name = "gallery-" + look.name();
-        EXPECT_LE(scene.root()->implicitHeight(), 420) << name << ": the picture cuts the gallery off";
+        EXPECT_LE(scene.root()->implicitHeight(), 460) << name << ": the picture cuts the gallery off";
         const QImage image = scene.grab();
         support::saveScreenshot(image, name);
         const QColor background = ui::toQColor(

@@ -73,7 +73,30 @@ TEST(SymbolTable, IsSortedAndHoldsEveryNameTheViewsAndTheCatalogUse) {
                              "rectangle.expand.vertical",
                              "slider.horizontal.3",
                              "square.stack",
-                             "wifi.slash"})
+                             "wifi.slash",
+                             // The panel's, the equaliser's, the update window's and the settings pages'.
+                             "app",
+                             "arrow.clockwise",
+                             "arrow.counterclockwise",
+                             "arrow.down",
+                             "arrow.up",
+                             "arrow.up.forward.square",
+                             "chevron.up.chevron.down",
+                             "circle",
+                             "circle.lefthalf.filled",
+                             "cursorarrow.click",
+                             "ellipsis",
+                             "keyboard",
+                             "line.3.horizontal",
+                             "minus.circle",
+                             "paintpalette",
+                             "pencil",
+                             "phone.arrow.down.left",
+                             "play.rectangle",
+                             "rectangle.on.rectangle",
+                             "rectangle.topthird.inset.filled",
+                             "square.3.layers.3d",
+                             "xmark.circle.fill"})
         EXPECT_TRUE(ui::hasSymbol(name)) << name;
 }
 
@@ -97,22 +120,23 @@ TEST_F(SymbolTest, EveryNameDrawsItsOwnNonEmptyTemplate) {
 }
 
 TEST_F(SymbolTest, ASymbolItemFillsItsTemplateWithItsColour) {
+    ASSERT_LE(ui::symbolNames().size(), 100u) << "the sheet below holds five rows of twenty";
     auto scene = support::QuickScene::fromText(R"(
 import QtQuick
 import Brevaly.Look
 Item {
-    width: 480; height: 72
+    width: 480; height: 144
     Flow {
-        width: 480; height: 48
+        width: 480; height: 120
         Repeater {
             model: PanelSymbols.names
             PanelSymbol { required property string modelData; width: 24; height: 24; name: modelData; color: "black" }
         }
     }
-    PanelSymbol { objectName: "unknown"; y: 48; width: 24; height: 24; name: "no.such.symbol"; color: "black" }
+    PanelSymbol { objectName: "unknown"; y: 120; width: 24; height: 24; name: "no.such.symbol"; color: "black" }
 }
 )",
-                                               {}, {480, 72});
+                                               {}, {480, 144});
     auto symbols = support::findItems<ui::PanelSymbol>(scene->root());
     ASSERT_EQ(symbols.size(), ui::symbolNames().size() + 1) << "the finder walks into Repeater delegates";
     const QColor tint(0x2a, 0x6b, 0xd0);

@@ -1,13 +1,17 @@
 // The panel's application items as QML sees them: the list in the mixer's order, applied on the Qt turn
 // after the model's; per item only the changed values notify; each invokable is one model operation, and
 // the choice in force none; an item outlives its row until the list has applied; app(id) for any id.
+#include "audio/audio_device.h"
 #include "look_fixture.h"
 #include "ui/panel/panel_bridge.h"
 
+#include <QMetaProperty>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtPlugin>
 #include <QtQml/qqmlextensionplugin.h>
+#include <functional>
+#include <map>
 
 Q_IMPORT_QML_PLUGIN(Brevaly_PanelPlugin)
 
@@ -212,6 +216,144 @@ TEST_F(PanelBridgeTest, AppGivesAnyIdsItemAndKeepsIt) {
     ASSERT_TRUE(video);
     EXPECT_FALSE(video->running());
     EXPECT_TRUE(quit);
+}
+
+// Whichever model field moves an item, each value notifies exactly when it changed, and the item then
+// equals a fresh evaluation of its application.
+TEST_F(PanelBridgeTest, EachValueNotifiesExactlyWhenAnyModelFieldChangesIt) {
+    startPanel();
+    model->engine->onStatus = nullptr;         // the statuses are the test's own
+    ui::AppBridge* music = panel->app(kMusic); // kept through the steps that unlist it
+    ASSERT_EQ(music, item(kMusic));
+    const QMetaObject* meta = music->metaObject();
+    std::vector<QMetaProperty> properties;
+    std::map<int, std::unique_ptr<QSignalSpy>> spies; // by notify signal
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty p = meta->property(i);
+        if (!p.hasNotifySignal()) continue;
+        properties.push_back(p);
+        if (!spies.count(p.notifySignalIndex()))
+            spies[p.notifySignalIndex()] = std::make_unique<QSignalSpy>(music, p.notifySignal());
+    }
+    ASSERT_GT(spies.size(), 30u);
+
+    AudioObjectID headset = 0;
+    for (const AudioDevice& d : AudioDevice::all())
+        if (d.uid == "USB-Headset") headset = d.id;
+    ASSERT_NE(headset, 0u);
+    auto status = [&](bool active, bool pending, std::optional<std::string> error) {
+        AppAudioStatus s;
+        s.active = active;
+        s.pending = pending;
+        s.message = "处理中";
+        s.error = std::move(error);
+        if (active) s.routeWarning = "部分输出不可用";
+        AppAudioStatusTable table;
+        table[kMusic] = s;
+        model->statuses = table;
+    };
+    auto outputTitle = [&](const char* id) {
+        const auto* list = music->outputChoices();
+        for (int i = 0; i < list->rowCount(); ++i)
+            if (list->data(list->index(i), list->role("deviceID")).toString() == id)
+                return list->data(list->index(i), list->role("title")).toString();
+        return QString();
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        const char* phase;
+    };
+    const Step steps[] = {
+        {"being set up (statuses)", [&] { status(false, true, std::nullopt); }, "pending"},
+        {"in effect with a warning", [&] { status(true, false, std::nullopt); }, "active"},
+        {"failed", [&] { status(false, false, "tap failed"); }, "error"},
+        {"in effect again", [&] { status(true, false, std::nullopt); }, "active"},
+        {"another application solo (solo id)", [&] { model->soloAppID = std::string(kVideo); }, "active"},
+        {"itself solo", [&] { model->soloAppID = std::string(kMusic); }, "active"},
+        {"no solo", [&] { model->soloAppID = std::nullopt; }, "active"},
+        {"muted (settings)", [&] { model->toggleAppMute(kMusic); }, "active"},
+        {"volume", [&] { model->setAppVolume(kMusic, 0.3f); }, "active"},
+        {"one ear", [&] { model->setPlaybackChannel(PlaybackChannel::right, kMusic); }, "active"},
+        {"the headset hidden from the output list",
+         [&] {
+             for (DeviceBookmark& b : model->preferences.edit().deviceList->devices)
+                 if (b.id == "audio:USB-Headset") b.showOutput = false;
+         },
+         "active"},
+        {"the headset the default output (default output id)", [&] { model->outputID = headset; }, "active"},
+        {"own output", [&] { model->setAppOutput(kMusic, std::string("audio:USB-Headset")); }, "active"},
+        {"its device unplugged (devices)",
+         [&] {
+             std::vector<AudioDevice> devices = model->devices.get();
+             std::erase_if(devices, [](const AudioDevice& d) { return d.uid == "USB-Headset"; });
+             model->devices = devices;
+         },
+         "active"},
+        {"following the system while offline", [&] { model->setAppFallback(kMusic, true); }, "active"},
+        {"back to the system output and multi-output on",
+         [&] {
+             model->setAppOutput(kMusic, std::nullopt);
+             auto& prefs = model->preferences.edit();
+             if (!prefs.advanced) prefs.advanced = AdvancedPreferences();
+             prefs.advanced->multiOutput.enabled = true;
+             prefs.advanced->multiOutput.devices = {"audio:A", "audio:B"};
+         },
+         "active"},
+        {"renamed, with an icon of its own (applications)",
+         [&] {
+             std::vector<AudioApp> apps = model->apps.get();
+             apps.front().name = "音乐";
+             apps.front().icon = platform::Image{"/tmp/music.png", ""};
+             model->apps = apps;
+         },
+         "active"},
+        {"processing off", [&] { model->setProcessing(false); }, "paused"},
+    };
+    EXPECT_EQ(music->phase().toStdString(), "idle");
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        std::vector<QVariant> before;
+        for (const QMetaProperty& p : properties)
+            before.push_back(p.read(music));
+        for (auto& [signal, spy] : spies)
+            spy->clear();
+        step.change();
+        settle();
+        std::map<int, bool> changed;
+        for (std::size_t i = 0; i < properties.size(); ++i)
+            changed[properties[i].notifySignalIndex()] |= before[i] != properties[i].read(music);
+        for (auto& [signal, spy] : spies)
+            EXPECT_EQ(spy->count(), changed[signal] ? 1 : 0) << meta->method(signal).name().constData();
+        const AudioApp* listed = nullptr;
+        for (const AudioApp& a : model->apps.get())
+            if (a.id == kMusic) listed = &a;
+        EXPECT_EQ(music->state(), ui::AppPanelState::make(*model, kMusic, listed));
+        EXPECT_EQ(music->phase().toStdString(), step.phase);
+        if (std::string(step.name) == "its device unplugged (devices)") {
+            EXPECT_EQ(music->routeText(), "USB 耳机");
+            EXPECT_EQ(outputTitle("audio:USB-Headset"), "USB 耳机（离线）");
+        }
+    }
+}
+
+// "重试" lets the engine build a failed application at once, without waiting for its retry schedule.
+TEST_F(PanelBridgeTest, RetryBuildsAFailedApplicationAtOnce) {
+    start();
+    fakes.failAlways(kMusic, AudioFailure("建立失败", false));
+    model->setAppVolume(kMusic, 0.5f);
+    settle();
+    fakes.clearFailures();
+    panel = std::make_unique<ui::PanelBridge>(*model);
+    ui::AppBridge* music = item(kMusic);
+    ASSERT_NE(music, nullptr);
+    ASSERT_TRUE(music->failed());
+    EXPECT_EQ(music->errorText(), "建立失败");
+    music->retry();
+    settle();
+    EXPECT_EQ(fakes.liveCount(), 1u);
+    EXPECT_FALSE(music->failed());
+    EXPECT_EQ(music->errorText(), "");
 }
 
 constexpr const char* kRows = R"(

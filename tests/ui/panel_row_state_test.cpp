@@ -21,6 +21,7 @@ constexpr const char* kHeadset = "audio:USB-Headset";
 constexpr const char* kUnplugged = "audio:Unplugged-DAC";
 constexpr const char* kPhones = "bluetooth:11-22-33-44-55-66";
 constexpr const char* kGone = "audio:Nowhere";
+constexpr const char* kSpeaker = "bluetooth:AA-BB-CC-DD-EE-FF";
 
 std::optional<std::string> none() {
     return std::nullopt;
@@ -95,10 +96,19 @@ TEST(MixerRowStateTest, TheFirstRuleThatAppliesDecidesQuietBadgeAndNotice) {
     }
 }
 
-// The test world's model with three more remembered outputs: an unplugged USB DAC, unplugged Bluetooth
-// headphones and the live headset; the music player is the one application.
+// The test world's model with a connected Bluetooth speaker and three more remembered outputs: an unplugged
+// USB DAC, unplugged Bluetooth headphones and the speaker; the music player is the one application.
 class AppStateTest : public modeltest::ModelTest {
   protected:
+    AppStateTest() : ModelTest(world()) {}
+    static platform::Scenario world() {
+        platform::Scenario scenario = modeltest::modelWorld();
+        platform::DeviceSpec speaker = support::outputDevice("AA-BB-CC-DD-EE-FF:output", 2, fourcc("blue"));
+        speaker.name = "蓝牙音箱";
+        scenario.devices.push_back(speaker);
+        return scenario;
+    }
+
     enum class Status { none, plain, pending, activeWarning, error, errorPending };
     enum class Own { none, live, offline, gone };
 
@@ -114,8 +124,16 @@ class AppStateTest : public modeltest::ModelTest {
         phones.name = "Phones";
         phones.alias = "我的耳机";
         phones.bluetoothAddress = "11-22-33-44-55-66";
+        DeviceBookmark speaker = modeltest::bookmark("AA-BB-CC-DD-EE-FF:output", true, true);
+        speaker.id = kSpeaker;
+        speaker.name = "蓝牙音箱";
+        speaker.bluetoothAddress = "AA-BB-CC-DD-EE-FF";
+        std::erase_if(prefs.deviceList->devices, [](const DeviceBookmark& b) {
+            return b.outputUID == std::optional<std::string>("AA-BB-CC-DD-EE-FF:output");
+        });
         prefs.deviceList->devices.push_back(dac);
         prefs.deviceList->devices.push_back(phones);
+        prefs.deviceList->devices.push_back(speaker);
         pump();
     }
 
@@ -467,6 +485,7 @@ TEST_F(AppStateTest, DetailPageGroupsByRunningSavedPhaseAndOutput) {
          .note = true,
          .controls = false});
     add({.name = "quit with saved settings", .running = false, .note = true});
+    add({.name = "running without saved settings", .saved = false});
     add({.name = "quit and failing: only the note", .running = false, .status = Status::error, .note = true});
     add({.name = "processing off", .processing = false, .warning = "处理已暂停 · 设置未生效"});
     add({.name = "being set up", .status = Status::pending, .warning = "正在建立处理 · 设置尚未生效"});
@@ -481,6 +500,7 @@ TEST_F(AppStateTest, DetailPageGroupsByRunningSavedPhaseAndOutput) {
          .fallback = true,
          .offline = true,
          .bluetooth = true});
+    add({.name = "live Bluetooth output", .ownID = std::string(kSpeaker), .fallback = true});
     add({.name = "offline wired output", .own = Own::offline, .fallback = true, .offline = true});
     add({.name = "own output gone", .own = Own::gone, .fallback = true, .offline = true});
 

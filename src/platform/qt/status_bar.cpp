@@ -2,22 +2,28 @@
 
 #include "platform/qt/application.h"
 #include "platform/qt/screens.h"
+#include "platform/qt/system_appearance.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleObject>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QQuickItem>
 #include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
 
 namespace platform::qt {
 namespace {
 
 constexpr double kRowHeight = 22;
 constexpr double kMenuWidth = 220;
-const QColor kStripColour(236, 236, 236, 235);
+// The pop-up menus' rows stay light whatever the appearance.
 const QColor kTextColour(30, 30, 30);
 
 std::unique_ptr<SimulatedMenuBar>& systemBar() {
@@ -35,10 +41,11 @@ class MenuTitle final : public QQuickPaintedItem {
         setAcceptedMouseButtons(Qt::LeftButton);
     }
     void paint(QPainter* painter) override {
-        painter->setPen(kTextColour);
+        painter->setPen(SimulatedMenuBar::inkColour());
         painter->drawText(boundingRect(), Qt::AlignCenter, title_);
     }
     const QString& title() const { return title_; }
+    void open() const { open_(); }
 
   protected:
     void mousePressEvent(QMouseEvent* event) override {
@@ -102,8 +109,205 @@ class MenuList final : public QQuickPaintedItem {
     std::function<void(const MenuItem&)> choose_;
 };
 
+namespace {
+
+// The tooltip's text on a small rounded card in the strip's colours.
+class ToolTipLabel final : public QQuickPaintedItem {
+  public:
+    static constexpr double kPadding = 6;
+    ToolTipLabel(QQuickItem* parent, QString text) : QQuickPaintedItem(parent), text_(std::move(text)) {
+        setAntialiasing(true);
+    }
+    QSizeF measure() const {
+        const QFontMetricsF metrics(QGuiApplication::font());
+        return QSizeF(metrics.horizontalAdvance(text_) + 2 * kPadding, metrics.height() + 2 * kPadding);
+    }
+    const QString& text() const { return text_; }
+    void paint(QPainter* painter) override {
+        painter->setRenderHint(QPainter::Antialiasing);
+        QColor fill = SimulatedMenuBar::stripColour();
+        fill.setAlpha(255);
+        painter->setPen(
+            QPen(SimulatedMenuBar::isDark() ? QColor(255, 255, 255, 60) : QColor(0, 0, 0, 50), 0.5));
+        painter->setBrush(fill);
+        painter->drawRoundedRect(boundingRect().adjusted(0.25, 0.25, -0.25, -0.25), 4, 4);
+        painter->setPen(SimulatedMenuBar::inkColour());
+        painter->drawText(boundingRect(), Qt::AlignCenter, text_);
+    }
+
+  private:
+    QString text_;
+};
+
+// One strip item for assistive technologies: its place, window and parent (the strip), a role, a name and
+// one action.
+class StripItemAccessible : public QAccessibleObject, public QAccessibleActionInterface {
+  public:
+    explicit StripItemAccessible(QQuickItem* item) : QAccessibleObject(item) {}
+    QQuickItem* item() const { return static_cast<QQuickItem*>(object()); }
+    QWindow* window() const override { return item()->window(); }
+    QAccessibleInterface* parent() const override {
+        return window() ? QAccessible::queryAccessibleInterface(window()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.invisible = !item()->isVisible();
+        return s;
+    }
+    QRect rect() const override {
+        if (!item()->window()) return {};
+        return QRectF(item()->mapToGlobal(QPointF(0, 0)), item()->size()).toRect();
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+        return QAccessibleObject::interface_cast(type);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+class StatusButtonAccessible final : public StripItemAccessible {
+  public:
+    using StripItemAccessible::StripItemAccessible;
+    StatusButton* button() const { return static_cast<StatusButton*>(object()); }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return button()->accessibilityDescription();
+        if (t == QAccessible::Description || t == QAccessible::Help) return button()->toolTip();
+        return {};
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name == pressAction()) button()->press();
+    }
+};
+
+class MenuTitleAccessible final : public StripItemAccessible {
+  public:
+    using StripItemAccessible::StripItemAccessible;
+    MenuTitle* title() const { return static_cast<MenuTitle*>(object()); }
+    QAccessible::Role role() const override { return QAccessible::MenuItem; }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? title()->title() : QString();
+    }
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name == showMenuAction() || name == pressAction()) title()->open();
+    }
+};
+
+// The strip's window: a menu bar whose children are its visible titles and buttons, left to right.
+class StripAccessible final : public QAccessibleObject {
+  public:
+    explicit StripAccessible(QQuickWindow* window) : QAccessibleObject(window) {}
+    QQuickWindow* quickWindow() const { return static_cast<QQuickWindow*>(object()); }
+    QWindow* window() const override { return quickWindow(); }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(qApp); }
+    QAccessible::Role role() const override { return QAccessible::MenuBar; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.invisible = !quickWindow()->isVisible();
+        return s;
+    }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? quickWindow()->title() : QString();
+    }
+    QRect rect() const override { return quickWindow()->geometry(); }
+    std::vector<QQuickItem*> items() const {
+        std::vector<QQuickItem*> shown;
+        for (QQuickItem* item : quickWindow()->contentItem()->childItems())
+            if (item->isVisible() && (qobject_cast<StatusButton*>(item) || dynamic_cast<MenuTitle*>(item)))
+                shown.push_back(item);
+        std::stable_sort(shown.begin(), shown.end(),
+                         [](QQuickItem* a, QQuickItem* b) { return a->x() < b->x(); });
+        return shown;
+    }
+    int childCount() const override { return static_cast<int>(items().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const auto shown = items();
+        if (index < 0 || index >= static_cast<int>(shown.size())) return nullptr;
+        return QAccessible::queryAccessibleInterface(shown[static_cast<std::size_t>(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const auto shown = items();
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            if (child && child->object() == shown[i]) return static_cast<int>(i);
+        return -1;
+    }
+};
+
+QAccessibleInterface* stripAccessible(const QString&, QObject* object) {
+    if (auto* button = qobject_cast<StatusButton*>(object)) return new StatusButtonAccessible(button);
+    if (auto* title = dynamic_cast<MenuTitle*>(object)) return new MenuTitleAccessible(title);
+    if (auto* window = qobject_cast<QQuickWindow*>(object);
+        window && systemBar() && &systemBar()->window().quickWindow() == window)
+        return new StripAccessible(window);
+    return nullptr;
+}
+
+} // namespace
+
 StatusButton::StatusButton(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
+    setAcceptHoverEvents(true);
+    setAntialiasing(true);
+}
+
+StatusButton::~StatusButton() {
+    if (toolTipTimer_) toolTipTimer_->cancel();
+}
+
+void StatusButton::setSymbolMasks(SymbolMasks masks) {
+    masks_ = std::move(masks);
+    update();
+}
+
+Window* StatusButton::toolTipWindow() const {
+    return toolTipWindow_ && toolTipWindow_->isVisible() ? toolTipWindow_.get() : nullptr;
+}
+
+void StatusButton::hoverEnterEvent(QHoverEvent* event) {
+    event->accept();
+    if (toolTip_.isEmpty()) return;
+    if (toolTipTimer_) toolTipTimer_->cancel();
+    toolTipTimer_ = dispatcher().main().asyncAfter(kToolTipDelay, [self = QPointer<StatusButton>(this)] {
+        if (self) self->showToolTip();
+    });
+}
+
+void StatusButton::hoverLeaveEvent(QHoverEvent* event) {
+    event->accept();
+    hideToolTip();
+}
+
+void StatusButton::showToolTip() {
+    toolTipTimer_.reset();
+    Window* strip = statusWindow();
+    if (!strip || !strip->isVisible() || toolTip_.isEmpty()) return;
+    toolTipWindow_ = std::make_unique<Window>();
+    toolTipWindow_->setTitle(toolTip_);
+    toolTipWindow_->setLevel(Window::kStatusLevel);
+    toolTipWindow_->setCanBecomeKey(false);
+    toolTipWindow_->setIgnoresMouseEvents(true);
+    toolTipWindow_->setParentWindow(strip);
+    toolTipWindow_->quickWindow().setColor(Qt::transparent);
+    auto* label = new ToolTipLabel(toolTipWindow_->quickWindow().contentItem(), toolTip_);
+    const QSizeF size = label->measure();
+    label->setSize(size);
+    // Under the button, kept on the strip's screen.
+    const QRectF button = globalRect();
+    const QRectF area = strip->frame();
+    const double left = std::max(area.left(), std::min(button.left(), area.right() - size.width()));
+    toolTipWindow_->setFrame(QRectF(QPointF(left, button.bottom() + 4), size));
+    toolTipWindow_->orderFront();
+}
+
+void StatusButton::hideToolTip() {
+    if (toolTipTimer_) toolTipTimer_->cancel();
+    toolTipTimer_.reset();
+    if (toolTipWindow_) toolTipWindow_->orderOut();
 }
 
 void StatusButton::setSymbol(const QString& name, const QString& accessibilityDescription, bool isTemplate) {
@@ -123,21 +327,26 @@ QRectF StatusButton::globalRect() const {
 }
 
 void StatusButton::paint(QPainter* painter) {
-    // A placeholder glyph until the symbol artwork exists: five bars of a waveform.
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(kTextColour);
-    const double heights[] = {0.3, 0.6, 1.0, 0.6, 0.3};
-    const double barWidth = width() / 12;
-    for (int i = 0; i < 5; ++i) {
-        const double h = heights[i] * height() * 0.6;
-        painter->drawRoundedRect(QRectF(width() * 0.2 + i * barWidth * 1.5, (height() - h) / 2, barWidth, h),
-                                 1, 1);
+    if (!masks_ || symbol_.isEmpty()) return;
+    const double ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const int pixels = static_cast<int>(std::lround(kSymbolSide * ratio));
+    QImage ink = masks_(symbol_, QSize(pixels, pixels));
+    if (ink.isNull()) return;
+    // The coverage filled with the strip's ink: a template follows the appearance.
+    ink = ink.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter fill(&ink);
+        fill.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        fill.fillRect(ink.rect(), SimulatedMenuBar::inkColour());
     }
+    ink.setDevicePixelRatio(ratio);
+    const QPointF origin((width() - kSymbolSide) / 2, (height() - kSymbolSide) / 2);
+    painter->drawImage(QRectF(origin, QSizeF(kSymbolSide, kSymbolSide)), ink);
 }
 
 void StatusButton::mousePressEvent(QMouseEvent* event) {
     event->accept();
+    hideToolTip();
 }
 
 void StatusButton::mouseReleaseEvent(QMouseEvent* event) {
@@ -164,11 +373,29 @@ void SimulatedMenuBar::reset() {
     systemBar().reset();
 }
 
+bool SimulatedMenuBar::isDark() {
+    return SystemAppearance::shared().isDark();
+}
+
+QColor SimulatedMenuBar::stripColour() {
+    return isDark() ? QColor(38, 38, 40, 235) : QColor(236, 236, 236, 235);
+}
+
+QColor SimulatedMenuBar::inkColour() {
+    return isDark() ? QColor(240, 240, 240) : QColor(30, 30, 30);
+}
+
 SimulatedMenuBar::SimulatedMenuBar() : window_(std::make_unique<Window>()) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(stripAccessible);
+        return true;
+    }();
+    (void)accessible;
     window_->setTitle(QStringLiteral("Brevaly menu bar"));
     window_->setLevel(Window::kStatusLevel);
     window_->setCanBecomeKey(false);
-    window_->quickWindow().setColor(kStripColour);
+    window_->quickWindow().setColor(stripColour());
+    connect(&SystemAppearance::shared(), &SystemAppearance::changed, this, [this] { applyAppearance(); });
     const auto main = Screens::current().mainScreen();
     const QRectF frame = main ? main->frame : QRectF(0, 0, 1280, 800);
     window_->setFrame(QRectF(frame.left(), frame.top(), frame.width(), kHeight));
@@ -182,6 +409,12 @@ SimulatedMenuBar::~SimulatedMenuBar() {
     closeMenu();
     // The items live in the window's content.
     items_.clear();
+}
+
+void SimulatedMenuBar::applyAppearance() {
+    window_->quickWindow().setColor(stripColour());
+    for (QQuickItem* item : window_->quickWindow().contentItem()->childItems())
+        item->update();
 }
 
 StatusItem& SimulatedMenuBar::statusItem(double length) {

@@ -2,11 +2,15 @@
 // main screen's top. Status buttons sit from the right; while the application is active the titles of its
 // main menu sit at the left, and a click on one opens that menu in a pop-up window (level above 100). Key
 // equivalents of the menu (command maps to Ctrl) work in every window of ours. Clicks and wheel events on a
-// status button are real Qt events. Main thread.
+// status button are real Qt events. The strip follows the system's appearance (light or dark). For
+// assistive technologies the strip is a menu bar whose menu titles are menus and whose status buttons are
+// buttons named by their image's description, with a press action. Main thread.
 #pragma once
 
+#include "platform/dispatch.h"
 #include "platform/qt/window.h"
 
+#include <QImage>
 #include <QKeySequence>
 #include <QObject>
 #include <QQuickPaintedItem>
@@ -55,17 +59,32 @@ class StatusButton final : public QQuickPaintedItem {
     Q_OBJECT
 
   public:
-    explicit StatusButton(QQuickItem* parent);
+    // The side of the drawn symbol, in points, and how long the pointer rests before the tooltip shows.
+    static constexpr double kSymbolSide = 16;
+    static constexpr double kToolTipDelay = 1.0; // s
 
-    // The symbol's name (drawn as a template image: in the strip's text colour).
+    explicit StatusButton(QQuickItem* parent);
+    ~StatusButton() override;
+
+    // The symbol's name (a template image is drawn in the strip's ink, any other in its own colours).
     void setSymbol(const QString& name, const QString& accessibilityDescription, bool isTemplate);
     QString symbolName() const { return symbol_; }
     QString accessibilityDescription() const { return description_; }
     bool isTemplate() const { return template_; }
+    // Where symbol pictures come from: a name and a pixel size give its coverage (alpha is the ink).
+    // Without one the button draws nothing.
+    using SymbolMasks = std::function<QImage(const QString& name, QSize pixels)>;
+    void setSymbolMasks(SymbolMasks masks);
+    // Shown when the pointer rests on the button, until it leaves or presses.
     void setToolTip(const QString& tip) { toolTip_ = tip; }
     QString toolTip() const { return toolTip_; }
-    // Run on a click (press and release inside).
+    // The tooltip's window while it shows; nullptr otherwise.
+    Window* toolTipWindow() const;
+    // Run on a click (press and release inside) and on the accessible press action.
     void setAction(std::function<void()> action) { action_ = std::move(action); }
+    void press() const {
+        if (action_) action_();
+    }
     // Sees every wheel event on the button (the scroll-volume gesture).
     void setWheelHandler(std::function<void(QWheelEvent&)> handler) { wheel_ = std::move(handler); }
 
@@ -80,12 +99,20 @@ class StatusButton final : public QQuickPaintedItem {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void hoverEnterEvent(QHoverEvent* event) override;
+    void hoverLeaveEvent(QHoverEvent* event) override;
 
   private:
+    void showToolTip();
+    void hideToolTip();
+
     QString symbol_;
     QString description_;
     bool template_ = false;
+    SymbolMasks masks_;
     QString toolTip_;
+    CancelHandle toolTipTimer_;
+    std::unique_ptr<Window> toolTipWindow_;
     std::function<void()> action_;
     std::function<void(QWheelEvent&)> wheel_;
 };
@@ -123,6 +150,12 @@ class SimulatedMenuBar final : public QObject {
     std::vector<QString> visibleMenuTitles() const;
 
     Window& window() const { return *window_; }
+    // Whether the strip is drawn dark (the system's appearance), and the colours it is drawn in.
+    static bool isDark();
+    static QColor stripColour();
+    static QColor inkColour();
+    // The titles at the strip's left, in order.
+    const std::vector<MenuTitle*>& menuTitles() const { return titles_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -130,6 +163,7 @@ class SimulatedMenuBar final : public QObject {
   private:
     SimulatedMenuBar();
     void layout();
+    void applyAppearance();
 
     std::unique_ptr<Window> window_;
     std::vector<std::unique_ptr<StatusItem>> items_;

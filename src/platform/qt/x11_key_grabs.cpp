@@ -95,9 +95,7 @@ X11KeyGrabs::X11KeyGrabs(xcb_connection_t* connection, std::uint32_t root)
 X11KeyGrabs::~X11KeyGrabs() {
     hotkeys::setGrabber(previous_);
     if (auto* app = QCoreApplication::instance()) app->removeNativeEventFilter(this);
-    for (const Grab& grab : grabs_)
-        release(grab);
-    xcb_flush(connection_);
+    releaseAll();
     if (symbols_) xcb_key_symbols_free(symbols_);
 }
 
@@ -140,7 +138,29 @@ X11ModifierLayout X11KeyGrabs::readLayout() const {
 bool X11KeyGrabs::grab(UInt32 key, UInt32 modifiers) {
     if (!grabAll(key, modifiers)) return false;
     registrations_.push_back({key, modifiers});
+    // Had, and held again when the recording ends.
+    if (suspended_) releaseAll();
     return true;
+}
+
+void X11KeyGrabs::setSuspended(bool suspended) {
+    if (suspended == suspended_) return;
+    suspended_ = suspended;
+    if (suspended) {
+        releaseAll();
+        return;
+    }
+    // A combination another client took meanwhile stays registered without its grab, as after a remap.
+    for (const Registration& registration : registrations_)
+        grabAll(registration.key, registration.modifiers);
+    xcb_flush(connection_);
+}
+
+void X11KeyGrabs::releaseAll() {
+    for (const Grab& grab : grabs_)
+        release(grab);
+    grabs_.clear();
+    xcb_flush(connection_);
 }
 
 bool X11KeyGrabs::grabAll(UInt32 key, UInt32 modifiers) {
@@ -190,12 +210,11 @@ void X11KeyGrabs::release(const Grab& grab) {
 }
 
 void X11KeyGrabs::remap() {
-    for (const Grab& grab : grabs_)
-        release(grab);
-    grabs_.clear();
+    releaseAll();
     if (symbols_) xcb_key_symbols_free(symbols_);
     symbols_ = xcb_key_symbols_alloc(connection_);
     layout_ = readLayout();
+    if (suspended_) return;
     // A combination another client took meanwhile stays registered without its grab: its presses then
     // come only from our own windows.
     for (const Registration& registration : registrations_)

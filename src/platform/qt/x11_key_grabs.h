@@ -3,7 +3,9 @@
 // press fires its hot key through the hot-key service. Which X modifier is Alt, Meta or NumLock is the
 // server's own modifier map, read at the start and again whenever the server reports a new mapping (the
 // grabs are then made again under it). Installed as the service's grabber while it exists; only on the xcb
-// platform (see `X11KeyGrabs::create`). Main thread.
+// platform (see `X11KeyGrabs::create`). While suspended (a shortcut recorder records) every grab is let go
+// and the registrations kept: a registration then only checks that the combination can be had; ending the
+// suspension takes them all again. Main thread.
 #pragma once
 
 #include "platform/hotkey_presses.h"
@@ -58,6 +60,9 @@ class X11KeyGrabs final : public hotkeys::KeyGrabber, public QAbstractNativeEven
     void ungrab(UInt32 key, UInt32 modifiers) override;
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
+    void setSuspended(bool suspended);
+    bool suspended() const { return suspended_; }
+
     // The layout the grabs are made under.
     const X11ModifierLayout& layout() const { return layout_; }
 
@@ -78,6 +83,7 @@ class X11KeyGrabs final : public hotkeys::KeyGrabber, public QAbstractNativeEven
     // Grabs every key and lock variant of a combination; all or none.
     bool grabAll(UInt32 key, UInt32 modifiers);
     void release(const Grab& grab);
+    void releaseAll();
     // The server's mapping changed: read it again and make every grab again under it.
     void remap();
 
@@ -89,6 +95,7 @@ class X11KeyGrabs final : public hotkeys::KeyGrabber, public QAbstractNativeEven
     std::vector<Registration> registrations_;
     std::vector<Grab> grabs_;
     hotkeys::KeyGrabber* previous_ = nullptr;
+    bool suspended_ = false;
 };
 
 } // namespace platform::qt

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QQuickWindow>
 
 namespace keys = platform::qt::keys;
@@ -61,8 +62,19 @@ RecorderButton::~RecorderButton() {
 }
 
 void RecorderButton::setShortcut(std::optional<Shortcut> shortcut) {
+    const bool changed = shortcut != current_;
     current_ = std::move(shortcut);
     updateTitle();
+    if (changed) emit shortcutChanged();
+}
+
+void RecorderButton::report(std::optional<Shortcut> shortcut) {
+    // Finished first: the owner's answer may re-register the hot keys, or remove this button.
+    auto change = onChange;
+    QPointer<RecorderButton> self(this);
+    finish();
+    if (change) change(shortcut);
+    if (self) emit self->recorded(ShortcutValue(std::move(shortcut)));
 }
 
 QString RecorderButton::title() const {
@@ -106,6 +118,7 @@ void RecorderButton::applyAppearance(const QQuickWindow* in) {
 void RecorderButton::begin() {
     finish();
     recording_ = true;
+    keyboard_ = std::make_unique<platform::qt::HotKeyRecording>();
     updateTitle();
     monitor_ = platform::qt::EventMonitors::shared().addLocalMonitor(
         EventMask::keyDown | EventMask::leftMouseDown,
@@ -115,6 +128,7 @@ void RecorderButton::begin() {
 void RecorderButton::finish() {
     if (monitor_) platform::qt::EventMonitors::shared().removeMonitor(*monitor_);
     monitor_.reset();
+    keyboard_.reset();
     recording_ = false;
     updateTitle();
 }
@@ -134,9 +148,7 @@ MonitorAnswer RecorderButton::handle(QInputEvent& event) {
         return MonitorAnswer::consume;
     }
     if (code == keys::kDelete || code == keys::kForwardDelete) {
-        auto change = onChange;
-        finish();
-        if (change) change(std::nullopt);
+        report(std::nullopt);
         return MonitorAnswer::consume;
     }
     const std::uint32_t mask = keys::carbonModifiers(key.modifiers());
@@ -154,9 +166,7 @@ MonitorAnswer RecorderButton::handle(QInputEvent& event) {
     } else {
         label = QStringLiteral("Key ") + QString::number(*code);
     }
-    auto change = onChange;
-    finish();
-    if (change) change(Shortcut{*code, mask, label.toStdString()});
+    report(Shortcut{*code, mask, label.toStdString()});
     return MonitorAnswer::consume;
 }
 

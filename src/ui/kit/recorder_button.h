@@ -7,10 +7,13 @@
 // shortcut it is given. Its colours are the look's (accent, its surface, the border, a subdued fill,
 // secondary text) for its state, resolved for the window it is in (that window's own appearance, else the
 // application's) and resolved again on every change of theme, appearance or contrast, shown or not. Main
-// thread.
+// thread. While it records it holds the keyboard (platform::qt::HotKeyRecording): registered hot keys do
+// not fire, so their combinations are recorded too. In QML it shows `shortcut` and reports through
+// recorded(shortcut), a none value for clearing.
 #pragma once
 
 #include "platform/qt/event_monitors.h"
+#include "platform/qt/hotkey_keyboard.h"
 #include "settings/shortcut.h"
 
 #include <QColor>
@@ -19,13 +22,41 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <memory>
 #include <optional>
+
+// A shortcut, or none, as QML carries it.
+class ShortcutValue {
+    Q_GADGET
+    QML_VALUE_TYPE(shortcutValue)
+    Q_PROPERTY(bool present READ present CONSTANT)
+    Q_PROPERTY(int key READ key CONSTANT)
+    Q_PROPERTY(int modifiers READ modifiers CONSTANT)
+    Q_PROPERTY(QString label READ label CONSTANT)
+    // "⌥⌘M"; empty for none.
+    Q_PROPERTY(QString display READ display CONSTANT)
+
+  public:
+    ShortcutValue() = default;
+    explicit ShortcutValue(std::optional<Shortcut> shortcut) : shortcut_(std::move(shortcut)) {}
+    const std::optional<Shortcut>& shortcut() const { return shortcut_; }
+    bool present() const { return shortcut_.has_value(); }
+    int key() const { return shortcut_ ? static_cast<int>(shortcut_->key) : 0; }
+    int modifiers() const { return shortcut_ ? static_cast<int>(shortcut_->modifiers) : 0; }
+    QString label() const { return shortcut_ ? QString::fromStdString(shortcut_->label) : QString(); }
+    QString display() const { return shortcut_ ? QString::fromStdString(shortcut_->display()) : QString(); }
+    bool operator==(const ShortcutValue& other) const { return shortcut_ == other.shortcut_; }
+
+  private:
+    std::optional<Shortcut> shortcut_;
+};
 
 class RecorderButton : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     Q_PROPERTY(bool recording READ recording NOTIFY titleChanged)
+    Q_PROPERTY(ShortcutValue shortcut READ shortcutValue WRITE setShortcutValue NOTIFY shortcutChanged)
 
   public:
     explicit RecorderButton(QQuickItem* parent = nullptr);
@@ -34,7 +65,9 @@ class RecorderButton : public QQuickPaintedItem {
     // The shown shortcut (the owner passes it back after a change).
     void setShortcut(std::optional<Shortcut> shortcut);
     const std::optional<Shortcut>& shortcut() const { return current_; }
-    // Called with a new combination, or with none to clear.
+    ShortcutValue shortcutValue() const { return ShortcutValue(current_); }
+    void setShortcutValue(const ShortcutValue& value) { setShortcut(value.shortcut()); }
+    // Called with a new combination, or with none to clear (then recorded is emitted with the same).
     std::function<void(std::optional<Shortcut>)> onChange;
 
     QString title() const;
@@ -61,6 +94,8 @@ class RecorderButton : public QQuickPaintedItem {
 
   signals:
     void titleChanged();
+    void shortcutChanged();
+    void recorded(ShortcutValue shortcut);
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -70,6 +105,7 @@ class RecorderButton : public QQuickPaintedItem {
   private:
     platform::qt::MonitorAnswer handle(QInputEvent& event);
     void updateTitle();
+    void report(std::optional<Shortcut> shortcut);
     // Resolves the state's colours for the current theme and this item's window (or the one it moves to).
     void updateAppearance();
     void applyAppearance(const QQuickWindow* window);
@@ -79,4 +115,5 @@ class RecorderButton : public QQuickPaintedItem {
     std::optional<Shortcut> current_;
     bool recording_ = false;
     std::optional<platform::qt::EventMonitors::MonitorID> monitor_;
+    std::unique_ptr<platform::qt::HotKeyRecording> keyboard_;
 };

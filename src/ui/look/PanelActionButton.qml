@@ -4,7 +4,8 @@ import Brevaly.Look
 // The text button: accent text on the accent surface, window-coloured text on an accent fill when
 // prominent, the danger colours when destructive (whatever prominent says); secondary text on the subdued
 // fill at 0.45 when disabled. 28 high at least, 11 points each side, 0.7 pressed and 0.65 disabled; the
-// hit area is its rounded rectangle.
+// hit area is its rounded rectangle. `help` is its tooltip after the hover delay; with an `accessibleValue`
+// it is a toggle to assistive technologies (checkable, `checked`, the value text as its description).
 Item {
     id: root
 
@@ -12,8 +13,13 @@ Item {
     property string symbol
     property bool prominent: false
     property bool destructive: false
+    property string help
+    property string accessibleName: text
+    property string accessibleValue
+    property bool checked: false
 
     readonly property bool pressed: area.pressed
+    readonly property bool hovered: pointer.hovered
     readonly property color textColor: !enabled ? PanelTheme.textSecondary
                                        : destructive ? PanelTheme.danger
                                        : prominent ? PanelTheme.background : PanelTheme.accent
@@ -27,8 +33,17 @@ Item {
     opacity: area.pressed ? 0.7 : enabled ? 1 : 0.65
 
     Accessible.role: Accessible.Button
-    Accessible.name: text
+    Accessible.name: accessibleName
+    Accessible.checkable: accessibleValue.length > 0
+    Accessible.checked: accessibleValue.length > 0 && checked
+    Accessible.description: accessibleValue
     Accessible.onPressAction: if (enabled) root.clicked()
+    Accessible.onToggleAction: if (enabled) root.clicked()
+
+    PointerHover {
+        id: pointer
+        target: root
+    }
 
     Rectangle {
         objectName: "actionButtonBackground"
@@ -60,7 +75,7 @@ Item {
             color: root.textColor
             font.family: PanelTheme.fontFamily
             font.pixelSize: 12
-            font.weight: Font.Medium
+            font.weight: PanelTheme.medium
         }
     }
 
@@ -75,5 +90,11 @@ Item {
         anchors.fill: parent
         containmentMask: hitShape
         onClicked: root.clicked()
+    }
+
+    PanelToolTip {
+        objectName: "actionButtonHelp"
+        text: root.help
+        hovered: root.hovered
     }
 }

@@ -3,7 +3,9 @@ import Brevaly.Look
 
 // The square icon button: max(size, 28) on each side, the whole square clickable, state colours for light
 // and dark cards, 0.48 disabled and 0.66 pressed. Its hover is tracked around it, so it counts while the
-// button is disabled where the colours say so. Nothing is animated.
+// button is disabled where the colours say so. Nothing is animated. `help` is its tooltip after the hover
+// delay and, unless told otherwise, its accessible name; with an `accessibleValue` it is a toggle to
+// assistive technologies: checkable, checked while active, the value text as its description.
 Item {
     id: root
 
@@ -12,7 +14,9 @@ Item {
     property real size: 28
     property bool darkCard: false
     property bool warning: false
-    property string accessibleName
+    property string help
+    property string accessibleName: help
+    property string accessibleValue
 
     readonly property real side: Math.max(size, 28)
     readonly property bool hovered: pointer.hovered
@@ -30,7 +34,11 @@ Item {
 
     Accessible.role: Accessible.Button
     Accessible.name: accessibleName
+    Accessible.checkable: accessibleValue.length > 0
+    Accessible.checked: accessibleValue.length > 0 && active
+    Accessible.description: accessibleValue
     Accessible.onPressAction: if (enabled) root.clicked()
+    Accessible.onToggleAction: if (enabled) root.clicked()
 
     PointerHover {
         id: pointer
@@ -60,5 +68,11 @@ Item {
         id: area
         anchors.fill: parent
         onClicked: root.clicked()
+    }
+
+    PanelToolTip {
+        objectName: "iconButtonHelp"
+        text: root.help
+        hovered: root.hovered
     }
 }
