@@ -147,7 +147,8 @@ void AppModel::receiveStatuses(const AudioEngine::StatusChanges& changes) {
         statusesShown_ = false;
         return;
     }
-    if (!statusesShown_) {
+    // Shown again, or most entries changed: the whole table, compared whole.
+    if (!statusesShown_ || 2 * (changes.changed.size() + changes.removed.size()) > engineStatuses_.size()) {
         statuses = engineStatuses_;
         statusesShown_ = true;
         return;
