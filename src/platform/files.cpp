@@ -57,6 +57,8 @@ std::string describe(Operation op, int code, const fs::path& path) {
         return text + "，因为它不是普通文件";
     case ELOOP:
         return text + "，因为符号链接层数过多";
+    case foreignLink:
+        return text + "，因为它是符号链接，而链接或它指向的文件属于其他用户";
     default:
         return text + "（错误代码 " + std::to_string(code) + "）";
     }
@@ -142,24 +144,82 @@ void removeStaleTemporaries(const fs::path& folder, const std::string& prefix) {
     }
 }
 
+// Reads the link at `link` (a path with no links left in its folders).
+fs::path readLink(const fs::path& link, const struct stat& info, Operation op, const fs::path& reported) {
+    std::vector<char> buffer(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
+    ssize_t length = ::readlink(link.c_str(), buffer.data(), buffer.size());
+    if (length < 0) fail(op, errno, reported);
+    if (static_cast<std::size_t>(length) == buffer.size()) fail(op, ENAMETOOLONG, reported);
+    return fs::path(std::string(buffer.data(), static_cast<std::size_t>(length)));
+}
+
+// The folder `folder` names, with every link on the way followed, so that nothing in the result is a link.
+// A folder link must be ours or root's (root could replace any file anyway): another user's would let that
+// user choose the folder our files are written in. From the first folder that is not there the rest is kept
+// as written. `hops` counts the links followed for the whole write.
+fs::path resolveFolder(const fs::path& folder, Operation op, const fs::path& reported, int& hops) {
+    const uid_t self = ::geteuid();
+    std::error_code error;
+    const fs::path absolute = fs::absolute(folder, error);
+    if (error) fail(op, error.value(), reported);
+    std::vector<fs::path> pending; // the parts still to walk, the next one last
+    const auto walkNext = [&](const fs::path& parts) {
+        const std::vector<fs::path> list(parts.begin(), parts.end());
+        pending.insert(pending.end(), list.rbegin(), list.rend());
+    };
+    walkNext(absolute.relative_path());
+    fs::path resolved = absolute.root_path();
+    while (!pending.empty()) {
+        const fs::path part = std::move(pending.back());
+        pending.pop_back();
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            resolved = resolved.parent_path();
+            continue;
+        }
+        fs::path next = resolved / part;
+        struct stat info;
+        if (::lstat(next.c_str(), &info) != 0) {
+            for (resolved = std::move(next); !pending.empty(); pending.pop_back())
+                resolved /= pending.back();
+            return resolved;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            resolved = std::move(next);
+            continue;
+        }
+        if (info.st_uid != self && info.st_uid != 0) fail(op, foreignLink, reported);
+        if (++hops > 40) fail(op, ELOOP, reported);
+        const fs::path link = readLink(next, info, op, reported);
+        if (link.is_absolute()) resolved = link.root_path();
+        walkNext(link.relative_path());
+    }
+    return resolved;
+}
+
 // Where a write to `path` lands: the file at the end of any chain of symbolic links, so that a link is
-// written through rather than replaced. A dangling link gives the path it points to.
-fs::path resolveLinks(const fs::path& path) {
-    fs::path current = path;
-    for (int hops = 0;; ++hops) {
+// written through rather than replaced, in a folder reached through no link of another user. A dangling link
+// gives the path it points to. A link to the file is followed only when it, and the file it ends at, belong
+// to us: otherwise fails `op` with foreignLink.
+fs::path resolveLinks(const fs::path& path, Operation op) {
+    const uid_t self = ::geteuid();
+    int hops = 0;
+    fs::path current = resolveFolder(folderOf(path), op, path, hops) / path.filename();
+    for (bool linked = false;; linked = true) {
         struct stat info;
         if (::lstat(current.c_str(), &info) != 0) {
             if (errno == ENOENT) return current;
-            fail(Operation::write, errno, path);
+            fail(op, errno, path);
         }
-        if (!S_ISLNK(info.st_mode)) return current;
-        if (hops == 40) fail(Operation::write, ELOOP, path);
-        std::vector<char> buffer(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
-        ssize_t length = ::readlink(current.c_str(), buffer.data(), buffer.size());
-        if (length < 0) fail(Operation::write, errno, path);
-        if (static_cast<std::size_t>(length) == buffer.size()) fail(Operation::write, ENAMETOOLONG, path);
-        fs::path link(std::string(buffer.data(), static_cast<std::size_t>(length)));
-        current = link.is_absolute() ? link : current.parent_path() / link;
+        if (!S_ISLNK(info.st_mode)) {
+            if (linked && info.st_uid != self) fail(op, foreignLink, path);
+            return current;
+        }
+        if (info.st_uid != self) fail(op, foreignLink, path);
+        if (++hops > 40) fail(op, ELOOP, path);
+        const fs::path link = readLink(current, info, op, path);
+        const fs::path next = link.is_absolute() ? link : current.parent_path() / link;
+        current = resolveFolder(folderOf(next), op, path, hops) / next.filename();
     }
 }
 
@@ -220,8 +280,18 @@ std::string atomicTemporaryPrefix(const fs::path& target) {
     return prefix;
 }
 
-void writeFileAtomically(const fs::path& path, std::string_view bytes) {
-    const fs::path target = resolveLinks(path);
+void requireOwnLinks(const fs::path& path) {
+    resolveLinks(path, Operation::read);
+}
+
+std::optional<unsigned> filePermissions(const fs::path& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return static_cast<unsigned>(info.st_mode & 07777);
+}
+
+void writeFileAtomically(const fs::path& path, std::string_view bytes, std::optional<unsigned> permissions) {
+    const fs::path target = resolveLinks(path, Operation::write);
     struct stat existing;
     const bool replacing = ::stat(target.c_str(), &existing) == 0;
     if (replacing && !S_ISREG(existing.st_mode))
@@ -235,7 +305,8 @@ void writeFileAtomically(const fs::path& path, std::string_view bytes) {
     for (int attempt = 0; fd < 0; ++attempt) {
         temporary = folder / temporaryName(prefix);
         // A replaced file keeps its permissions; until they are set nobody else may open the temporary.
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0666);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                    replacing || permissions ? 0600 : 0666);
         if (fd < 0) {
             if (errno != EEXIST || attempt > 8) fail(Operation::write, errno, path);
             continue;
@@ -258,7 +329,11 @@ void writeFileAtomically(const fs::path& path, std::string_view bytes) {
         ::close(fd);
         fail(Operation::write, code, path);
     };
-    if (replacing && ::fchmod(fd, existing.st_mode & 07777) != 0) abandon(errno);
+    if (replacing) {
+        if (::fchmod(fd, existing.st_mode & 07777) != 0) abandon(errno);
+    } else if (permissions && ::fchmod(fd, static_cast<mode_t>(*permissions & 07777)) != 0) {
+        abandon(errno);
+    }
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);

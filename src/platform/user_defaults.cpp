@@ -74,8 +74,8 @@ void FileUserDefaults::store(const std::string& key, Value value) {
         nlohmann::json json = nlohmann::json::object();
         for (const auto& [k, v] : others_)
             json[k] = nlohmann::json::parse(v);
-        for (const auto& [k, v] : values_)
-            std::visit([&json, &k](const auto& held) { json[k] = held; }, v);
+        for (const auto& entry : values_)
+            std::visit([&json, &entry](const auto& held) { json[entry.first] = held; }, entry.second);
         createDirectories(file_.parent_path());
         // Text that is not UTF-8 is written with replacement characters rather than failing the whole file.
         writeFileAtomically(file_, json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ struct DeviceEQ {
     // Summed response of the band filters (dB) at `frequency` Hz for `sampleRate` Hz. The frequency is
     // limited to 0.499 x sampleRate; a sample rate that is not a positive finite number gives 0.
     double responseDB(double frequency, double sampleRate) const;
+    // responseDB at each of `frequencies` (equal to it within rounding), with each band's coefficients
+    // computed once for the whole list: what a graph of the curve reads.
+    std::vector<double> responseDB(std::span<const double> frequencies, double sampleRate) const;
 
     // Automatic headroom (dB, never negative) of a ten-band setting with automatic headroom on: the loudest
     // point of the curve plus the preamp, over 20 Hz...min(0.49 x rate, 20 kHz). 0 otherwise, and 0 for a

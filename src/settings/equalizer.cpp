@@ -86,6 +86,15 @@ class BandCurve {
 
 } // namespace
 
+std::vector<double> DeviceEQ::responseDB(std::span<const double> frequencies, double sampleRate) const {
+    std::vector<double> result(frequencies.size(), 0.0);
+    if (!validRate(sampleRate)) return result;
+    const BandCurve curve(*this, sampleRate);
+    for (std::size_t i = 0; i < frequencies.size(); ++i)
+        result[i] = curve.responseDB(frequencies[i]);
+    return result;
+}
+
 float DeviceEQ::compensationDB(double sampleRate) const {
     if (!isTenBand() || automaticHeadroom == false) return 0;
     if (!validRate(sampleRate)) return 0;

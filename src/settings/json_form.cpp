@@ -1,5 +1,7 @@
 #include "settings/json_form.h"
 
+#include "platform/strict_json.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -150,23 +152,37 @@ JsonFormError::JsonFormError(std::string lead, std::string reason)
     refresh();
 }
 
+namespace {
+
+std::string memberSegment(std::string_view key) {
+    if (isPlainName(key)) return std::string(key);
+    return "[" + Json(std::string(key)).dump(-1, ' ', false, Json::error_handler_t::replace) + "]";
+}
+
+std::string indexSegment(std::size_t index) {
+    return "[" + std::to_string(index) + "]";
+}
+
+// Appends one step to a path: a member name after another step takes a dot, a bracket does not.
+void appendSegment(std::string& path, const std::string& segment) {
+    if (!path.empty() && segment.front() != '[') path += '.';
+    path += segment;
+}
+
+} // namespace
+
 void JsonFormError::prependMember(std::string_view key) {
-    std::string segment;
-    if (isPlainName(key)) {
-        segment = std::string(key);
-        if (!path_.empty() && path_.front() != '[') segment += '.';
-    } else {
-        segment = "[" + Json(std::string(key)).dump(-1, ' ', false, Json::error_handler_t::replace) + "]";
-        if (!path_.empty() && path_.front() != '[') segment += '.';
-    }
-    path_ = segment + path_;
-    refresh();
+    prependPath(memberSegment(key));
 }
 
 void JsonFormError::prependIndex(std::size_t index) {
-    std::string segment = "[" + std::to_string(index) + "]";
-    if (!path_.empty() && path_.front() != '[') segment += '.';
-    path_ = segment + path_;
+    prependPath(indexSegment(index));
+}
+
+void JsonFormError::prependPath(std::string_view path) {
+    std::string joined(path);
+    if (!path_.empty()) appendSegment(joined, path_);
+    path_ = std::move(joined);
     refresh();
 }
 
@@ -296,7 +312,18 @@ namespace json_form {
 
 Json parse(std::string_view bytes) {
     try {
-        return Json::parse(bytes.data(), bytes.data() + bytes.size());
+        return platform::parseJsonWithUniqueMembers(bytes);
+    } catch (const platform::DuplicateMemberError& duplicate) {
+        std::string path;
+        for (const auto& step : duplicate.path()) {
+            if (const auto* name = std::get_if<std::string>(&step))
+                appendSegment(path, memberSegment(*name));
+            else
+                appendSegment(path, indexSegment(std::get<std::size_t>(step)));
+        }
+        DecodeError error(DecodeError::Kind::duplicateMember, "重复出现");
+        error.prependPath(path);
+        throw error;
     } catch (const Json::parse_error& error) {
         throw DecodeError(DecodeError::Kind::syntax,
                           "第 " + std::to_string(error.byte) + " 个字节处有语法错误");

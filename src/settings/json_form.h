@@ -1,7 +1,8 @@
 // The rules of the settings file's JSON form, shared by every record's reader and writer:
 // - reading: required members must be present, not null and of the right form; numbers must fit the field;
-//   optional members that are missing or null are absent; undeclared members are ignored. A failure
-//   anywhere is a DecodeError naming the member's path, and the whole document is unreadable.
+//   optional members that are missing or null are absent; undeclared members are ignored; an object that
+//   names a member twice is unreadable rather than "last one wins". A failure anywhere is a DecodeError
+//   naming the member's path, and the whole document is unreadable.
 // - writing: absent optionals are omitted; JsonWriter prints indented JSON with every object's members
 //   sorted by name and every number in the shortest form that reads back at its width ("0.35" for a
 //   Float); a non-finite number or text that is not UTF-8 is an EncodeError naming the member's path.
@@ -30,6 +31,8 @@ class JsonFormError : public std::runtime_error {
     // Called by the reader of the enclosing object or array.
     void prependMember(std::string_view key);
     void prependIndex(std::size_t index);
+    // A whole path at once, in the form path() gives (for a path of any length: each step above copies).
+    void prependPath(std::string_view path);
 
     const char* what() const noexcept override { return text_.c_str(); }
 
@@ -48,7 +51,7 @@ class JsonFormError : public std::runtime_error {
 // full stop) that names the member.
 class DecodeError : public JsonFormError {
   public:
-    enum class Kind { syntax, missing, wrongType, outOfRange, unknownValue };
+    enum class Kind { syntax, missing, wrongType, outOfRange, unknownValue, duplicateMember };
     DecodeError(Kind kind, std::string reason);
     Kind kind() const noexcept { return kind_; }
 
@@ -104,7 +107,8 @@ template <class T> T fromJson(const Json& value);
 
 namespace json_form {
 
-// Parses a whole document; syntax errors become DecodeError(syntax).
+// Parses a whole document; syntax errors become DecodeError(syntax), and an object that names a member
+// twice, at any depth, DecodeError(duplicateMember) naming that member.
 Json parse(std::string_view bytes);
 // Indented, members sorted, numbers in their shortest form, final newline.
 std::string serialize(const Json& value);

@@ -97,12 +97,46 @@ Preferences PreferencesStore::diskCopy(const Preferences& settings, const Prefer
     return copy;
 }
 
+namespace {
+
+// An archive of `at` already in its folder holding exactly `bytes` ("<name>.corrupt-<UUID>.json", a plain
+// file, not a link), so that a damaged file met on every launch is archived once.
+std::optional<fs::path> existingArchive(std::string_view bytes, const fs::path& at) {
+    const std::string prefix = at.stem().string() + ".corrupt-";
+    constexpr std::size_t kUUIDLength = 36;
+    std::error_code error;
+    for (fs::directory_iterator it(at.parent_path().empty() ? fs::path(".") : at.parent_path(), error), end;
+         !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + kUUIDLength + 5 || !name.starts_with(prefix) ||
+            !name.ends_with(".json"))
+            continue;
+        std::error_code statError;
+        if (!it->is_regular_file(statError) || it->is_symlink(statError)) continue;
+        if (it->file_size(statError) != bytes.size() || statError) continue;
+        try {
+            if (platform::readFile(it->path()) == bytes) return it->path();
+        } catch (const platform::FileError&) {
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 fs::path PreferencesStore::preserve(std::string_view bytes, const fs::path& at) {
     if (auto it = preservedFiles_.find(at);
         it != preservedFiles_.end() && it->second.data == bytes && platform::fileExists(it->second.archive))
         return it->second.archive;
-    fs::path archive = replacingExtension(at, ".corrupt-" + platform::randomUUID() + ".json");
-    platform::writeFileAtomically(archive, bytes);
+    // An earlier launch may have archived these very bytes.
+    fs::path archive;
+    if (auto earlier = existingArchive(bytes, at)) {
+        archive = std::move(*earlier);
+    } else {
+        archive = replacingExtension(at, ".corrupt-" + platform::randomUUID() + ".json");
+        // The archive is as private as the file it copies.
+        platform::writeFileAtomically(archive, bytes, platform::filePermissions(at));
+    }
     preservedFiles_[at] = Preserved{std::string(bytes), archive};
     return archive;
 }
@@ -121,6 +155,8 @@ Preferences PreferencesStore::load() {
     lastRecoveryMessage_.reset();
     checkLocation();
     const fs::path backup = backupURL();
+    // Another user's link in our place is unreadable: following it could replace that user's choice of file.
+    platform::requireOwnLinks(url_);
     if (platform::fileExists(url_)) {
         std::string bytes = platform::readFile(url_);
         if (const Known* k = known(url_, bytes)) return *k->decoded;
@@ -130,11 +166,28 @@ Preferences PreferencesStore::load() {
             return *decoded;
         } catch (const settings::DecodeError&) {
         }
-        const fs::path archive = preserve(bytes, url_);
+        fs::path archive;
+        try {
+            archive = preserve(bytes, url_);
+        } catch (const std::runtime_error& error) {
+            // Nothing may replace the damaged file now, but a readable backup still serves this session.
+            const std::exception_ptr archiveFailure = std::current_exception();
+            try {
+                platform::requireOwnLinks(backup);
+                Preferences restored = decode(platform::readFile(backup));
+                lastRecoveryMessage_ =
+                    std::string("设置文件损坏，本次使用自动备份中的设置。损坏的文件未能另存：") +
+                    error.what() + "。";
+                return restored;
+            } catch (const std::runtime_error&) {
+                std::rethrow_exception(archiveFailure);
+            }
+        }
         const std::string restoredMessage =
             "设置文件损坏，已从自动备份恢复。原文件保存在「" + archive.filename().string() + "」。";
         std::optional<Preferences> restored;
         try {
+            platform::requireOwnLinks(backup);
             const std::string backupBytes = platform::readFile(backup);
             restored = decode(backupBytes);
             platform::writeFileAtomically(url_, backupBytes);
@@ -152,6 +205,7 @@ Preferences PreferencesStore::load() {
         return *restored;
     }
     if (platform::fileExists(backup)) {
+        platform::requireOwnLinks(backup);
         const std::string backupBytes = platform::readFile(backup);
         Preferences restored = decode(backupBytes);
         try {
@@ -169,6 +223,10 @@ void PreferencesStore::save(const Preferences& settings) {
     checkLocation();
     Preferences onDisk = diskCopy(settings, settings);
     std::string settingsBytes = settings::encodeDocument(onDisk);
+    const fs::path backup = backupURL();
+    // Both writes would refuse another user's link; refuse before writing either file.
+    platform::requireOwnLinks(url_);
+    platform::requireOwnLinks(backup);
     platform::createDirectories(url_.parent_path().empty() ? fs::path(".") : url_.parent_path());
 
     // Last good settings G, and their bytes when encoding G gives exactly those bytes.
@@ -187,7 +245,6 @@ void PreferencesStore::save(const Preferences& settings) {
             }
         }
     }
-    const fs::path backup = backupURL();
     if (platform::fileExists(backup)) {
         std::string bytes = platform::readFile(backup);
         if (const Known* k = known(backup, bytes)) {

@@ -64,8 +64,14 @@ void AppDelegate::applicationDidFinishLaunching() {
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     Application& application = Application::shared();
 
-    // 1. Single instance: the lock names the copy that runs; a later copy asks it to show and leaves.
+    // 1. Single instance: the lock names the copy that runs; a later copy asks it to show and leaves. A
+    // lock that cannot be had at all is a failure to report, not a sign of another copy.
     notifications_ = std::make_unique<platform::qt::DistributedNotificationCenter>(appIdentifier);
+    if (notifications_->failure()) {
+        launchFailure_ = notifications_->failure();
+        application.terminate();
+        return;
+    }
     if (!notifications_->isPrimary()) {
         foundOtherInstance_ = true;
         notifications_->post(appIdentifier + ".show");

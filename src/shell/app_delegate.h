@@ -19,6 +19,7 @@
 #include "ui/look/glass_host.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,9 @@ class AppDelegate final : public std::enable_shared_from_this<AppDelegate> {
 
     // What the launch saw and built beside the fields.
     bool foundOtherInstance() const { return foundOtherInstance_; }
+    // Why the launch stopped at the single-instance step without another copy to hand over to (one line for
+    // standard error; the process then exits with status 1).
+    const std::optional<std::string>& launchFailure() const { return launchFailure_; }
     bool internalBuild() const { return internalBuild_; }
     // The panel's root on the model's glass, and the model's bridge that feeds it.
     ui::GlassHost* panelHost() const { return panelHost_.get(); }
@@ -85,6 +89,7 @@ class AppDelegate final : public std::enable_shared_from_this<AppDelegate> {
     std::unique_ptr<ui::GlassHost> panelHost_;
     std::unique_ptr<platform::qt::HotKeyKeyboard> hotKeyKeyboard_;
     bool foundOtherInstance_ = false;
+    std::optional<std::string> launchFailure_;
     bool internalBuild_ = false;
     bool terminated_ = false;
 };

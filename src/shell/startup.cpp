@@ -120,8 +120,12 @@ int runApplication(const std::vector<std::string>& arguments, std::ostream& err)
         QTimer::singleShot(ms, &app, [world, entry] { platform::ScenarioTimeline::apply(*world, entry); });
     }
 
-    const int status = app.exec();
+    int status = app.exec();
     application.setTerminationHandler(nullptr);
+    if (const auto& failure = delegate->launchFailure()) {
+        err << *failure << '\n';
+        status = 1;
+    }
     delegate.reset();
     // The strip's windows go while the Qt application still exists.
     platform::qt::SimulatedMenuBar::reset();

@@ -88,17 +88,17 @@ TEST_F(EngineThreads, StopAllFromTheMainThreadReturnsOnlyWhenEverySessionIsStopp
     update();
     update();
     engine->stopAll(true);
-    // The first update may have run, the second replaced it or was dropped by the stop: at most one build,
-    // and nothing is left running.
+    // Each update may have run before the stop (the second updating what the first built), or been replaced
+    // or dropped by it: at most one build, and nothing is left running.
     EXPECT_LE(fakes.builds("app0").size(), 1u);
     EXPECT_EQ(fakes.liveCount(), 0u);
     dispatcher->runMainPending();
     std::lock_guard lock(mutex);
     ASSERT_FALSE(tables.empty());
-    EXPECT_LE(tables.size(), 2u);
-    if (tables.size() == 2) {
-        EXPECT_EQ(tables[0].size(), 8u);
-    }
+    // One table per update that ran, then the stop's.
+    EXPECT_LE(tables.size(), 3u);
+    for (std::size_t i = 0; i + 1 < tables.size(); ++i)
+        EXPECT_EQ(tables[i].size(), 8u) << "table " << i;
     EXPECT_TRUE(tables.back().empty());
 }
 

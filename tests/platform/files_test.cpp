@@ -215,6 +215,130 @@ TEST_F(Files, AtomicWriteGoesThroughSymbolicLinksToTheirTarget) {
     EXPECT_TRUE(fs::is_symlink(root / "loop-a"));
 }
 
+TEST_F(Files, ANewFileCanBeGivenItsPermissions) {
+    const fs::path file = root / "archive.json";
+    const mode_t saved = ::umask(022);
+    platform::writeFileAtomically(file, "copy", 0600u);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0600));
+    EXPECT_EQ(platform::filePermissions(file), 0600u);
+    // A file that is there keeps its own.
+    fs::permissions(file, fs::perms(0640));
+    platform::writeFileAtomically(file, "again", 0600u);
+    ::umask(saved);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0640));
+    EXPECT_EQ(platform::filePermissions(root / "none"), std::nullopt);
+}
+
+// Fault fixed: run by root on a folder another user controls, a write went through that user's link and
+// replaced whatever it pointed to. A link is followed only when it and its file are ours.
+TEST_F(Files, ALinkOrTargetOfAnotherUserIsNeitherFollowedNorReplaced) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs to give files to another user";
+    const uid_t other = 65534;
+    const fs::path elsewhere = root / "elsewhere";
+    fs::create_directories(elsewhere);
+    auto give = [&](const fs::path& p) { ASSERT_EQ(::lchown(p.c_str(), other, other), 0) << p; };
+    struct Case {
+        const char* name;
+        std::function<void()> make; // makes root/<name>.json
+    };
+    const Case cases[] = {
+        {"their-link",
+         [&] {
+             std::ofstream(elsewhere / "their-link.json") << "old";
+             fs::create_symlink(elsewhere / "their-link.json", root / "their-link.json");
+             give(root / "their-link.json");
+         }},
+        {"their-target",
+         [&] {
+             std::ofstream(elsewhere / "their-target.json") << "old";
+             give(elsewhere / "their-target.json");
+             fs::create_symlink(elsewhere / "their-target.json", root / "their-target.json");
+         }},
+        {"their-step",
+         [&] {
+             std::ofstream(elsewhere / "their-step-real.json") << "old";
+             fs::create_symlink("their-step-real.json", elsewhere / "their-step.json");
+             give(elsewhere / "their-step.json");
+             fs::create_symlink(elsewhere / "their-step.json", root / "their-step.json");
+         }},
+        {"their-dangling",
+         [&] {
+             fs::create_symlink(elsewhere / "their-dangling.json", root / "their-dangling.json");
+             give(root / "their-dangling.json");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        const fs::path link = root / (std::string(c.name) + ".json");
+        const std::string expected = "未能存储文件“" + link.filename().string() +
+                                     "”，因为它是符号链接，而链接或它指向的文件属于其他用户";
+        try {
+            platform::writeFileAtomically(link, "new");
+            ADD_FAILURE() << "written";
+        } catch (const platform::FileError& error) {
+            EXPECT_EQ(error.code(), platform::foreignLink);
+            EXPECT_EQ(error.what(), expected);
+        }
+        EXPECT_THROW(platform::requireOwnLinks(link), platform::FileError);
+        EXPECT_TRUE(fs::is_symlink(link));
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (fs::is_symlink(entry.symlink_status())) continue;
+        if (entry.is_regular_file()) {
+            EXPECT_EQ(platform::readFile(entry.path()), "old") << entry.path();
+        }
+    }
+    EXPECT_FALSE(fs::exists(elsewhere / "their-dangling.json"));
+    EXPECT_TRUE(temporaries().empty());
+    // Ours all the way, a plain file of theirs and nothing at all are fine.
+    std::ofstream(elsewhere / "ours.json") << "old";
+    fs::create_symlink(elsewhere / "ours.json", root / "ours.json");
+    std::ofstream(root / "plain.json") << "old";
+    give(root / "plain.json");
+    for (const char* name : {"ours.json", "plain.json", "missing.json"})
+        EXPECT_NO_THROW(platform::requireOwnLinks(root / name)) << name;
+    platform::writeFileAtomically(root / "ours.json", "new");
+    EXPECT_EQ(platform::readFile(elsewhere / "ours.json"), "new");
+}
+
+// A folder on the way may be another user's link too: it chose the folder, and with it which of our files
+// named like the target gets replaced. Our own links on the way, and links through them, are checked the
+// same way all along.
+TEST_F(Files, AFolderLinkOfAnotherUserOnTheWayIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs to give files to another user";
+    const fs::path victims = root / "victims";
+    fs::create_directories(victims);
+    std::ofstream(victims / "settings.json") << "old";
+    auto give = [&](const fs::path& p) { ASSERT_EQ(::lchown(p.c_str(), 65534, 65534), 0) << p; };
+    fs::create_symlink(victims, root / "theirs");
+    give(root / "theirs");
+    fs::create_symlink(root / "theirs", root / "ours-to-theirs");
+    fs::create_symlink("theirs/settings.json", root / "file-through-theirs.json");
+    for (const fs::path& path :
+         {root / "theirs" / "settings.json", root / "ours-to-theirs" / "settings.json",
+          root / "ours-to-theirs" / "." / "settings.json", root / "file-through-theirs.json"}) {
+        SCOPED_TRACE(path.string());
+        try {
+            platform::writeFileAtomically(path, "new");
+            ADD_FAILURE() << "written";
+        } catch (const platform::FileError& error) {
+            EXPECT_EQ(error.code(), platform::foreignLink);
+        }
+        EXPECT_THROW(platform::requireOwnLinks(path), platform::FileError);
+    }
+    EXPECT_EQ(platform::readFile(victims / "settings.json"), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(victims), fs::directory_iterator()), 1);
+    // Our own folder links are followed, and ".." goes up from where the link led.
+    fs::create_directories(root / "real" / "inner");
+    fs::create_symlink(root / "real" / "inner", root / "mine");
+    platform::writeFileAtomically(root / "mine" / ".." / "up.json", "up");
+    EXPECT_EQ(platform::readFile(root / "real" / "up.json"), "up");
+    platform::writeFileAtomically(root / "mine" / "in.json", "in");
+    EXPECT_EQ(platform::readFile(root / "real" / "inner" / "in.json"), "in");
+    EXPECT_TRUE(fs::is_symlink(root / "mine"));
+}
+
 // A FIFO in place of a settings file blocked the read for ever; a device behind a link would be replaced.
 TEST_F(Files, WhatIsNotARegularFileIsNeitherReadNorReplaced) {
     ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);

@@ -1,6 +1,8 @@
 // A scenario's timeline: what it accepts and refuses (checked against the world it came with), and what
 // each entry changes in the world. Also the recorder of what the outputs play.
 #include "platform/core_foundation.h"
+#include "platform/files.h"
+#include "platform/sim/device_meter.h"
 #include "platform/sim/output_recorder.h"
 #include "platform/sim/scenario.h"
 #include "platform/sim/scenario_timeline.h"
@@ -113,6 +115,22 @@ TEST_F(TimelineTest, AnEntryThatNamesNothingOrIsMalformedIsAScenarioError) {
     }
 }
 
+// Fault fixed: an entry naming "at" twice ran at the last time given. Refused like any malformed entry.
+TEST_F(TimelineTest, AnEntryNamingAMemberTwiceIsAScenarioError) {
+    std::string text =
+        withTimeline(nlohmann::json::array({{{"at", 1}, {"removeDevice", "BuiltInSpeakerDevice"}}}));
+    const std::string entry = "\"at\":1";
+    ASSERT_NE(text.find(entry), std::string::npos) << text;
+    text.insert(text.find(entry), "\"at\":5,");
+    try {
+        ScenarioTimeline::parse(text, "t.json", *world);
+        ADD_FAILURE() << "accepted";
+    } catch (const platform::ScenarioError& e) {
+        EXPECT_NE(std::string(e.what()).find("t.json 无效：timeline[0].at：重复出现"), std::string::npos)
+            << e.what();
+    }
+}
+
 TEST_F(TimelineTest, EachEntryMakesItsChangeInTheWorld) {
     const auto timeline =
         ScenarioTimeline::parse(withTimeline(nlohmann::json::array({
@@ -171,6 +189,62 @@ TEST(OutputRecorder, WritesOneFileOfWhatEachOutputPlayedOnce) {
               10u * 480 * 2 * 4);
     EXPECT_TRUE(recorder.finish().empty());
     EXPECT_TRUE(recorder.failures().empty());
+}
+
+// Fault fixed: the recording was written through a truncating stream, so a link planted at a device's
+// file name had its target overwritten, and a reader could meet half a file. The file is made new and
+// renamed over the name: the link is replaced, its target untouched, no temporary left behind.
+TEST(OutputRecorder, ALinkAtAFileNameIsReplacedNotWrittenThrough) {
+    support::TemporaryFolder folder("brevaly-recorder");
+    const auto victim = folder.path() / "victim";
+    std::ofstream(victim) << "keep me";
+    const auto file = folder.path() / "BuiltInSpeakerDevice.wav";
+    std::filesystem::create_symlink(victim, file);
+    auto world = platform::World::builtIn();
+    platform::OutputRecorder recorder(world, folder.path());
+    world->runIOCycles(4, 480);
+    recorder.finish();
+    EXPECT_TRUE(recorder.failures().empty());
+    EXPECT_FALSE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(std::filesystem::file_size(file), 44u + 4u * 480 * 2 * 4);
+    // Readable as a stream's file was, writable by nobody else.
+    EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0644));
+    EXPECT_EQ(platform::readFile(victim), "keep me");
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+// Fault fixed: the 32-bit data size wrapped once a device had played about 4 GiB, writing a file whose
+// header lied. A recording past the limit keeps no more samples and is refused with a message naming it.
+TEST(OutputRecorder, ARecordingPastTheWavLimitIsRefusedWithAMessage) {
+    support::TemporaryFolder folder("brevaly-recorder");
+    auto world = platform::World::builtIn();
+    const std::uint64_t limit = 3 * 480 * 2 * 4; // three cycles of a stereo device
+    platform::OutputRecorder recorder(world, folder.path(), limit);
+    world->runIOCycles(4, 480);
+    const auto written = recorder.finish();
+    EXPECT_TRUE(written.empty());
+    ASSERT_FALSE(recorder.failures().empty());
+    const auto speakers = folder.path() / "BuiltInSpeakerDevice.wav";
+    bool named = false;
+    for (const auto& failure : recorder.failures())
+        named = named ||
+                failure == "录音文件 " + speakers.string() + " 未能写入：录音超过了 WAV 文件 4 GiB 的上限";
+    EXPECT_TRUE(named) << recorder.failures().front();
+    EXPECT_FALSE(std::filesystem::exists(speakers));
+
+    // Exactly at the limit is still a recording.
+    platform::OutputRecorder exact(world, folder.path(), 4 * 480 * 2 * 4);
+    world->runIOCycles(4, 480);
+    exact.finish();
+    EXPECT_EQ(std::filesystem::file_size(speakers), 44u + 4u * 480 * 2 * 4);
+
+    platform::Capture huge;
+    huge.channels = 2;
+    huge.sampleRate = 48000;
+    huge.overflowed = true;
+    EXPECT_THROW(platform::writeWavFile((folder.path() / "x.wav").string(), huge), std::runtime_error);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "x.wav"));
 }
 
 TEST(OutputRecorder, AFolderThatCannotBeMadeIsRefused) {

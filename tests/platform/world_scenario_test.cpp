@@ -1,6 +1,7 @@
 // Scenario files: what a file builds, the malformed files refused with an error naming the file and the
 // fault, the environment variable that picks a world, and the built-in default world.
 #include "platform/core_foundation.h"
+#include "platform/sim/scenario.h"
 #include "platform/sim/sim_world.h"
 #include "support/property_address.h"
 
@@ -166,6 +167,7 @@ TEST(ScenarioFile, MalformedFilesAreRefusedNamingTheFileAndTheFault) {
         {"frequency_out_of_range.json", "processes[0].signal.frequency：数值超出范围"},
         {"misspelt_top_level.json", "device：未知成员"},
         {"duplicate_uid.json", "devices[1].uid：UID “same” 与 devices[0] 重复"},
+        {"duplicate_member.json", "devices[0].output.volume：重复出现"},
     };
     for (const Case& c : cases) {
         std::string path = fixture(std::string("malformed/") + c.file);
@@ -178,6 +180,23 @@ TEST(ScenarioFile, MalformedFilesAreRefusedNamingTheFileAndTheFault) {
             EXPECT_NE(message.find(c.fault), std::string::npos) << message;
         }
     }
+}
+
+// Nesting 300,000 deep is read without recursion, and the path of a member named twice down there is built
+// once, not copied at every level.
+TEST(ScenarioFile, AMemberNamedTwiceDeepDownIsRefusedAtOnce) {
+    constexpr std::size_t depth = 300'000;
+    const std::string text =
+        R"({"comment": )" + std::string(depth, '[') + R"({"x": 1, "x": 2})" + std::string(depth, ']') + "}";
+    try {
+        platform::parseScenario(text, "deep.json");
+        ADD_FAILURE() << "read";
+    } catch (const ScenarioError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("deep.json 无效：comment[0][0][0]"), std::string::npos);
+        EXPECT_NE(message.find("[0][0].x：重复出现"), std::string::npos);
+    }
+    EXPECT_THROW(platform::parseScenario(std::string(depth, '['), "deep.json"), ScenarioError);
 }
 
 TEST(ScenarioFile, FolderInsteadOfFileIsRefused) {

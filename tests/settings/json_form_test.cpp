@@ -203,4 +203,56 @@ TEST(JsonFormReading, SyntaxErrorsAreDecodeErrors) {
     }
 }
 
+// Fault fixed: a member named twice was read as its last value ("rememberApps": true, then false), so the
+// file loaded as something nobody wrote and the next save dropped the remembered levels. At any depth it
+// is a decode error naming the member.
+TEST(JsonFormReading, AMemberNamedTwiceAtAnyDepthIsADecodeError) {
+    struct Case {
+        const char* text;
+        const char* path;
+    };
+    for (const Case& c : std::vector<Case>{
+             {R"({"rememberApps": true, "apps": {}, "rememberApps": false})", "rememberApps"},
+             {R"({"apps": {"a": {"volume": 1, "muted": false, "volume": 0}}})", "apps.a.volume"},
+             {R"({"list": [{}, {"x": 1}, {"y": [1, {"z": 1, "z": 2}]}]})", "list[2].y[1].z"},
+             {R"([[0], {"a b": {"": 1, "": 2}}])", "[1][\"a b\"][\"\"]"},
+         }) {
+        try {
+            jf::parse(c.text);
+            ADD_FAILURE() << c.text;
+        } catch (const DecodeError& error) {
+            EXPECT_EQ(error.kind(), DecodeError::Kind::duplicateMember) << c.text;
+            EXPECT_EQ(error.path(), c.path) << c.text;
+            EXPECT_EQ(std::string(error.what()), std::string("设置文件无效：") + c.path + " 重复出现");
+        }
+    }
+    // The same name in different objects, or as a value, is fine.
+    const Json fine = jf::parse(R"({"a": {"a": 1}, "b": [{"a": 2}, {"a": 3}], "c": "a"})");
+    EXPECT_EQ(fine["b"][1]["a"], 3);
+}
+
+// Hostile nesting: the reader keeps no stack of its own calls, and the path of a member named twice
+// 300,000 objects down is built once rather than copied at every level (which took hours).
+TEST(JsonFormReading, HostileNestingIsReadWithoutRecursionOrQuadraticPaths) {
+    constexpr std::size_t depth = 300'000;
+    std::string arrays = std::string(depth, '[') + std::string(depth, ']');
+    EXPECT_EQ(jf::parse(arrays).size(), 1u);
+    arrays.pop_back();
+    EXPECT_THROW(jf::parse(arrays), DecodeError);
+    std::string objects;
+    for (std::size_t i = 0; i < depth; ++i)
+        objects += i % 2 ? "{\"a\":" : "{\"b\":[";
+    objects += R"({"z": 1, "z": 2})";
+    for (std::size_t i = 0; i < depth; ++i)
+        objects += i % 2 ? "}" : "]}";
+    try {
+        jf::parse(objects);
+        ADD_FAILURE() << "read";
+    } catch (const DecodeError& error) {
+        EXPECT_EQ(error.kind(), DecodeError::Kind::duplicateMember);
+        EXPECT_EQ(error.path().substr(0, 12), "b[0].a.b[0].");
+        EXPECT_EQ(error.path().substr(error.path().size() - 9), ".b[0].a.z");
+    }
+}
+
 } // namespace

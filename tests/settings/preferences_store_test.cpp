@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
 #include <regex>
 #include <sys/stat.h>
@@ -30,6 +31,15 @@ class Store : public StoreFolder {
     }
 
     static std::string encode(const Preferences& p) { return settings::encodeDocument(p); }
+
+    // Every name in the folder with the bytes of each plain file.
+    std::map<std::string, std::string> folderContents() const {
+        std::map<std::string, std::string> contents;
+        for (const auto& entry : fs::directory_iterator(folder()))
+            contents[entry.path().filename().string()] =
+                fs::is_symlink(entry.symlink_status()) ? "link" : readBytes(entry.path());
+        return contents;
+    }
 };
 
 const std::regex archiveName(
@@ -281,6 +291,140 @@ TEST_F(Store, ADamagedSettingsFileNeverBecomesTheBackup) {
     EXPECT_EQ(readBytes(backupFile()), encode(good)); // carried forward
     EXPECT_EQ(readBytes(settingsFile()), encode(withApp("x", 0.1f)));
     EXPECT_EQ(entriesWith(folder(), "settings.corrupt-").size(), 1u);
+}
+
+// Fault fixed: "rememberApps" given twice was read as its last value (false), and the first save dropped
+// the remembered levels from both files. Such a file is damaged: archived and restored, nothing lost.
+TEST_F(Store, AMemberNamedTwiceMakesTheFileDamagedAndTheBackupIsRestored) {
+    const Preferences good = withApp("com.apple.Music", 0.4f);
+    writeBytes(backupFile(), encode(good));
+    std::string twice = encode(good);
+    twice.insert(twice.find('{') + 1, "\n  \"rememberApps\": false,");
+    writeBytes(settingsFile(), twice);
+    PreferencesStore store;
+    EXPECT_EQ(store.load(), good);
+    ASSERT_TRUE(store.lastRecoveryMessage());
+    EXPECT_EQ(readBytes(settingsFile()), encode(good));
+    const auto archives = entriesWith(folder(), "settings.corrupt-");
+    ASSERT_EQ(archives.size(), 1u);
+    EXPECT_EQ(readBytes(folder() / archives[0]), twice);
+}
+
+// Fault fixed: every launch on a settings file that cannot be replaced added one more archive of the same
+// bytes. A store that finds those bytes archived already (by an earlier run) names that archive.
+TEST_F(Store, DamagedBytesArchivedByAnEarlierRunAreNotArchivedAgain) {
+    writeBytes(settingsFile(), "{ damaged");
+    std::string firstMessage;
+    for (int launch = 0; launch < 3; ++launch) {
+        PreferencesStore store;
+        try {
+            store.load();
+            ADD_FAILURE() << "recovered without a backup";
+        } catch (const RecoveryError& error) {
+            if (launch == 0) firstMessage = error.message;
+            EXPECT_EQ(error.message, firstMessage);
+        }
+    }
+    EXPECT_EQ(entriesWith(folder(), "corrupt-").size(), 1u);
+    // Other bytes, or an archive of the backup, are archives of their own; a link is not an archive.
+    const std::string archive = entriesWith(folder(), "corrupt-")[0];
+    fs::rename(folder() / archive, root / "moved.json");
+    fs::create_symlink(root / "moved.json", folder() / archive);
+    PreferencesStore store;
+    EXPECT_THROW(store.load(), RecoveryError);
+    EXPECT_EQ(entriesWith(folder(), "settings.corrupt-").size(), 2u);
+    EXPECT_NE(store.preservedFiles().at(settingsFile()).archive.filename(), archive);
+    writeBytes(backupFile(), "{ damaged");
+    PreferencesStore().save(Preferences{});
+    EXPECT_EQ(entriesWith(folder(), "settings.backup.corrupt-").size(), 1u);
+}
+
+// Fault fixed: archives were made 0644 whatever the damaged file's mode, so private settings became
+// readable by everyone.
+TEST_F(Store, AnArchiveHasThePermissionsOfTheFileItKeeps) {
+    for (fs::perms mode : {fs::perms(0600), fs::perms(0640)}) {
+        fs::remove_all(folder());
+        writeBytes(settingsFile(), "{ damaged");
+        fs::permissions(settingsFile(), mode);
+        writeBytes(backupFile(), "[]");
+        fs::permissions(backupFile(), mode);
+        PreferencesStore store;
+        EXPECT_THROW(store.load(), RecoveryError);
+        store.save(Preferences{});
+        const auto archives = entriesWith(folder(), "corrupt-");
+        ASSERT_EQ(archives.size(), 2u);
+        for (const auto& name : archives)
+            EXPECT_EQ(fs::status(folder() / name).permissions(), mode) << name;
+    }
+}
+
+// Fault fixed: run by root on a folder another user controls, a restore from the backup wrote through
+// that user's settings.json link into the file it named. Such a link is an unreadable settings file.
+TEST_F(Store, ALinkOfAnotherUserInPlaceOfTheSettingsIsUnreadableAndNothingIsWritten) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs to give files to another user";
+    const fs::path victim = root / "victim";
+    writeBytes(victim, "root:x:0:0::/root:/bin/sh\n");
+    writeBytes(backupFile(), encode(withApp("a", 0.5f)));
+    for (const fs::path& linked : {settingsFile(), backupFile()}) {
+        SCOPED_TRACE(linked.filename().string());
+        const std::string kept = fs::exists(linked) ? readBytes(linked) : std::string();
+        fs::remove(linked);
+        fs::create_symlink(victim, linked);
+        ASSERT_EQ(::lchown(linked.c_str(), 65534, 65534), 0);
+        if (linked == backupFile()) writeBytes(settingsFile(), "{ damaged");
+        PreferencesStore store;
+        try {
+            store.load();
+            ADD_FAILURE() << "loaded";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find("属于其他用户"), std::string::npos) << error.what();
+        }
+        // Refused before anything is written: no backup, no archive of what the link leads to.
+        const auto before = folderContents();
+        try {
+            store.save(Preferences{});
+            ADD_FAILURE() << "saved";
+        } catch (const platform::FileError& error) {
+            EXPECT_EQ(error.code(), platform::foreignLink);
+        }
+        EXPECT_EQ(folderContents(), before);
+        EXPECT_EQ(readBytes(victim), "root:x:0:0::/root:/bin/sh\n");
+        EXPECT_TRUE(fs::is_symlink(linked));
+        fs::remove(linked);
+        if (!kept.empty()) writeBytes(linked, kept);
+    }
+    EXPECT_TRUE(entriesWith(folder(), ".tmp-").empty());
+}
+
+// Fault fixed: when the damaged file could not be archived (a read-only folder, a full disk) the load
+// gave up before it read the backup, and the session ran on defaults. The backup serves the session; the
+// damaged file stays where it is.
+TEST_F(Store, ADamagedFileThatCannotBeArchivedStillLetsTheBackupServe) {
+    const Preferences good = samples::fullDocument();
+    writeBytes(backupFile(), encode(good));
+    const std::string damaged = "{ damaged" + std::string(300, ' ');
+    writeBytes(settingsFile(), damaged);
+    PreferencesStore store;
+    Preferences loaded;
+    {
+        FileSizeLimit full(64); // no archive of the damaged bytes fits
+        loaded = store.load();
+    }
+    EXPECT_EQ(loaded, PreferencesStore::decode(encode(good)));
+    ASSERT_TRUE(store.lastRecoveryMessage());
+    EXPECT_TRUE(std::regex_match(
+        *store.lastRecoveryMessage(),
+        std::regex("设置文件损坏，本次使用自动备份中的设置。损坏的文件未能另存：未能存储文件“"
+                   "settings\\.corrupt-[0-9A-F-]{36}\\.json”.+。")))
+        << *store.lastRecoveryMessage();
+    EXPECT_EQ(readBytes(settingsFile()), damaged);
+    EXPECT_TRUE(entriesWith(folder(), "corrupt-").empty());
+    EXPECT_TRUE(entriesWith(folder(), ".tmp-").empty());
+
+    // Without a backup the failure to archive is what the load reports.
+    fs::remove(backupFile());
+    FileSizeLimit full(64);
+    EXPECT_THROW(store.load(), platform::FileError);
 }
 
 TEST_F(Store, MissingFileIsRestoredFromTheBackup) {

@@ -20,6 +20,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -201,6 +202,22 @@ TEST_F(DelegateTest, ASecondCopyAsksTheRunningOneToShowAndBuildsNothing) {
     EXPECT_TRUE(support::processQtEventsUntil([&] { return shows == 1; }, 5));
     EXPECT_FALSE(std::filesystem::exists(env.settingsFile()));
     EXPECT_FALSE(std::filesystem::exists(env.defaultsFile()));
+}
+
+// Fault fixed: a lock that could not be made at all counted as another copy: the launch posted "show"
+// and quit as if all were well. It is a failure the process reports (status 1), and nothing is built.
+TEST_F(DelegateTest, ALockThatCannotBeMadeStopsTheLaunchWithAFailure) {
+    const auto file = env.root() / "not-a-folder";
+    std::ofstream(file) << "x";
+    ::setenv("XDG_RUNTIME_DIR", file.c_str(), 1);
+    AppDelegate& app = launch();
+    ASSERT_TRUE(app.launchFailure());
+    EXPECT_NE(app.launchFailure()->find(file.string()), std::string::npos) << *app.launchFailure();
+    EXPECT_FALSE(app.foundOtherInstance());
+    EXPECT_EQ(app.statusItem, nullptr);
+    EXPECT_EQ(app.model, nullptr);
+    EXPECT_EQ(Application::shared().terminationCount(), 1);
+    EXPECT_FALSE(std::filesystem::exists(env.settingsFile()));
 }
 
 TEST_F(DelegateTest, WithoutABundleIdentifierTheNotificationIsNamedAfterTheDefaultIdentifier) {

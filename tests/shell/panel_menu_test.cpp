@@ -159,6 +159,38 @@ TEST_F(PanelMenuTest, ByMouseACheckedItemADisabledOneAndAClickThatChoosesOnceAnd
     EXPECT_TRUE(panel().isVisible());
 }
 
+// The equaliser or update window stands in: not of the panel's family, so only the menu's level keeps the
+// panel for a click in a menu opened from it (one opened by keys, with the panel still shown).
+TEST_F(PanelMenuTest, AClickInAMenuOfAnotherWindowOfOursKeepsThePanelWhereAClickInThatWindowDoesNot) {
+    Window other(nullptr, false);
+    other.setFrame(QRectF(600, 300, 300, 200));
+    other.orderFront();
+    QQuickItem otherAnchor;
+    otherAnchor.setParentItem(other.quickWindow().contentItem());
+    otherAnchor.setPosition({20, 20});
+    otherAnchor.setSize({80, 28});
+    menu = make<PanelMenu>(kMenu);
+    menu->popup(&otherAnchor);
+    settle();
+    ASSERT_TRUE(menu->isOpen());
+    ASSERT_EQ(menu->window()->parentWindow(), &other);
+    ASSERT_TRUE(panel().isVisible());
+
+    QTest::mouseClick(&menuWindow(), Qt::LeftButton, Qt::NoModifier, rowCentre(0));
+    settle();
+    EXPECT_TRUE(menu->isOpen());
+    EXPECT_TRUE(panel().isVisible()) << "a click in a menu is the menu's, whatever window it opened from";
+    QTest::mouseClick(&menuWindow(), Qt::LeftButton, Qt::NoModifier, rowCentre(3));
+    settle();
+    EXPECT_EQ(chosen(), QVariantList{QStringLiteral("right")});
+    EXPECT_TRUE(panel().isVisible());
+
+    QTest::mouseClick(&other.quickWindow(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
+    settle();
+    EXPECT_FALSE(panel().isVisible());
+    menu.reset();
+}
+
 TEST_F(PanelMenuTest, AssistiveTechnologiesMeetAPopUpMenuOfItemsTextsAndASeparator) {
     openMenu();
     QAccessibleInterface* a =

@@ -2,6 +2,7 @@
 // and leaves with the pointer; toggles speak their value; the borderless and link buttons hover, press,
 // click and speak like the others; a platform image that names a symbol draws that symbol.
 #include "look_fixture.h"
+#include "support/temporary_folder.h"
 #include "ui/look/appearance_palette.h"
 #include "ui/look/hover_help.h"
 #include "ui/look/panel_symbol.h"
@@ -35,7 +36,8 @@ Item {
                             color: PanelTheme.danger; help: "处理失败的原因"; onClicked: root.clicks += 1 }
     PanelBorderlessButton { objectName: "borderlessOff"; x: 120; y: 60; text: "重试连接"; enabled: false
                             onClicked: root.clicks += 1 }
-    PanelLinkButton { objectName: "link"; x: 10; y: 110; text: "稍后提醒"; onClicked: root.clicks += 1 }
+    PanelLinkButton { objectName: "link"; x: 10; y: 110; text: "稍后提醒"; help: "明天再提醒"
+                      onClicked: root.clicks += 1 }
     PanelImage { objectName: "appSymbol"; x: 10; y: 150; width: 25; height: 25; symbol: "app"
                  symbolSize: 22 }
 }
@@ -84,13 +86,14 @@ TEST_F(HelpTest, HelpShowsAfterTheHoverDelayAndLeavesWithThePointer) {
         const char* help;
     };
     for (const Case& c : {Case{"settings", "设置、设备与场景"}, Case{"retry", "再试一次"},
-                          Case{"borderless", "处理失败的原因"}}) {
+                          Case{"borderless", "处理失败的原因"}, Case{"link", "明天再提醒"}}) {
         const QString help = QString::fromUtf8(c.help);
         QQuickItem* button = item(c.name);
         scene->moveMouse(button, {6, 6});
         settle();
         EXPECT_FALSE(showsText(help)) << c.name << " not before the delay";
-        advance(ui::HoverHelp::kDelay - 0.05);
+        // The fader's delay: one second.
+        advance(0.95);
         settle();
         EXPECT_FALSE(showsText(help)) << c.name << " not just before the delay";
         advance(0.1);
@@ -119,6 +122,26 @@ TEST_F(HelpTest, HelpShowsAfterTheHoverDelayAndLeavesWithThePointer) {
         if (i->inherits("QQuickText") && i->property("text").toString() == marked) {
             EXPECT_EQ(i->property("textFormat").toInt(), 0) << "Text.PlainText";
         }
+    away();
+    settle();
+
+    // A help that empties while shown goes at once, and comes back after the delay with a text again.
+    QQuickItem* retry = item("retry");
+    auto* retryHelp = retry->findChild<QObject*>(QStringLiteral("actionButtonHelp"));
+    ASSERT_NE(retryHelp, nullptr);
+    scene->moveMouse(retry, {6, 6});
+    advance(1.05);
+    settle();
+    ASSERT_TRUE(retryHelp->property("visible").toBool());
+    retry->setProperty("help", QString());
+    settle();
+    EXPECT_FALSE(retryHelp->property("visible").toBool()) << "no empty tooltip";
+    retry->setProperty("help", QStringLiteral("再试一次"));
+    settle();
+    EXPECT_FALSE(retryHelp->property("visible").toBool());
+    advance(1.05);
+    settle();
+    EXPECT_TRUE(showsText(QStringLiteral("再试一次")));
     away();
     settle();
 
@@ -158,6 +181,63 @@ TEST_F(HelpTest, AToggleIconButtonSpeaksItsValueAndCheckedState) {
     QAccessibleInterface* retry = accessible("retry");
     EXPECT_EQ(retry->text(QAccessible::Name), QStringLiteral("重试"));
     EXPECT_FALSE(retry->state().checkable);
+}
+
+// Every button of the look with a value is a toggle by the kit's rule; a text inserted into a label (a
+// device's name) is shown as written.
+const QByteArray kToggles = R"(
+import QtQuick
+import Brevaly.Look
+Item {
+    id: root
+    property bool on: false
+    readonly property string value: on ? "已开启" : "已关闭"
+    width: 360; height: 120
+    PanelIconButton { objectName: "icon"; symbol: "speaker.wave.2"; active: root.on; help: "静音"
+                      accessibleValue: root.value }
+    PanelActionButton { objectName: "action"; x: 40; text: "<b>AirPods</b>"; checked: root.on
+                        accessibleValue: root.value }
+    PanelBorderlessButton { objectName: "borderless"; y: 40; text: "<i>耳机</i> &amp;"; checked: root.on
+                            accessibleValue: root.value }
+    PanelLinkButton { objectName: "link"; y: 80; text: "<a href='x'>链接</a>"; checked: root.on
+                      accessibleValue: root.value }
+    PanelIconButton { objectName: "plain"; x: 200; symbol: "gearshape"; active: true; help: "设置" }
+}
+)";
+
+TEST_F(HelpTest, EveryButtonWithAValueIsAToggleAndItsLabelIsPlainText) {
+    auto toggles = QuickScene::fromText(kToggles, {}, {360, 120});
+    ASSERT_NE(toggles->root(), nullptr);
+    toggles->show();
+    for (const char* name : {"icon", "action", "borderless", "link"}) {
+        SCOPED_TRACE(name);
+        QQuickItem* button = support::findItem(toggles->root(), QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(a, nullptr);
+        toggles->root()->setProperty("on", false);
+        EXPECT_TRUE(a->state().checkable);
+        EXPECT_FALSE(a->state().checked);
+        EXPECT_EQ(a->text(QAccessible::Description), QStringLiteral("已关闭"));
+        toggles->root()->setProperty("on", true);
+        EXPECT_TRUE(a->state().checked);
+        EXPECT_EQ(a->text(QAccessible::Description), QStringLiteral("已开启"));
+        const QString label = button->property("text").toString();
+        if (label.isEmpty()) continue;
+        int labels = 0;
+        for (QQuickItem* i : support::allItems(button))
+            if (i->inherits("QQuickText") && i->property("text").toString() == label) {
+                ++labels;
+                EXPECT_EQ(i->property("textFormat").toInt(), 0) << "Text.PlainText";
+            }
+        EXPECT_EQ(labels, 1);
+    }
+    // Without a value an active button is a plain button, neither checkable nor checked.
+    QAccessibleInterface* plain =
+        QAccessible::queryAccessibleInterface(support::findItem(toggles->root(), QStringLiteral("plain")));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(plain->state().checkable);
+    EXPECT_FALSE(plain->state().checked);
 }
 
 TEST_F(HelpTest, BorderlessAndLinkButtonsHoverPressClickAndSpeak) {
@@ -222,6 +302,32 @@ TEST_F(HelpTest, AnImageThatNamesASymbolDrawsThatSymbol) {
         for (int x = 0; x < picture.width(); ++x)
             ink += sameColor(picture.pixelColor(x, y), symbol->color(), 20);
     EXPECT_GT(ink, 20);
+}
+
+// A picture's path is a file's name, not a URL: "#", "?", "%" and spaces in it are part of the name.
+TEST_F(HelpTest, APictureDrawsFromAnyFileNameAndWithoutAPathTheSymbolAgain) {
+    support::TemporaryFolder pictures("look-image");
+    QQuickItem* image = item("appSymbol");
+    QQuickItem* picture = support::findItem(image, "panelImagePicture");
+    ASSERT_NE(picture, nullptr);
+    // Qt keeps released pictures for the life of the process, which the leak check would count.
+    picture->setProperty("cache", false);
+    for (const char* name : {"icon.png", "C# 工作室.png", "100% ?.png", "a#b?c%41.png"}) {
+        SCOPED_TRACE(name);
+        const QString path = QString::fromStdString((pictures.path() / name).string());
+        QImage red(8, 8, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        ASSERT_TRUE(red.save(path, "PNG"));
+        image->setProperty("path", path);
+        settle();
+        EXPECT_EQ(picture->property("status").toInt(), 1) << "Image.Ready";
+        EXPECT_TRUE(picture->isVisible());
+        EXPECT_TRUE(sameColor(pixel(scene->grab(image), {12, 12}), Qt::red, 3));
+    }
+    image->setProperty("path", QString());
+    settle();
+    EXPECT_FALSE(picture->isVisible());
+    EXPECT_TRUE(support::findItem(image, "panelImageSymbol")->isVisible());
 }
 
 } // namespace

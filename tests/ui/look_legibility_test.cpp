@@ -140,6 +140,29 @@ TEST_F(LegibleGlassTest, ThePaintedColourCarriesEveryTextColourAtEveryDensity) {
             }
 }
 
+// Reduce transparency and increase contrast turn every theme's glass into its opaque background, which
+// carries that theme's text colours (their high-contrast variants when the contrast is increased).
+TEST_F(LegibleGlassTest, TheSolidGlassCarriesEveryThemesTextColours) {
+    for (AppearanceTheme theme : kAllThemes)
+        for (bool dark : {false, true})
+            for (bool increase : {false, true})
+                for (double density : {0.0, 0.35, 1.0}) {
+                    GlassMaterialInput in;
+                    in.theme = theme;
+                    in.dark = dark;
+                    in.density = density;
+                    in.reduceTransparency = !increase;
+                    in.increaseContrast = increase;
+                    const QColor painted = ui::toQColor(paintedColor(updateMaterial(in)));
+                    const std::string name = std::string(rawValue(theme)) + (dark ? " dark " : " light ") +
+                                             (increase ? "contrast " : "reduce ") + std::to_string(density);
+                    EXPECT_EQ(painted,
+                              ui::toQColor(PanelTheme::color(ThemeColor::background, theme, dark, increase)))
+                        << name << " " << describe(painted);
+                    EXPECT_EQ(unmetNeeds(painted, theme, dark, increase), "") << name;
+                }
+}
+
 TEST_F(LegibleGlassTest, ThePanelsGlassOverBlackWhiteAndStripes) {
     start();
     constexpr QSize kSize(300, 160);
@@ -326,7 +349,12 @@ TEST_F(LegibleHUDTest, TheDisplaysMaterialOverBlackWhiteAndStripes) {
                         const QColor painted = uniformColor(image, points, differs);
                         EXPECT_EQ(differs, "") << "the backdrop shows through";
                         EXPECT_EQ(unmetNeeds(painted, theme, darkColours, increase), "");
-                        if (std::string(style) == "glass" && !increase) glassColours.insert(painted.rgb());
+                        if (std::string(style) == "glass" && !increase) {
+                            glassColours.insert(painted.rgb());
+                            // The ultra-thin material: the glass's frost of that brightness.
+                            EXPECT_EQ(painted, ui::toQColor(dark ? kGlassFrostDark : kGlassFrostLight))
+                                << describe(painted);
+                        }
                     }
                     hud->hide();
                 }

@@ -7,7 +7,10 @@
 
 #include <QPointer>
 #include <QSignalSpy>
+#include <functional>
+#include <map>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -166,6 +169,99 @@ TEST_F(PanelDevicesBridgeTest, TheFaderWritesOnlyToTheDeviceItWasShownFor) {
     EXPECT_EQ(output().fader()->counts().removed, 1);
     EXPECT_EQ(output().note(), "音量由设备控制");
     EXPECT_EQ(rowIDs(output()), QStringList{"audio:BuiltInSpeakers"});
+}
+
+TEST_F(PanelDevicesBridgeTest, ANewDeviceUnderTheSameObjectIDGetsANewFader) {
+    startMixer();
+    const auto [id, uid] = faderDevice(output());
+    const int inserted = output().fader()->counts().inserted;
+    std::vector<AudioDevice> devices = model->devices.get();
+    for (AudioDevice& d : devices)
+        if (d.id == id) d.uid = "Replacement";
+    model->devices = devices;
+    settle();
+    EXPECT_EQ(faderDevice(output()), std::make_pair(id, QString("Replacement")));
+    EXPECT_EQ(output().fader()->counts().inserted, inserted + 1) << "a new fader, which ends a drag";
+    output().setVolume(id, uid, 0.9);
+    EXPECT_FLOAT_EQ(hardwareVolume("Replacement"), 0.5f) << "the old fader's moves write nothing";
+}
+
+TEST_F(PanelDevicesBridgeTest, TheInputFaderSetsTheMicrophoneOnly) {
+    startMixer();
+    const auto [id, uid] = faderDevice(input());
+    ASSERT_EQ(uid, "BuiltInMicrophone");
+    input().setVolume(id, uid, 0.4);
+    EXPECT_FLOAT_EQ(HAL::volume(id, true).value_or(-1.0f), 0.4f);
+    EXPECT_FLOAT_EQ(hardwareVolume("BuiltInSpeakers"), 0.5f);
+    settle();
+    EXPECT_EQ(input().level(), 40);
+    EXPECT_EQ(output().level(), 50);
+}
+
+// Each published field the sections and the page show, changed alone (as a refresh or another window
+// changes it), reaches them on the next Qt turn. In an order that leaves each row's view in place.
+TEST_F(PanelDevicesBridgeTest, EachFieldTheyShowReachesThemAlone) {
+    world->bluetooth().addDevice(slowAirPods());
+    startMixer();
+    const DeviceBookmark airPods = showBluetoothOutput();
+    ASSERT_TRUE(airPods.bluetoothAddress);
+    model->apps = std::vector<AudioApp>{modeltest::audioApp("quiet", false)};
+    settle();
+    ASSERT_FALSE(mixer->hasApps());
+    const auto rowStatus = [this](const std::string& id) {
+        for (const ui::DeviceRowState& r : output().rowStates())
+            if (r.bookmark.id == id) return r.status().value_or("");
+        return std::string("(none)");
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool()> shown;
+    };
+    const Case cases[] = {
+        {"system volume", [this] { model->systemVolume = 0.3f; }, [this] { return output().level() == 30; }},
+        {"volume supported", [this] { model->volumeSupported = false; },
+         [this] { return !output().hasFader(); }},
+        {"system muted", [this] { model->systemMuted = true; }, [this] { return output().muted(); }},
+        {"mute supported", [this] { model->muteSupported = false; }, [this] { return !output().canMute(); }},
+        {"input volume", [this] { model->inputVolume = 0.3f; }, [this] { return input().level() == 30; }},
+        {"input muted", [this] { model->inputMuted = true; }, [this] { return input().muted(); }},
+        {"input mute supported", [this] { model->inputMuteSupported = false; },
+         [this] { return !input().canMute(); }},
+        {"connection labels",
+         [this] {
+             model->connectionLabels =
+                 std::map<std::string, std::string>{{std::string("false:") + kHeadsetOutputID, "正在连接…"}};
+         },
+         [&] { return rowStatus(kHeadsetOutputID) == "正在连接…"; }},
+        {"bluetooth addresses",
+         [this] { model->connectedBluetoothAddresses = std::set<std::string>{"AC-DE-48-23-45-67"}; },
+         [&] { return rowStatus(airPods.id) == "等待音频"; }},
+        {"preferences", [this] { model->preferences.edit().setBoost("audio:BuiltInSpeakers", true); },
+         [this] { return output().boosted(); }},
+        {"solo", [this] { model->soloAppID = std::string("quiet"); },
+         [this] { return mixer->showsEndSolo(); }},
+        {"statuses",
+         [this] {
+             AppAudioStatusTable statuses;
+             statuses["quiet"].pending = true;
+             model->statuses = statuses;
+         },
+         [this] { return mixer->hasApps(); }},
+        {"apps", [this] { model->apps = std::vector<AudioApp>{}; }, [this] { return !mixer->hasApps(); }},
+        {"output id", [this] { model->outputID = deviceID("USB-Headset"); },
+         [this] { return output().name() == "USB 耳机"; }},
+        {"input id", [this] { model->inputID = 0; }, [this] { return !input().hasCard(); }},
+        {"devices", [this] { model->devices = std::vector<AudioDevice>{}; },
+         [this] { return !output().hasDevice(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.shown()) << "shown before the change";
+        c.change();
+        settle();
+        EXPECT_TRUE(c.shown());
+    }
 }
 
 TEST_F(PanelDevicesBridgeTest, ProtectionDropsTheOutputFaderAndResumeRestores) {

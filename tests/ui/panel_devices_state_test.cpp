@@ -168,6 +168,12 @@ TEST_F(DeviceSectionStateTest, AFaderWritesOnlyToTheDeviceItWasShownFor) {
         {"id reused by another device", false,
          [](auto& t) { t.model->devices = std::vector<AudioDevice>{device(40, "Other", "其他", 0, 2)}; }, 40,
          "Speakers", false},
+        {"same UID under a new object id", false,
+         [](auto& t) {
+             t.model->devices = std::vector<AudioDevice>{device(45, "Speakers", "扬声器", 0, 2)};
+             t.model->outputID = 45;
+         },
+         40, "Speakers", false},
         {"output held by protection", false, [](auto& t) { t.holdOutput(); }, 40, "Speakers", false},
         {"input while the output is held", true, [](auto& t) { t.holdOutput(); }, 42, "Mic", true},
     };
@@ -181,6 +187,30 @@ TEST_F(DeviceSectionStateTest, AFaderWritesOnlyToTheDeviceItWasShownFor) {
         if (written) {
             EXPECT_FLOAT_EQ(*written, 0.25f);
         }
+    }
+}
+
+TEST_F(DeviceSectionStateTest, AFaderValueIsHeldToTheLevelRange) {
+    struct Case {
+        double value;
+        std::optional<float> written;
+    };
+    const Case cases[] = {
+        {0.25, 0.25f},
+        {1.5, 1.0f},
+        {-0.5, 0.0f},
+        {1e300, 1.0f},  // beyond any float
+        {-1e300, 0.0f}, // likewise
+        {std::numeric_limits<double>::quiet_NaN(), std::nullopt},
+        {std::numeric_limits<double>::infinity(), std::nullopt},
+    };
+    standardWorld();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        for (bool input : {false, true})
+            EXPECT_EQ(DeviceControlsState::volumeToWrite(*model, input, input ? 42 : 40,
+                                                         input ? "Mic" : "Speakers", c.value),
+                      c.written);
     }
 }
 

@@ -276,6 +276,14 @@ TEST_F(PanelPagesStateTest, SceneMenuTitlesAndItems) {
          {"停止后续切换", "—", "应用 · 工作 · 当前配置", "应用并关闭应用音量 · 安静 · 切换中", "—",
           "管理场景…"},
          false},
+        {"applying the active one again",
+         std::string("W"),
+         std::string("W"),
+         false,
+         true,
+         "场景切换中…",
+         {"停止后续切换", "—", "应用 · 工作 · 切换中", "应用并关闭应用音量 · 安静", "—", "管理场景…"},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -205,14 +205,21 @@ void Window::setFrameAutosaveName(const std::string& name) {
     const auto stored = UserDefaults::standard().stringForKey(autosaveKey(name));
     if (const auto frame = stored ? parseFrame(*stored) : std::nullopt) {
         const auto& screens = Screens::current();
-        if (screens.screenContaining(*frame)) setFrame(*frame);
+        // A frame larger than all the screens together was never one of ours: its numbers could be anything.
+        QRectF desktop;
+        for (const Screen& screen : screens.screens())
+            desktop = desktop.united(screen.frame);
+        if (screens.screenContaining(*frame) && frame->width() <= desktop.width() &&
+            frame->height() <= desktop.height())
+            setFrame(*frame);
     }
     autosaveName_ = name;
     saveFrame();
 }
 
 void Window::saveFrame() {
-    if (autosaveName_.empty()) return;
+    // Until its centring the frame is not yet the window's: the next run would restore it over the centring.
+    if (autosaveName_.empty() || centreOnShow_) return;
     UserDefaults& defaults = UserDefaults::standard();
     const std::string key = autosaveKey(autosaveName_);
     const std::string text = formatFrame(frame());

@@ -80,9 +80,10 @@ class Window {
     void setCentredOnce();
 
     // Keeps the frame in the standard user defaults under "NSWindow Frame <name>" ("x y width height" in
-    // global coordinates) from now on, and restores a frame kept there in an earlier run (an explicit frame:
-    // it wins over centring once). A stored text that is not four finite numbers with a positive size, or a
-    // frame on no screen, is ignored.
+    // global coordinates) from now on (a window still to be centred once, from its centring on), and restores
+    // a frame kept there in an earlier run (an explicit frame: it wins over centring once). A stored text
+    // that is not four finite numbers with a positive size, a frame on no screen, or one larger than the
+    // screens together, is ignored.
     void setFrameAutosaveName(const std::string& name);
     const std::string& frameAutosaveName() const { return autosaveName_; }
 

@@ -1,10 +1,14 @@
 #include "platform/sim/device_meter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -18,16 +22,22 @@ std::vector<float> Capture::channel(UInt32 c) const {
 }
 
 void writeWavFile(const std::string& path, const Capture& capture) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) throw std::runtime_error("cannot write " + path);
-    auto u32 = [&](std::uint32_t v) { file.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](std::uint16_t v) { file.write(reinterpret_cast<const char*>(&v), 2); };
-    const std::uint32_t dataBytes = std::uint32_t(capture.samples.size() * sizeof(float));
+    const std::filesystem::path target(path);
+    const std::string name = target.filename().string();
+    auto refuse = [&](const std::string& reason) -> void {
+        throw std::runtime_error("录音文件 " + path + " 未能写入：" + reason);
+    };
+    const std::uint64_t dataBytes64 = std::uint64_t(capture.samples.size()) * sizeof(float);
+    if (capture.overflowed || dataBytes64 > kMaxWavDataBytes) refuse("录音超过了 WAV 文件 4 GiB 的上限");
+    std::string header;
+    auto u32 = [&](std::uint32_t v) { header.append(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { header.append(reinterpret_cast<const char*>(&v), 2); };
+    const auto dataBytes = std::uint32_t(dataBytes64);
     const std::uint16_t channels = std::uint16_t(std::max<UInt32>(capture.channels, 1));
     const std::uint32_t rate = std::uint32_t(std::lround(capture.sampleRate));
-    file.write("RIFF", 4);
+    header += "RIFF";
     u32(36 + dataBytes);
-    file.write("WAVEfmt ", 8);
+    header += "WAVEfmt ";
     u32(16);
     u16(3); // IEEE float
     u16(channels);
@@ -35,10 +45,35 @@ void writeWavFile(const std::string& path, const Capture& capture) {
     u32(rate * channels * 4);
     u16(std::uint16_t(channels * 4));
     u16(32);
-    file.write("data", 4);
+    header += "data";
     u32(dataBytes);
-    file.write(reinterpret_cast<const char*>(capture.samples.data()), std::streamsize(dataBytes));
-    if (!file) throw std::runtime_error("cannot write " + path);
+
+    // mkstemp makes a file of its own (O_EXCL): nothing planted in the folder is opened.
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    std::string temporary = (folder / ("." + name + ".tmp-XXXXXX")).string();
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) refuse(std::strerror(errno));
+    auto put = [&](const char* bytes, std::size_t count) {
+        while (count > 0) {
+            const ssize_t n = ::write(fd, bytes, count);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            bytes += n;
+            count -= std::size_t(n);
+        }
+        return true;
+    };
+    const bool written = ::fchmod(fd, 0644) == 0 && put(header.data(), header.size()) &&
+                         put(reinterpret_cast<const char*>(capture.samples.data()), dataBytes) &&
+                         ::fsync(fd) == 0;
+    const int code = errno;
+    ::close(fd);
+    // rename replaces whatever has the name, a link included, and never writes through it.
+    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int failure = written ? errno : code;
+        ::unlink(temporary.c_str());
+        refuse(std::strerror(failure));
+    }
 }
 
 DeviceOutput::DeviceOutput(UInt32 channels, double sampleRate) {
@@ -68,6 +103,7 @@ void DeviceOutput::reconfigure(UInt32 channels, double sampleRate) {
     meteredFrames_ = 0;
     clipped_ = 0;
     capture_.clear();
+    captureOverflowed_ = false;
 }
 
 void DeviceOutput::write(AudioObjectID writer, const ChannelWrite* writes, std::size_t count, UInt32 frames,
@@ -139,7 +175,13 @@ void DeviceOutput::play(UInt32 frames, const std::vector<Signal>& direct, const 
             sumSquares_[c] += double(v) * double(v);
             mix_[i * ch + c] = v;
         }
-    if (capturing_) capture_.insert(capture_.end(), mix_.begin(), mix_.end());
+    if (capturing_ && !captureOverflowed_) {
+        // Past the limit nothing more is kept: the recording is refused whole at the end.
+        if (capture_.size() + mix_.size() > captureLimit_)
+            captureOverflowed_ = true;
+        else
+            capture_.insert(capture_.end(), mix_.begin(), mix_.end());
+    }
     meteredFrames_ += frames;
     position_ += frames;
 }
@@ -163,17 +205,20 @@ void DeviceOutput::resetLevels() {
     clipped_ = 0;
 }
 
-void DeviceOutput::startCapture() {
+void DeviceOutput::startCapture(std::uint64_t limitBytes) {
     std::lock_guard lock(mutex_);
     capturing_ = true;
+    captureLimit_ = limitBytes / sizeof(float);
+    captureOverflowed_ = false;
     capture_.clear();
 }
 
 Capture DeviceOutput::takeCapture() {
     std::lock_guard lock(mutex_);
-    Capture c{channels_, rate_, std::move(capture_)};
+    Capture c{channels_, rate_, std::move(capture_), captureOverflowed_};
     capture_.clear();
     capturing_ = false;
+    captureOverflowed_ = false;
     return c;
 }
 

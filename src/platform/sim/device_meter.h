@@ -25,15 +25,23 @@ struct DeviceLevels {
     std::uint64_t clipped = 0; // samples beyond full scale before the clip
 };
 
+// The most sample bytes a WAV file can hold: its sizes are 32-bit, the RIFF size counting 36 header bytes.
+inline constexpr std::uint64_t kMaxWavDataBytes = 0xFFFFFFFFull - 36;
+
 // Every sample a device played, interleaved.
 struct Capture {
     UInt32 channels = 0;
     double sampleRate = 0;
     std::vector<float> samples;
+    // The device played more than the capture's limit: `samples` stopped there.
+    bool overflowed = false;
     std::vector<float> channel(UInt32 c) const;
 };
 
-// Writes the capture as a 32-bit float WAV file. Throws std::runtime_error when the file cannot be written.
+// Writes the capture as a 32-bit float WAV file: to a new temporary in the same folder, then renamed over
+// the name, so a link planted there is replaced, never followed, and a reader never sees half a file.
+// Throws std::runtime_error (a Chinese message naming the file) when the file cannot be written, and for
+// a capture that overflowed or does not fit a WAV file's 32-bit sizes.
 void writeWavFile(const std::string& path, const Capture& capture);
 
 // One channel of an aggregate's output for a device channel: `frames` samples at data[i × stride].
@@ -64,7 +72,8 @@ class DeviceOutput {
 
     DeviceLevels levels() const;
     void resetLevels();
-    void startCapture();
+    // Keeps what is played from now on, up to `limitBytes` of samples (then the capture overflows).
+    void startCapture(std::uint64_t limitBytes = kMaxWavDataBytes);
     Capture takeCapture();
     std::uint64_t framesPlayed() const;
 
@@ -89,6 +98,8 @@ class DeviceOutput {
     std::uint64_t meteredFrames_ = 0;
     std::uint64_t clipped_ = 0;
     bool capturing_ = false;
+    std::uint64_t captureLimit_ = 0; // samples
+    bool captureOverflowed_ = false;
     std::vector<float> capture_;
 };
 

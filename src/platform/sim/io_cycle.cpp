@@ -202,13 +202,13 @@ void World::resetLevels(AudioObjectID device) {
         o->resetLevels();
 }
 
-void World::startCapture(AudioObjectID device) {
+void World::startCapture(AudioObjectID device, std::uint64_t limitBytes) {
     std::shared_ptr<DeviceOutput> out;
     {
         std::lock_guard lock(mutex_);
         out = IO::outputLocked(*this, device);
     }
-    if (out) out->startCapture();
+    if (out) out->startCapture(limitBytes);
 }
 
 Capture World::takeCapture(AudioObjectID device) {

@@ -6,7 +6,8 @@
 
 namespace platform {
 
-OutputRecorder::OutputRecorder(std::shared_ptr<World> world, std::filesystem::path folder)
+OutputRecorder::OutputRecorder(std::shared_ptr<World> world, std::filesystem::path folder,
+                               std::uint64_t maxBytesPerFile)
     : world_(std::move(world)), folder_(std::move(folder)) {
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
@@ -17,7 +18,7 @@ OutputRecorder::OutputRecorder(std::shared_ptr<World> world, std::filesystem::pa
         const auto uid = world_->valueAs<CFRef>(device, globalAddress(fourcc("uid ")));
         const auto text = uid ? cfStringText(uid->get()) : std::nullopt;
         devices_.emplace_back(device, text.value_or(std::to_string(device)));
-        world_->startCapture(device);
+        world_->startCapture(device, maxBytesPerFile);
     }
 }
 

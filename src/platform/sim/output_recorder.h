@@ -4,7 +4,9 @@
 #pragma once
 
 #include "platform/core_audio_types.h"
+#include "platform/sim/device_meter.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,11 +18,12 @@ class World;
 
 class OutputRecorder {
   public:
-    // Starts capturing every output device of the world. Makes the folder; throws std::runtime_error when it
-    // cannot.
-    OutputRecorder(std::shared_ptr<World> world, std::filesystem::path folder);
-    // Writes the files (once); returns the paths written. A file that cannot be written is skipped, named in
-    // `failures`.
+    // Starts capturing every output device of the world, each up to `maxBytesPerFile` of samples (a WAV
+    // file's limit unless a test asks for less). Makes the folder; throws std::runtime_error when it cannot.
+    OutputRecorder(std::shared_ptr<World> world, std::filesystem::path folder,
+                   std::uint64_t maxBytesPerFile = kMaxWavDataBytes);
+    // Writes the files (once, each atomically; see writeWavFile); returns the paths written. A file that
+    // cannot be written, or a recording that grew past the limit, is skipped and named in `failures`.
     std::vector<std::filesystem::path> finish();
     const std::vector<std::string>& failures() const { return failures_; }
 

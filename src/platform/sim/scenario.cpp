@@ -1,6 +1,7 @@
 #include "platform/sim/scenario.h"
 
 #include "platform/sim/scenario_reader.h"
+#include "platform/strict_json.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +16,7 @@
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <variant>
 
 namespace platform {
 
@@ -363,10 +365,19 @@ constexpr std::size_t kMaxScenarioBytes = 16u << 20;
 
 } // namespace
 
-Scenario parseScenario(const std::string& text, const std::string& source) {
-    json root;
+json parseScenarioJson(const std::string& text, const std::string& source) {
     try {
-        root = json::parse(text);
+        return parseJsonWithUniqueMembers(text);
+    } catch (const DuplicateMemberError& duplicate) {
+        // Last-one-wins would build a world from a member the author may not have meant.
+        std::string path;
+        for (const auto& step : duplicate.path()) {
+            if (const auto* name = std::get_if<std::string>(&step))
+                path += (path.empty() ? "" : ".") + *name;
+            else
+                path += ScenarioReader::element("", std::get<std::size_t>(step)); // not a copy per step
+        }
+        throw ScenarioError(scenarioMessage(source, path + "：重复出现"));
     } catch (const json::parse_error& e) {
         // Drop the library's "[json.exception.parse_error.101] " tag; keep its line, column and reason.
         std::string what = e.what();
@@ -379,6 +390,10 @@ Scenario parseScenario(const std::string& text, const std::string& source) {
         std::string fault = "数值超出范围";
         throw ScenarioError(scenarioMessage(source, path.empty() ? fault : path + "：" + fault));
     }
+}
+
+Scenario parseScenario(const std::string& text, const std::string& source) {
+    const json root = parseScenarioJson(text, source);
     try {
         return Reader(source).scenario(root);
     } catch (const json::exception& e) {

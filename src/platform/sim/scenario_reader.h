@@ -11,6 +11,10 @@
 
 namespace platform {
 
+// A scenario document's JSON: its syntax, numbers nlohmann can hold and no member named twice in one object.
+// Throws ScenarioError naming `source` (and the member, where there is one).
+nlohmann::json parseScenarioJson(const std::string& text, const std::string& source);
+
 class ScenarioReader {
   public:
     // `source` names the scenario in errors; it must outlive the reader.

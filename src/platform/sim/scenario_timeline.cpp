@@ -1,6 +1,7 @@
 #include "platform/sim/scenario_timeline.h"
 
 #include "platform/sim/scenario.h"
+#include "platform/sim/scenario_reader.h"
 #include "platform/sim/sim_world.h"
 #include "platform/sim/world_io.h"
 
@@ -23,12 +24,7 @@ using json = nlohmann::json;
 ScenarioTimeline ScenarioTimeline::parse(const std::string& text, const std::string& source,
                                          const World& world) {
     ScenarioTimeline timeline;
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::exception&) {
-        throw ScenarioError(scenarioMessage(source, "不是有效的 JSON"));
-    }
+    const json root = parseScenarioJson(text, source);
     if (!root.is_object() || !root.contains("timeline")) return timeline;
     const json& list = root["timeline"];
     if (!list.is_array()) refuse(source, "timeline", "应为数组");

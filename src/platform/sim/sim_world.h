@@ -310,8 +310,9 @@ class World : public std::enable_shared_from_this<World> {
     DeviceLevels levels(AudioObjectID device) const;
     // Resets the meter of one device, or of all of them.
     void resetLevels(AudioObjectID device = anyObject);
-    // Keeps every sample the device plays from now on, until takeCapture.
-    void startCapture(AudioObjectID device);
+    // Keeps every sample the device plays from now on, until takeCapture (up to `limitBytes`: see
+    // DeviceOutput::startCapture).
+    void startCapture(AudioObjectID device, std::uint64_t limitBytes = kMaxWavDataBytes);
     Capture takeCapture(AudioObjectID device);
 
     // ---- The tap, aggregate and I/O calls (what the AudioHardware* and AudioDevice* functions run) ----

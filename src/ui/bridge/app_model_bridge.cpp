@@ -1,35 +1,19 @@
 #include "ui/bridge/app_model_bridge.h"
 
-#include <QMetaObject>
 #include <QtGlobal>
-#include <algorithm>
 #include <utility>
 
 namespace ui {
 
 AppModelBridge::AppModelBridge(AppModel& model, QObject* parent)
     : QObject(parent), model_(model), interface_(model.effectiveAdvanced().interface),
-      processingEnabled_(model.preferences->processingEnabled), soloAppID_(model.soloAppID.get()) {
-    observer_ = model_.addObserver([this](const std::vector<ModelField>& fields) { modelChanged(fields); });
-}
+      processingEnabled_(model.preferences->processingEnabled), soloAppID_(model.soloAppID.get()),
+      turns_(model, {ModelField::preferences, ModelField::soloAppID}, this, [this] { apply(); }) {}
 
-AppModelBridge::~AppModelBridge() {
-    model_.removeObserver(observer_);
-}
-
-void AppModelBridge::modelChanged(const std::vector<ModelField>& fields) {
-    auto has = [&fields](ModelField f) { return std::find(fields.begin(), fields.end(), f) != fields.end(); };
-    if (!has(ModelField::preferences) && !has(ModelField::soloAppID)) return;
-    if (pending_) return;
-    pending_ = true;
-    QMetaObject::invokeMethod(
-        this, [this] { applyNow(); }, Qt::QueuedConnection);
-}
+AppModelBridge::~AppModelBridge() = default;
 
 void AppModelBridge::applyNow() {
-    if (!pending_) return;
-    pending_ = false;
-    apply();
+    turns_.applyNow();
 }
 
 void AppModelBridge::apply() {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "model/app_model.h"
+#include "ui/bridge/model_turn_observer.h"
 
 #include <QObject>
 #include <QString>
@@ -98,16 +99,14 @@ class AppModelBridge : public QObject {
     void turnApplied();
 
   private:
-    void modelChanged(const std::vector<ModelField>& fields);
     void apply();
 
     AppModel& model_;
-    std::uint64_t observer_ = 0;
     InterfaceSettings interface_;
     bool processingEnabled_ = false;
     std::optional<std::string> soloAppID_;
-    bool pending_ = false;
     std::uint64_t appliedTurns_ = 0;
+    ModelTurnObserver turns_;
 };
 
 } // namespace ui

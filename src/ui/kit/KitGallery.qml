@@ -82,6 +82,8 @@ Item {
                     PanelPercentage { anchors.verticalCenter: parent.verticalCenter; value: 0.42 }
                 }
                 VolumeFader { width: 150; value: 0.3; enabled: false }
+                // The mixer's percentage sits on the glass, as in the panel, not on the dark card.
+                MixerPanelRow { }
             }
 
             Rectangle {
@@ -95,7 +97,6 @@ Item {
                     spacing: 2
                     VolumeFader { width: 180; value: 0.75; darkCard: true }
                     VolumeFader { width: 180; value: 0.75; darkCard: true; muted: true }
-                    MixerPanelRow { }
                 }
             }
         }

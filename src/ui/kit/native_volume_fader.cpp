@@ -1,12 +1,10 @@
 #include "ui/kit/native_volume_fader.h"
 
+#include "ui/kit/item_slider_accessible.h"
 #include "ui/kit/kit_text.h"
 #include "ui/look/panel_theme_attached.h"
 
 #include <QAccessible>
-#include <QAccessibleActionInterface>
-#include <QAccessibleObject>
-#include <QAccessibleValueInterface>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -35,31 +33,11 @@ QColor withAlpha(QColor color, double alpha) {
 
 // The fader as assistive technologies meet it: a slider with the label as name, the value text as value,
 // and increase and decrease by one whole percent.
-class FaderAccessible final : public QAccessibleObject,
-                              public QAccessibleValueInterface,
-                              public QAccessibleActionInterface {
+class FaderAccessible final : public ItemSliderAccessible {
   public:
-    explicit FaderAccessible(NativeVolumeFader* fader) : QAccessibleObject(fader) {}
+    explicit FaderAccessible(NativeVolumeFader* fader) : ItemSliderAccessible(fader) {}
 
     NativeVolumeFader* fader() const { return static_cast<NativeVolumeFader*>(object()); }
-    QWindow* window() const override { return fader()->window(); }
-    QAccessibleInterface* parent() const override {
-        for (QQuickItem* p = fader()->parentItem(); p; p = p->parentItem())
-            if (QAccessibleInterface* i = QAccessible::queryAccessibleInterface(p)) return i;
-        return window() ? QAccessible::queryAccessibleInterface(window()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessible::Role role() const override { return QAccessible::Slider; }
-    QAccessible::State state() const override {
-        QAccessible::State s;
-        s.focusable = fader()->isEnabled();
-        s.focused = fader()->hasActiveFocus();
-        s.disabled = !fader()->isEnabled();
-        s.invisible = !fader()->isVisible();
-        return s;
-    }
     QString text(QAccessible::Text t) const override {
         switch (t) {
         case QAccessible::Name:
@@ -72,45 +50,21 @@ class FaderAccessible final : public QAccessibleObject,
             return {};
         }
     }
-    QRect rect() const override {
-        QQuickWindow* w = fader()->window();
-        if (!w) return {};
-        const QRectF scene = fader()->mapRectToScene(fader()->boundingRect());
-        return QRect(w->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize());
-    }
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
-        if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
-        return QAccessibleObject::interface_cast(type);
-    }
-
     QVariant currentValue() const override { return fader()->level(); }
     void setCurrentValue(const QVariant& value) override { fader()->change(value.toDouble()); }
     QVariant maximumValue() const override { return 1.0; }
     QVariant minimumValue() const override { return 0.0; }
     QVariant minimumStepSize() const override { return 0.01; }
 
-    QStringList actionNames() const override { return {increaseAction(), decreaseAction()}; }
-    void doAction(const QString& name) override {
-        if (name == increaseAction()) fader()->increment();
-        if (name == decreaseAction()) fader()->decrement();
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+  protected:
+    void increase() override { fader()->increment(); }
+    void decrease() override { fader()->decrement(); }
 };
-
-QAccessibleInterface* faderAccessible(const QString&, QObject* object) {
-    if (auto* fader = qobject_cast<NativeVolumeFader*>(object)) return new FaderAccessible(fader);
-    return nullptr;
-}
 
 } // namespace
 
 NativeVolumeFader::NativeVolumeFader(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    static const bool installed = [] {
-        QAccessible::installFactory(faderAccessible);
-        return true;
-    }();
-    (void)installed;
+    installAccessibleFactory<NativeVolumeFader, FaderAccessible>();
     setAntialiasing(true);
     setImplicitSize(150, 28);
     setAcceptedMouseButtons(Qt::LeftButton);
@@ -160,10 +114,7 @@ void NativeVolumeFader::setLabel(const QString& label) {
     if (label == label_) return;
     label_ = label;
     emit labelChanged();
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
-    }
+    announceNameChange(this);
 }
 
 double NativeVolumeFader::knobRadius() const {
@@ -197,10 +148,7 @@ void NativeVolumeFader::updateLevel(double level) {
         valueText_ = text;
         toolTip_ = QString::fromStdString(faderToolTip(text.toStdString()));
         emit valueTextChanged();
-        if (QAccessible::isActive()) {
-            QAccessibleValueChangeEvent event(this, shown);
-            QAccessible::updateAccessibility(&event);
-        }
+        announceValueChange(this, shown);
     }
     update();
 }

@@ -16,7 +16,9 @@ Item {
         objectName: "panelImagePicture"
         anchors.fill: parent
         visible: !root.isSymbol
-        source: root.isSymbol ? "" : "file:" + root.path
+        // The path is a file's name, not a URL: each part is encoded so "#", "?" and "%" stay in the name.
+        source: root.isSymbol ? "" : (root.path.startsWith("/") ? "file://" : "file:")
+                                     + root.path.split("/").map(encodeURIComponent).join("/")
         fillMode: Image.PreserveAspectFit
         smooth: true
         mipmap: true

@@ -64,11 +64,12 @@ std::pair<std::optional<CurrentDeviceCardState>, DeviceControlsState> DeviceSect
 }
 
 void DeviceSectionBridge::update() {
-    auto [card, controls] = readCard();
-    if (card != card_ || controls != controls_)
+    // A named pair, not structured bindings: clang 14 (the fuzz build) cannot capture those.
+    auto read = readCard();
+    if (read.first != card_ || read.second != controls_)
         change([&] {
-            card_ = std::move(card);
-            controls_ = std::move(controls);
+            card_ = std::move(read.first);
+            controls_ = std::move(read.second);
         });
     readLists();
 }

@@ -5,6 +5,7 @@
 #include "ui/kit/kit_text.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -60,7 +61,9 @@ std::optional<float> DeviceControlsState::volumeToWrite(const AppModel& model, b
     const std::optional<AudioDevice> device = defaultDevice(model, input);
     if (!device || device->id != shownID || device->uid != shownUID) return std::nullopt;
     if (!input && model.protectionActive()) return std::nullopt;
-    return static_cast<float>(value);
+    // Held to 0...1 before it narrows: a double beyond any float has no float value.
+    if (!std::isfinite(value)) return std::nullopt;
+    return static_cast<float>(std::clamp(value, 0.0, 1.0));
 }
 
 // ---- Card ----

@@ -50,8 +50,7 @@ struct DeviceControlsState {
 
     // The level a fader shown for the device (shownID, shownUID) may write now, read against the model as
     // it is: none when the direction has no device, it is another device (object id or UID), or the output
-    // is held by disconnect protection. The value is passed on as given; the model's operations deal with
-    // values outside 0...1 and those that are not finite.
+    // is held by disconnect protection, or the value is not a finite number; else the value held to 0...1.
     static std::optional<float> volumeToWrite(const AppModel& model, bool input, AudioObjectID shownID,
                                               const std::string& shownUID, double value);
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/app_model.h"
+#include "ui/bridge/model_turn_observer.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -40,13 +41,9 @@ class ModelTurnBridge : public QObject {
     void change(const std::function<void()>& store);
 
   private:
-    void modelChanged(const std::vector<ModelField>& fields);
-
     AppModel& model_;
-    std::vector<ModelField> fields_;
-    std::uint64_t observer_ = 0;
-    bool pending_ = false;
     std::uint64_t appliedTurns_ = 0;
+    ModelTurnObserver turns_;
 };
 
 } // namespace ui

@@ -1,9 +1,7 @@
 #include "ui/panel/panel_bridge.h"
 
-#include <QMetaObject>
 #include <QQmlEngine>
 #include <QVariant>
-#include <algorithm>
 #include <set>
 
 namespace ui {
@@ -14,15 +12,16 @@ PanelBridge::PanelBridge(AppModel& model, QObject* parent)
           [](const Row& r) { return r.id; },
           std::vector<KeyedListModel<Row>::Role>{
               {"appID", [](const Row& r) { return QVariant(r.id); }},
-              {"app", [](const Row& r) { return QVariant::fromValue(r.app); }}})) {
+              {"app", [](const Row& r) { return QVariant::fromValue(r.app); }}})),
+      turns_(model,
+             {ModelField::devices, ModelField::apps, ModelField::outputID, ModelField::preferences,
+              ModelField::statuses, ModelField::soloAppID},
+             this, [this] { apply(); }) {
     connect(apps_.get(), &KeyedListModelBase::applied, this, &PanelBridge::releaseUnlisted);
-    observer_ = model_.addObserver([this](const std::vector<ModelField>& fields) { modelChanged(fields); });
-    pending_ = true;
-    applyNow();
+    apply();
 }
 
 PanelBridge::~PanelBridge() {
-    model_.removeObserver(observer_);
     // The list goes first: its rows point at the items.
     apps_.reset();
 }
@@ -31,23 +30,8 @@ KeyedListModelBase* PanelBridge::apps() const {
     return apps_.get();
 }
 
-void PanelBridge::modelChanged(const std::vector<ModelField>& fields) {
-    static constexpr ModelField read[] = {ModelField::devices,  ModelField::apps,
-                                          ModelField::outputID, ModelField::preferences,
-                                          ModelField::statuses, ModelField::soloAppID};
-    const bool relevant = std::any_of(fields.begin(), fields.end(), [](ModelField f) {
-        return std::find(std::begin(read), std::end(read), f) != std::end(read);
-    });
-    if (!relevant || pending_) return;
-    pending_ = true;
-    QMetaObject::invokeMethod(
-        this, [this] { applyNow(); }, Qt::QueuedConnection);
-}
-
 void PanelBridge::applyNow() {
-    if (!pending_) return;
-    pending_ = false;
-    apply();
+    turns_.applyNow();
 }
 
 const AudioApp* PanelBridge::listedApp(const std::string& appID) const {

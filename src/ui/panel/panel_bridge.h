@@ -7,6 +7,7 @@
 
 #include "model/app_model.h"
 #include "ui/bridge/keyed_list_model.h"
+#include "ui/bridge/model_turn_observer.h"
 #include "ui/panel/app_bridge.h"
 
 #include <QObject>
@@ -58,7 +59,6 @@ class PanelBridge : public QObject {
         bool kept = false;           // handed out by app(id)
     };
 
-    void modelChanged(const std::vector<ModelField>& fields);
     void apply();
     // Drops the items the list no longer shows and nobody asked for.
     void releaseUnlisted();
@@ -66,10 +66,9 @@ class PanelBridge : public QObject {
     AppBridge* make(const std::string& appID);
 
     AppModel& model_;
-    std::uint64_t observer_ = 0;
     std::unique_ptr<KeyedListModel<Row>> apps_;
     std::map<std::string, Item> items_;
-    bool pending_ = false;
+    ModelTurnObserver turns_;
 };
 
 } // namespace ui

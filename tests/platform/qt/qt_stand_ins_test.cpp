@@ -6,12 +6,18 @@
 #include "platform/qt/window.h"
 #include "support/qt_shell_environment.h"
 #include "support/qt_test_support.h"
+#include "support/temporary_folder.h"
 
 #include <QLocalSocket>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -79,6 +85,155 @@ TEST_F(StandInTest, AnEndlessLineIsCutOff) {
     DistributedNotificationCenter second(env.identifier());
     EXPECT_TRUE(second.post("ok"));
     EXPECT_TRUE(support::processQtEventsUntil([&] { return calls == 1; }, 5));
+}
+
+// Without XDG_RUNTIME_DIR the runtime folder is "brevaly-runtime-<uid>" in a temporary folder of the
+// test's own; everything is put back afterwards.
+class FallbackRuntimeFolderTest : public StandInTest {
+  protected:
+    void SetUp() override {
+        StandInTest::SetUp();
+        if (const char* old = std::getenv("TMPDIR")) savedTemp_ = old;
+        ::setenv("TMPDIR", temp.path().c_str(), 1);
+        ::unsetenv("XDG_RUNTIME_DIR"); // the environment puts it back
+    }
+    void TearDown() override {
+        if (savedTemp_)
+            ::setenv("TMPDIR", savedTemp_->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+        StandInTest::TearDown();
+    }
+    std::filesystem::path folder() const {
+        return temp.path() / ("brevaly-runtime-" + std::to_string(::getuid()));
+    }
+
+    support::TemporaryFolder temp{"brevaly-tmp"};
+
+  private:
+    std::optional<std::string> savedTemp_;
+};
+
+TEST_F(FallbackRuntimeFolderTest, AMissingFolderIsMadePrivateAndServes) {
+    const mode_t saved = ::umask(022);
+    DistributedNotificationCenter first(env.identifier());
+    ::umask(saved);
+    EXPECT_TRUE(first.isPrimary());
+    EXPECT_FALSE(first.failure());
+    EXPECT_EQ(std::filesystem::status(folder()).permissions(), std::filesystem::perms(0700));
+    DistributedNotificationCenter second(env.identifier());
+    EXPECT_FALSE(second.isPrimary());
+    EXPECT_FALSE(second.failure());
+}
+
+// Fault fixed: another local user who made the folder first (or any folder we cannot trust or use) made
+// every launch look like a second copy: it quit with status 0 and said nothing. Now it is a failure that
+// names the folder.
+TEST_F(FallbackRuntimeFolderTest, AFolderThatIsNotOursAloneIsAFailureNamingIt) {
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+    };
+    const std::filesystem::path real = temp.path() / "real";
+    const Case cases[] = {
+        {"open to others",
+         [&] {
+             std::filesystem::create_directory(folder());
+             std::filesystem::permissions(folder(), std::filesystem::perms(0755));
+         },
+         "它的权限是 0755，应为 0700"},
+        {"a link",
+         [&] {
+             std::filesystem::create_directory(real);
+             std::filesystem::permissions(real, std::filesystem::perms(0700));
+             std::filesystem::create_directory_symlink(real, folder());
+         },
+         "它是符号链接"},
+        {"a file", [&] { std::ofstream(folder()) << "x"; }, "它不是文件夹"},
+        {"another user's",
+         [&] {
+             std::filesystem::create_directory(folder());
+             std::filesystem::permissions(folder(), std::filesystem::perms(0700));
+             if (::geteuid() == 0) {
+                 ASSERT_EQ(::chown(folder().c_str(), 65534, 65534), 0);
+             }
+         },
+         "它属于其他用户"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder());
+        std::filesystem::remove_all(real);
+        if (std::string(c.name) == "another user's" && ::geteuid() != 0) continue;
+        c.make();
+        DistributedNotificationCenter center(env.identifier());
+        EXPECT_FALSE(center.isPrimary());
+        ASSERT_TRUE(center.failure());
+        EXPECT_EQ(*center.failure(), "Brevaly：运行时文件夹“" + folder().string() + "”不能使用（" + c.reason +
+                                         "），无法确认是否已有另一个 Brevaly 在运行。");
+        EXPECT_EQ(center.otherInstancePID(), std::nullopt);
+        EXPECT_FALSE(center.post("x", 0));
+        EXPECT_FALSE(std::filesystem::exists(real / (env.identifier() + ".lock")));
+    }
+}
+
+TEST_F(StandInTest, ALockThatCannotBeMadeIsAFailureNamingTheFolder) {
+    const auto file = env.root() / "not-a-folder";
+    std::ofstream(file) << "x";
+    ::setenv("XDG_RUNTIME_DIR", file.c_str(), 1);
+    DistributedNotificationCenter center(env.identifier());
+    EXPECT_FALSE(center.isPrimary());
+    ASSERT_TRUE(center.failure());
+    EXPECT_EQ(*center.failure(), "Brevaly：无法在运行时文件夹“" + file.string() +
+                                     "”中创建单实例锁，无法确认是否已有另一个 Brevaly 在运行。");
+}
+
+// Fault fixed: the socket accepted every connection and kept it for ever (5,000 silent peers held 20 MB).
+// At most kMaxConnections are served at once, each for one line within a second; the others wait, so a
+// real copy's notification still arrives.
+TEST_F(StandInTest, SilentPeersAreServedFewAtATimeAndDroppedAfterASecond) {
+    DistributedNotificationCenter first(env.identifier());
+    ASSERT_TRUE(first.isPrimary());
+    int shows = 0;
+    first.observe("show", [&] { ++shows; });
+    std::vector<std::unique_ptr<QLocalSocket>> silent;
+    for (int i = 0; i < DistributedNotificationCenter::kMaxConnections + 4; ++i) {
+        silent.push_back(std::make_unique<QLocalSocket>());
+        silent.back()->connectToServer(first.serverName());
+    }
+    EXPECT_TRUE(support::processQtEventsUntil(
+        [&] { return first.connectionCount() == DistributedNotificationCenter::kMaxConnections; }, 5));
+    support::processQtEvents();
+    EXPECT_EQ(first.connectionCount(), DistributedNotificationCenter::kMaxConnections);
+    DistributedNotificationCenter second(env.identifier());
+    EXPECT_TRUE(second.post("show"));
+    const auto allGone = [&] {
+        for (const auto& socket : silent)
+            if (socket->state() != QLocalSocket::UnconnectedState) return false;
+        return shows == 1;
+    };
+    EXPECT_TRUE(support::processQtEventsUntil(allGone, 10));
+    EXPECT_EQ(shows, 1);
+    EXPECT_TRUE(support::processQtEventsUntil([&] { return first.connectionCount() == 0; }, 5))
+        << first.connectionCount();
+}
+
+TEST_F(StandInTest, APeerGetsOneLine) {
+    DistributedNotificationCenter first(env.identifier());
+    std::vector<std::string> received;
+    for (const char* name : {"a", "b"})
+        first.observe(name, [&received, name] { received.push_back(name); });
+    QLocalSocket socket;
+    socket.connectToServer(first.serverName());
+    ASSERT_TRUE(
+        support::processQtEventsUntil([&] { return socket.state() == QLocalSocket::ConnectedState; }, 5));
+    socket.write("a\nb\n");
+    socket.flush();
+    EXPECT_TRUE(
+        support::processQtEventsUntil([&] { return socket.state() == QLocalSocket::UnconnectedState; }, 5));
+    support::processQtEvents();
+    EXPECT_EQ(received, std::vector<std::string>{"a"});
 }
 
 TEST_F(StandInTest, ResignActiveRunsEachObserverOncePerChange) {

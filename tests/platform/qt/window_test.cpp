@@ -1,5 +1,6 @@
 // The window wrapper: close requests the owner answers, content dropped on the next turn, minimum content
 // size, centring on the first show only, the rounded outline without a compositor, and the key path's Esc.
+#include "platform/qt/application.h"
 #include "platform/qt/key_path_window.h"
 #include "platform/qt/screens.h"
 #include "platform/qt/window.h"
@@ -16,6 +17,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -179,6 +181,15 @@ TEST_F(WindowWrapperTest, ACentredOnceWindowIsCentredOnItsFirstShowAndThenKeepsI
     window.orderOut();
     window.orderFront();
     EXPECT_EQ(window.frame(), QRectF(20, 60, 770, 650));
+    // Dragged by the user right after the first show (the window server moves it, not the owner): kept too.
+    Window dragged(nullptr, false);
+    dragged.setFrame(QRectF(0, 0, 770, 650));
+    dragged.setCentredOnce();
+    dragged.orderFront();
+    dragged.quickWindow().setPosition(300, 200);
+    dragged.orderOut();
+    dragged.orderFront();
+    EXPECT_EQ(dragged.frame(), QRectF(300, 200, 770, 650));
 
     // A frame set before the first show (one restored from an earlier run) wins over the centring.
     Window restored(nullptr, false);
@@ -201,42 +212,87 @@ TEST_F(WindowWrapperTest, AnAutosavedFrameIsKeptAcrossARestartAndWinsOverCentrin
     const auto previousDefaults =
         platform::UserDefaults::setStandard(platform::FileUserDefaults::inFolder(folder.path()));
     const std::string key = "NSWindow Frame Olvent.Settings";
+    // The settings window as its controller makes it: centred once, its frame kept under its name.
+    const auto settingsWindow = [] {
+        auto window = std::make_unique<Window>(nullptr, false);
+        window->setFrame(QRectF(0, 0, 770, 650));
+        window->setCentredOnce();
+        window->setFrameAutosaveName("Olvent.Settings");
+        return window;
+    };
     {
-        Window first(nullptr, false);
-        first.setFrame(QRectF(0, 0, 770, 650));
-        first.setCentredOnce();
-        first.setFrameAutosaveName("Olvent.Settings");
+        const auto first = settingsWindow();
         // Nothing kept yet: centred at the first show, and that frame is what is kept.
-        first.orderFront();
-        EXPECT_EQ(first.frame(), QRectF(335, 137, 770, 650));
+        first->orderFront();
+        EXPECT_EQ(first->frame(), QRectF(335, 137, 770, 650));
         EXPECT_EQ(platform::UserDefaults::standard().stringForKey(key), "335 137 770 650");
-        first.setFrame(QRectF(40, 60, 800, 600));
+        first->setFrame(QRectF(40, 60, 800, 600));
         EXPECT_EQ(platform::UserDefaults::standard().stringForKey(key), "40 60 800 600");
+    }
+    // A run that made the window but never showed it keeps no frame of its own: the next run still centres.
+    {
+        platform::UserDefaults::setStandard(platform::FileUserDefaults::inFolder(folder.path()));
+        platform::UserDefaults::standard().setString("", key);
+        const auto unshown = settingsWindow();
+        unshown->setMinimumContentSize(QSizeF(780, 650));
+        EXPECT_EQ(platform::UserDefaults::standard().stringForKey(key), "");
+        platform::UserDefaults::setStandard(platform::FileUserDefaults::inFolder(folder.path()));
+        const auto next = settingsWindow();
+        next->orderFront();
+        EXPECT_EQ(next->frame(), QRectF(335, 137, 770, 650));
+        next->setFrame(QRectF(40, 60, 800, 600));
     }
     // The next run reads the file afresh.
     platform::UserDefaults::setStandard(platform::FileUserDefaults::inFolder(folder.path()));
     {
-        Window second(nullptr, false);
-        second.setFrame(QRectF(0, 0, 770, 650));
-        second.setCentredOnce();
-        second.setFrameAutosaveName("Olvent.Settings");
-        second.orderFront();
-        EXPECT_EQ(second.frame(), QRectF(40, 60, 800, 600));
+        const auto second = settingsWindow();
+        second->orderFront();
+        EXPECT_EQ(second->frame(), QRectF(40, 60, 800, 600));
     }
     // What cannot be a frame on a screen of ours is ignored, and replaced by the frame in force.
     for (const char* stored : {"", "40 60 800", "40 60 800 600 1", "40 60 0 600", "40 60 -5 600", "a b c d",
-                               "nan 60 800 600", "1e999 60 800 600", "40,60,800,600", "9000 9000 800 600"}) {
+                               "nan 60 800 600", "1e999 60 800 600", "40,60,800,600", "9000 9000 800 600",
+                               // Centred on the screen or overlapping it, but larger than every screen.
+                               "-1e300 -1e300 2e300 2e300", "0 0 1e9 1e9", "-4000000000 0 8000000000 600",
+                               "0 0 1441 600", "0 0 800 901"}) {
         SCOPED_TRACE(stored);
         platform::UserDefaults::standard().setString(stored, key);
-        Window window(nullptr, false);
-        window.setFrame(QRectF(0, 0, 770, 650));
-        window.setCentredOnce();
-        window.setFrameAutosaveName("Olvent.Settings");
-        window.orderFront();
-        EXPECT_EQ(window.frame(), QRectF(335, 137, 770, 650));
+        const auto window = settingsWindow();
+        window->orderFront();
+        EXPECT_EQ(window->frame(), QRectF(335, 137, 770, 650));
         EXPECT_EQ(platform::UserDefaults::standard().stringForKey(key), "335 137 770 650");
     }
     platform::UserDefaults::setStandard(previousDefaults);
+}
+
+// Qt closes every window before it quits, and one refused close would cancel the quit: the owner is not
+// asked while the application quits.
+TEST_F(WindowWrapperTest, AQuitClosesAWindowWhoseOwnerRefusesCloses) {
+    Window window(nullptr, false);
+    window.setFrame(QRectF(100, 100, 300, 200));
+    int asked = 0;
+    window.onCloseRequest = [&] {
+        ++asked;
+        return CloseAnswer::refuse;
+    };
+    window.orderFront();
+    bool visibleAfterQuit = true;
+    QTimer::singleShot(0, [&] {
+        QCoreApplication::quit();
+        visibleAfterQuit = window.isVisible();
+        // Out of the loop whether or not the quit went through.
+        QCoreApplication::exit(0);
+    });
+    QCoreApplication::exec();
+    // The loop's end ran the termination handling; later tests start afresh.
+    platform::qt::Application::shared().resetTermination();
+    EXPECT_FALSE(visibleAfterQuit);
+    EXPECT_EQ(asked, 0);
+    // After the quit the owner answers again.
+    support::processQtEvents();
+    window.orderFront();
+    EXPECT_FALSE(window.performClose());
+    EXPECT_EQ(asked, 1);
 }
 
 // On X without a compositor the window is masked (tests/shell's shaped-window test on xvfb); offscreen

@@ -77,6 +77,31 @@ TEST_F(ProgramTest, TwoCopiesStartedTogetherLeaveExactlyOne) {
     EXPECT_EQ(terminate(stayed), 0);
 }
 
+// Fault fixed: with the fallback runtime folder made first by someone else (here: open to everyone), the
+// program quit with status 0 after a few seconds, saying nothing.
+TEST_F(ProgramTest, AnUnusableRuntimeFolderEndsTheProgramWithOneLineAndStatusOne) {
+    support::TemporaryFolder temp("brevaly-tmp");
+    const auto folder = temp.path() / ("brevaly-runtime-" + std::to_string(::getuid()));
+    std::filesystem::create_directory(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms(0777));
+    QProcessEnvironment environment = env.processEnvironment();
+    environment.remove("XDG_RUNTIME_DIR");
+    environment.insert("TMPDIR", QString::fromStdString(temp.path().string()));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(BREVALY_EXECUTABLE), {});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    const std::string err = process.readAllStandardError().toStdString();
+    const std::string line =
+        "Brevaly：运行时文件夹“" + folder.string() +
+        "”不能使用（它的权限是 0777，应为 0700），无法确认是否已有另一个 Brevaly 在运行。\n";
+    EXPECT_NE(err.find(line), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(env.settingsFile()));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
 TEST_F(ProgramTest, SigtermWritesTheSettingsAtOnceAndExitsCleanly) {
     env.writeSettings(R"({"version":1,"processingEnabled":false,"rememberApps":true,"rememberDevices":true,)"
                       R"("apps":{},"deviceVolumes":{},"shortcuts":{}})");
