@@ -1,10 +1,15 @@
-// The volume display's show() to its first rendered frame: the first show (window and engine made) and a
-// later show (content made anew, window reused, after the previous one hid); and the status button's toggle
-// to the panel's first frame, the panel hidden before each toggle. Offscreen, software renderer, the
-// built-in world, the real dispatcher driven by the Qt loop.
+// The volume display's show() to its first rendered frame: the first show (window, engine and the style's
+// content made) and a later show (the content kept, its values set, after the previous one hid); a volume
+// step through the real scroll path (a wheel event over the status button: the model writes the volume and
+// shows the display), on the main thread, with and without the work the step leaves for the same turn of the
+// loop; and the status button's toggle to the panel's first frame, the panel hidden before each toggle. The
+// offscreen platform renders a frame at once, so the panel figure is named for it: on a real X server the
+// frame comes later. Offscreen, software renderer, the built-in world, the real dispatcher driven by the Qt
+// loop.
 #include "../support/qt_bench_main.h"
 #include "../support/shell_bench_support.h"
 #include "platform/bundle_info.h"
+#include "platform/qt/status_bar.h"
 #include "platform/real_dispatcher.h"
 #include "platform/sim/sim_world.h"
 #include "shell/app_delegate.h"
@@ -12,8 +17,11 @@
 
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QWheelEvent>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 
 namespace {
@@ -72,17 +80,110 @@ void BM_HUDLaterShowToFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HUDLaterShowToFrame)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 
-void BM_StatusToggleToPanelFrame(benchmark::State& state) {
-    const auto root =
-        std::filesystem::temp_directory_path() / ("brevaly-bench-hud-" + std::to_string(::getpid()));
-    qt_bench::useFreshShellFolders(root, "com.local.Olvent.benchhud");
-    auto world = platform::World::builtIn();
-    platform::World::install(world);
-    {
-        auto delegate = std::make_shared<shell::AppDelegate>(std::vector<std::string>{});
+// A launched delegate on the built-in world in fresh folders, for as long as it lives.
+class Launched {
+  public:
+    Launched() {
+        qt_bench::useFreshShellFolders(root_, "com.local.Olvent.benchhud");
+        platform::World::install(world_);
+        delegate = std::make_shared<shell::AppDelegate>(std::vector<std::string>{});
         delegate->applicationDidFinishLaunching();
-        // Let the first-launch show run, then hide.
+        // Let the first-launch show run.
         waitFor([&] { return delegate->panel->isVisible(); });
+    }
+    ~Launched() {
+        qt_bench::endDelegate(delegate);
+        platform::World::install(nullptr);
+        platform::BundleInfo::setOverride(std::nullopt);
+        std::filesystem::remove_all(root_);
+    }
+    Launched(const Launched&) = delete;
+    Launched& operator=(const Launched&) = delete;
+
+    std::shared_ptr<shell::AppDelegate> delegate;
+
+  private:
+    std::filesystem::path root_ =
+        std::filesystem::temp_directory_path() / ("brevaly-bench-hud-" + std::to_string(::getpid()));
+    std::shared_ptr<platform::World> world_ = platform::World::builtIn();
+};
+
+// One wheel notch over the status button, up or down, `seconds` apart from the last (no gesture builds up).
+void wheelOverStatusButton(bool up, double seconds) {
+    QQuickWindow& strip = platform::qt::SimulatedMenuBar::system().window().quickWindow();
+    platform::qt::StatusButton& button =
+        platform::qt::SimulatedMenuBar::system().statusItems().front()->button();
+    const QPoint at = button.mapToScene(QPointF(button.width() / 2, button.height() / 2)).toPoint();
+    QWheelEvent event(at, strip.mapToGlobal(at), QPoint(), QPoint(0, up ? 120 : -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    event.setTimestamp(static_cast<quint64>(std::llround(seconds * 1000)));
+    event.setAccepted(false);
+    QCoreApplication::sendEvent(&strip, &event);
+}
+
+// One volume step as the user scrolls: the wheel event's handling, then (`followUps`) the posted work of that
+// turn (the model's change notification, the bridge, the display's update), not the rendering.
+void scrollSteps(benchmark::State& state, bool followUps) {
+    Launched launched;
+    if (launched.delegate->panel->isVisible()) launched.delegate->toggle();
+    QCoreApplication::processEvents();
+    // Counts the steps that reached the display, and passes them on.
+    std::int64_t shown = 0;
+    auto& onVolumeHUD = launched.delegate->model->onVolumeHUD;
+    onVolumeHUD = [&shown, original = onVolumeHUD](const std::string& name, float volume, bool muted,
+                                                   AudioDirection direction) {
+        ++shown;
+        original(name, volume, muted, direction);
+    };
+    double seconds = 100;
+    std::int64_t i = 0;
+    for (auto _ : state) {
+        wheelOverStatusButton(i++ % 2 == 0, seconds += 1);
+        if (followUps) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        state.PauseTiming();
+        if (!followUps) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        state.ResumeTiming();
+    }
+    if (shown != i || !launched.delegate->hud->panel() || !launched.delegate->hud->panel()->isVisible())
+        state.SkipWithError("a step did not reach the display");
+}
+
+// One volume step to the display's next frame (offscreen, the software renderer paints on this thread).
+void BM_ScrollVolumeStepToFrame(benchmark::State& state) {
+    Launched launched;
+    if (launched.delegate->panel->isVisible()) launched.delegate->toggle();
+    wheelOverStatusButton(true, 50);
+    shell::VolumeHUDController& hud = *launched.delegate->hud;
+    waitFor([&] { return hud.panel() && hud.panel()->quickWindow().isExposed(); });
+    double seconds = 100;
+    std::int64_t i = 0;
+    for (auto _ : state) {
+        const double frame = toNextFrame(hud.panel()->quickWindow(),
+                                         [&] { wheelOverStatusButton(i++ % 2 == 0, seconds += 1); });
+        if (frame < 0) {
+            state.SkipWithError("the display never rendered");
+            break;
+        }
+        state.SetIterationTime(frame);
+    }
+}
+BENCHMARK(BM_ScrollVolumeStepToFrame)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollVolumeStep(benchmark::State& state) {
+    scrollSteps(state, false);
+}
+BENCHMARK(BM_ScrollVolumeStep)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollVolumeStepWithFollowUps(benchmark::State& state) {
+    scrollSteps(state, true);
+}
+BENCHMARK(BM_ScrollVolumeStepWithFollowUps)->Unit(benchmark::kMillisecond);
+
+// The offscreen platform renders at once: this is the cost up to an offscreen frame.
+void BM_StatusToggleToPanelFrameOffscreen(benchmark::State& state) {
+    {
+        Launched launched;
+        auto& delegate = launched.delegate;
         for (auto _ : state) {
             state.PauseTiming();
             if (delegate->panel->isVisible()) delegate->toggle();
@@ -95,13 +196,12 @@ void BM_StatusToggleToPanelFrame(benchmark::State& state) {
             }
             state.SetIterationTime(seconds);
         }
-        qt_bench::endDelegate(delegate);
     }
-    platform::World::install(nullptr);
-    platform::BundleInfo::setOverride(std::nullopt);
-    std::filesystem::remove_all(root);
 }
-BENCHMARK(BM_StatusToggleToPanelFrame)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatusToggleToPanelFrameOffscreen)
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

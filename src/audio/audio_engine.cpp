@@ -6,6 +6,7 @@
 #include "engine/render_engine.h"
 #include "platform/core_audio.h"
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <stdexcept>
@@ -134,13 +135,8 @@ AudioEngine::SessionFactory AudioEngine::tapSessionFactory() {
 
 // What one pass shares between its applications.
 struct AudioEngine::Pass {
-    explicit Pass(const Request& r) : request(r) {
-        for (const auto& [key, device] : r.routeDevices)
-            available.insert(key);
-    }
-
     const Request& request;
-    std::set<std::string> available; // route keys with a live device
+    const std::set<std::string>& available; // route keys with a live device
     HeadroomCache headroom;
 };
 
@@ -179,11 +175,20 @@ AudioEngine::~AudioEngine() {
 }
 
 void AudioEngine::update(Request request) {
-    post({Order::Kind::update, std::move(request)});
+    post({Order::Kind::update, std::move(request), {}});
+}
+
+bool AudioEngine::updateLevel(const std::string& appID, std::optional<AppLevel> level) {
+    return post({Order::Kind::patch, {}, {Patch::Kind::level, appID, std::move(level), {}}});
+}
+
+bool AudioEngine::updateEqualizer(const std::string& routeKey, DeviceEQ equalizer) {
+    return post(
+        {Order::Kind::patch, {}, {Patch::Kind::equalizer, routeKey, std::nullopt, std::move(equalizer)}});
 }
 
 void AudioEngine::retry() {
-    post({Order::Kind::retry, {}});
+    post({Order::Kind::retry, {}, {}});
 }
 
 void AudioEngine::stopAll(bool wait) {
@@ -195,13 +200,21 @@ void AudioEngine::stopAll(bool wait) {
         queue_->sync([this] { drain(); });
 }
 
-void AudioEngine::post(Order order) {
+bool AudioEngine::post(Order order) {
     std::vector<Order> replaced; // freed after the lock is released, when the queue has enough to free
     std::lock_guard lock(mailboxMutex_);
-    // A newer update replaces one not started yet; a retry between them keeps its place before the newer.
-    if (order.kind == Order::Kind::update) {
+    // A patch needs an update to apply to.
+    if (order.kind == Order::Kind::patch && !updateSent_) return false;
+    // A newer update replaces one not started yet, and the patches before it (it carries them); a retry
+    // between them keeps its place before the newer. A patch replaces one of the same part.
+    if (order.kind == Order::Kind::update) updateSent_ = true;
+    if (order.kind == Order::Kind::update || order.kind == Order::Kind::patch) {
         for (auto it = mailbox_.begin(); it != mailbox_.end();) {
-            if (it->kind != Order::Kind::update) {
+            const bool replacedByUpdate = order.kind == Order::Kind::update &&
+                                          (it->kind == Order::Kind::update || it->kind == Order::Kind::patch);
+            const bool samePart = order.kind == Order::Kind::patch && it->kind == Order::Kind::patch &&
+                                  it->patch.kind == order.patch.kind && it->patch.key == order.patch.key;
+            if (!replacedByUpdate && !samePart) {
                 ++it;
                 continue;
             }
@@ -216,6 +229,7 @@ void AudioEngine::post(Order order) {
     }
     mailbox_.push_back(std::move(order));
     scheduleDrainLocked();
+    return true;
 }
 
 void AudioEngine::postStop(Order::Kind kind) {
@@ -223,7 +237,8 @@ void AudioEngine::postStop(Order::Kind kind) {
     std::lock_guard lock(mailboxMutex_);
     // Whatever was waiting would be undone by the stop.
     replaced.swap(mailbox_);
-    mailbox_.push_back({kind, {}});
+    mailbox_.push_back({kind, {}, {}});
+    updateSent_ = false;
     stopWaits_ = true;
     scheduleDrainLocked();
 }
@@ -265,8 +280,35 @@ void AudioEngine::drain() {
 
 void AudioEngine::perform(Order& order) {
     switch (order.kind) {
-    case Order::Kind::update:
-        run(order.request);
+    case Order::Kind::update: {
+        // The positions by id and the route keys are made again only when they changed (a refresh seldom
+        // changes them).
+        auto sameIDs = [](const std::vector<AudioApp>& a, const std::vector<AudioApp>& b) {
+            return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                              [](const AudioApp& x, const AudioApp& y) { return x.id == y.id; });
+        };
+        auto sameKeys = [](const auto& a, const auto& b) {
+            return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                              [](const auto& x, const auto& y) { return x.first == y.first; });
+        };
+        const bool appsKept = current_ && sameIDs(current_->apps, order.request.apps);
+        const bool keysKept = current_ && sameKeys(current_->routeDevices, order.request.routeDevices);
+        current_ = std::move(order.request);
+        if (!appsKept) {
+            appIndex_.clear();
+            for (std::size_t i = 0; i < current_->apps.size(); ++i)
+                appIndex_.emplace(current_->apps[i].id, i);
+        }
+        if (!keysKept) {
+            available_.clear();
+            for (const auto& [key, device] : current_->routeDevices)
+                available_.insert(key);
+        }
+        run(*current_);
+        break;
+    }
+    case Order::Kind::patch:
+        applyPatch(order.patch);
         break;
     case Order::Kind::retry:
         resetRecovery();
@@ -289,6 +331,8 @@ void AudioEngine::resetRecovery() {
 void AudioEngine::stopAllNow() {
     stopSessions();
     recoveryStates_.clear();
+    current_.reset();
+    appIndex_.clear();
     publish({});
 }
 
@@ -311,10 +355,50 @@ void AudioEngine::dropSession(const std::string& id) {
 }
 
 void AudioEngine::publish(AppAudioStatusTable statuses) {
-    platform::dispatcher().main().async([engine = weak_, statuses = std::move(statuses)] {
+    // What differs from the last table: both are ordered by id.
+    StatusChanges changes;
+    auto before = published_.begin();
+    for (const auto& [id, status] : statuses) {
+        while (before != published_.end() && before->first < id)
+            changes.removed.push_back((before++)->first);
+        if (before != published_.end() && before->first == id) {
+            if (!(before->second == status)) changes.changed.emplace(id, status);
+            ++before;
+        } else {
+            changes.changed.emplace(id, status);
+        }
+    }
+    for (; before != published_.end(); ++before)
+        changes.removed.push_back(before->first);
+    published_ = std::move(statuses);
+    deliver(std::move(changes), true);
+}
+
+void AudioEngine::publishChanges(StatusChanges changes) {
+    if (changes.empty()) return;
+    for (const auto& [id, status] : changes.changed)
+        published_.insert_or_assign(id, status);
+    for (const std::string& id : changes.removed)
+        published_.erase(id);
+    deliver(std::move(changes), false);
+}
+
+void AudioEngine::deliver(StatusChanges changes, bool whole) {
+    // Only the changes travel; the main thread keeps the complete table for onStatus.
+    platform::dispatcher().main().async([engine = weak_, changes = std::move(changes), whole] {
         auto self = engine.lock();
-        if (!self || !(*self)->onStatus) return;
-        (*self)->onStatus(statuses);
+        if (!self) return;
+        AudioEngine& e = **self;
+        for (const auto& [id, status] : changes.changed)
+            e.delivered_.insert_or_assign(id, status);
+        for (const std::string& id : changes.removed)
+            e.delivered_.erase(id);
+        if (whole && e.onStatus) e.onStatus(e.delivered_);
+        // The callback may have dropped the engine: it is looked up again.
+        self.reset();
+        self = engine.lock();
+        // Empty too after a whole pass: the receiver looks again at whether it shows the statuses.
+        if (self && (*self)->onStatusChanges) (*self)->onStatusChanges(changes);
     });
 }
 
@@ -322,15 +406,13 @@ void AudioEngine::publish(AppAudioStatusTable statuses) {
 // One update.
 
 void AudioEngine::run(const Request& request) {
-    std::set<std::string> appIDs;
-    for (const AudioApp& app : request.apps)
-        appIDs.insert(app.id);
-    holdReleasedDucking(request, appIDs, uptime());
-    stopUnwanted(request, appIDs);
+    // The request is the last update's, whose applications appIndex_ holds.
+    holdReleasedDucking(request, appIndex_, uptime());
+    stopUnwanted(request, appIndex_);
 
     AppAudioStatusTable statuses;
     if (request.enabled && !request.apps.empty()) {
-        Pass pass(request);
+        Pass pass{request, available_, {}};
         for (const AudioApp& app : request.apps) {
             std::optional<AppAudioStatus> status = reconcile(app, pass);
             // A stop is waiting: it publishes its own (empty) table.
@@ -341,8 +423,53 @@ void AudioEngine::run(const Request& request) {
     publish(std::move(statuses));
 }
 
+// The patch applied to the last update; then what it touches, reconciled as the whole update would.
+void AudioEngine::applyPatch(const Patch& patch) {
+    if (!current_) return; // stopped since: the next update carries the change
+    Request& request = *current_;
+    std::vector<std::size_t> touched;
+    bool whole = false;
+    if (patch.kind == Patch::Kind::level) {
+        if (patch.level)
+            request.levels.insert_or_assign(patch.key, *patch.level);
+        else
+            request.levels.erase(patch.key);
+        if (auto it = appIndex_.find(patch.key); it != appIndex_.end()) touched.push_back(it->second);
+    } else {
+        DeviceEQ& stored = request.advanced.equalizers[patch.key];
+        // On or off decides which applications need a tap at all.
+        whole = stored.effective() != patch.equalizer.effective();
+        stored = patch.equalizer;
+        for (const auto& [id, session] : sessions_)
+            if (auto it = appIndex_.find(id); it != appIndex_.end()) touched.push_back(it->second);
+    }
+    // A release hold ends with time, which only the whole update looks at.
+    if (whole || !duckReleaseUntil_.empty()) {
+        run(request);
+        return;
+    }
+    if (!request.enabled || touched.empty()) return;
+    reconcileOnly(touched);
+}
+
+void AudioEngine::reconcileOnly(const std::vector<std::size_t>& appIndexes) {
+    const Request& request = *current_;
+    Pass pass{request, available_, {}};
+    StatusChanges changes;
+    for (std::size_t index : appIndexes) {
+        const AudioApp& app = request.apps[index];
+        std::optional<AppAudioStatus> status = reconcile(app, pass);
+        if (!status) break; // a stop is waiting and publishes its own table
+        auto before = published_.find(app.id);
+        if (before == published_.end() || !(before->second == *status))
+            changes.changed.emplace(app.id, std::move(*status));
+    }
+    publishChanges(std::move(changes));
+}
+
 // A just-unducked application keeps its session for a moment while the render ramps back up.
-void AudioEngine::holdReleasedDucking(const Request& request, const std::set<std::string>& appIDs,
+void AudioEngine::holdReleasedDucking(const Request& request,
+                                      const std::unordered_map<std::string, std::size_t>& appIDs,
                                       double now) {
     for (const std::string& id : duckedIDs_)
         if (!request.ducking.count(id)) duckReleaseUntil_[id] = now + duckReleaseHold;
@@ -355,7 +482,8 @@ void AudioEngine::holdReleasedDucking(const Request& request, const std::set<std
 }
 
 // Sessions and recovery states of applications that are gone, or of all when processing is off.
-void AudioEngine::stopUnwanted(const Request& request, const std::set<std::string>& appIDs) {
+void AudioEngine::stopUnwanted(const Request& request,
+                               const std::unordered_map<std::string, std::size_t>& appIDs) {
     auto unwanted = [&](const std::string& id) { return !request.enabled || !appIDs.count(id); };
     for (auto it = sessions_.begin(); it != sessions_.end();) {
         if (!unwanted(it->first)) {

@@ -5,6 +5,13 @@
 // automatic retries, and reports one status per application to the main queue. It runs no timers: retries,
 // holds and stall checks are looked at when an update runs, on the uptime clock.
 //
+// A change of one application's level, or of one output's equaliser gains, can be handed over on its own
+// (updateLevel, updateEqualizer): the engine applies it to the last update it ran and reconciles only the
+// sessions it touches, with the same values the whole update would give; only when the plan itself may
+// change (an equaliser switched on or off, a ducking release hold running) does it run the whole update.
+// Statuses go to the main queue as changes against the last table published (onStatusChanges), and as the
+// complete table after every whole update and stop (onStatus).
+//
 // Work never piles up on the queue: an update not yet started is replaced by a newer one (only the newest
 // runs), and a stop replaces everything not yet started and ends a pass in progress before its next build
 // (builds take up to about 0.5 s each; the ones not made are made by the next update). So a caller of
@@ -33,6 +40,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct OVState;
@@ -58,6 +66,15 @@ class AudioEngine {
     using SessionFactory = std::function<std::unique_ptr<Session>(
         const AudioApp&, const std::vector<OutputRouteSpec>&, float, const std::string&, PlaybackChannel)>;
     using StatusCallback = std::function<void(const AppAudioStatusTable&)>;
+    // The statuses that differ from the last table published: new or changed entries, and the ids gone.
+    struct StatusChanges {
+        AppAudioStatusTable changed;
+        std::vector<std::string> removed;
+
+        bool empty() const { return changed.empty() && removed.empty(); }
+        bool operator==(const StatusChanges&) const = default;
+    };
+    using StatusChangesCallback = std::function<void(const StatusChanges&)>;
 
     // An engine building TapSessions, with its queue from the installed dispatcher. Main thread.
     AudioEngine();
@@ -90,6 +107,15 @@ class AudioEngine {
     // started yet is dropped (this one replaces it). Any thread.
     void update(Request request);
 
+    // Hands over a change of one application's stored level (none: no saved level) made since the last
+    // update, and nothing else: the engine applies it to that update and reconciles that application's
+    // session alone. False, and nothing sent, when no update was sent since the last stop (the caller then
+    // sends a whole update). Any thread.
+    bool updateLevel(const std::string& appID, std::optional<AppLevel> level);
+    // The same for the equaliser of one route key: the sessions standing get the new gains; switching an
+    // equaliser on or off runs the whole update. Any thread.
+    bool updateEqualizer(const std::string& routeKey, DeviceEQ equalizer);
+
     // Clears every recovery state's failure, retry schedule and progress on the engine queue (signatures
     // kept); the next update rebuilds failed applications at once. Starts no update. Any thread.
     void retry();
@@ -107,29 +133,46 @@ class AudioEngine {
     // Called on the main queue with the complete status table after every update that runs to its end and
     // every stopAll. Set and read on the main thread only.
     StatusCallback onStatus;
+    // Called on the main queue with the statuses that changed: after every update and every stop (even
+    // when none changed), and after a level or equaliser change that changed any. Set and read on the main
+    // thread only.
+    StatusChangesCallback onStatusChanges;
 
   private:
+    // One change of a part of the last update.
+    struct Patch {
+        enum class Kind { level, equalizer } kind = Kind::level;
+        std::string key;               // application id, or route key
+        std::optional<AppLevel> level; // none: no saved level
+        DeviceEQ equalizer;
+    };
     // One job handed to the engine queue.
     struct Order {
-        enum class Kind { update, retry, stop, shutdown } kind;
+        enum class Kind { update, patch, retry, stop, shutdown } kind;
         Request request; // for an update
+        Patch patch;     // for a patch
     };
     struct Pass;
     struct Wanted;
     struct Failure;
 
     // Mailbox (any thread).
-    void post(Order order);
+    // False for a patch when no update was posted since the last stop.
+    bool post(Order order);
     void postStop(Order::Kind kind);
     void scheduleDrainLocked(); // with mailboxMutex_ held
     // Engine queue: runs the orders in the mailbox until it is empty.
     void drain();
     void perform(Order& order);
 
-    // One update, in the order of its steps.
+    // The update in current_ (its applications indexed in appIndex_), in the order of its steps.
     void run(const Request& request);
-    void holdReleasedDucking(const Request& request, const std::set<std::string>& appIDs, double now);
-    void stopUnwanted(const Request& request, const std::set<std::string>& appIDs);
+    // One patch on the last update.
+    void applyPatch(const Patch& patch);
+    void reconcileOnly(const std::vector<std::size_t>& appIndexes);
+    void holdReleasedDucking(const Request& request,
+                             const std::unordered_map<std::string, std::size_t>& appIDs, double now);
+    void stopUnwanted(const Request& request, const std::unordered_map<std::string, std::size_t>& appIDs);
     // One application's steps; nothing when a stop is waiting and a build would come next.
     std::optional<AppAudioStatus> reconcile(const AudioApp& app, Pass& pass);
     Wanted wantedFor(const AudioApp& app, const Pass& pass) const;
@@ -150,6 +193,8 @@ class AudioEngine {
     void forget(const std::string& id);
     void dropSession(const std::string& id);
     void publish(AppAudioStatusTable statuses);
+    void publishChanges(StatusChanges changes);
+    void deliver(StatusChanges changes, bool whole);
 
     SessionFactory factory_;
     std::shared_ptr<platform::DispatchQueue> queue_;
@@ -166,6 +211,7 @@ class AudioEngine {
     static constexpr std::size_t kReplacedKept = 1024;
     std::vector<Order> replaced_;
     std::atomic<bool> stopWaits_{false}; // a stop is in the mailbox: the pass in progress builds nothing more
+    bool updateSent_ = false;            // an update was posted since the last stop; guarded by mailboxMutex_
 
     // Engine queue only.
     bool draining_ = false;
@@ -173,4 +219,13 @@ class AudioEngine {
     std::map<std::string, double> duckReleaseUntil_;
     std::set<std::string> duckedIDs_;
     std::map<std::string, AudioRecoveryState> recoveryStates_;
+    // The last update run (none after a stop), its applications' positions by id and its route keys, and
+    // the last table published.
+    std::optional<Request> current_;
+    std::unordered_map<std::string, std::size_t> appIndex_;
+    std::set<std::string> available_;
+    AppAudioStatusTable published_;
+
+    // Main thread only: the complete table as the deliveries built it.
+    AppAudioStatusTable delivered_;
 };

@@ -57,8 +57,8 @@ AppModel::AppModel(bool startServices, std::shared_ptr<PreferencesStore> setting
     platform::application::setAppearance(appearanceFor(interface.mode()));
 
     std::weak_ptr<AppModel*> weak = alive_;
-    engine->onStatus = [weak](const AppAudioStatusTable& table) {
-        if (auto alive = weak.lock()) (*alive)->guarded([&] { (*alive)->receiveStatuses(table); });
+    engine->onStatusChanges = [weak](const AudioEngine::StatusChanges& changes) {
+        if (auto alive = weak.lock()) (*alive)->guarded([&] { (*alive)->receiveStatuses(changes); });
     };
     hotkeys->onScene = [weak](const std::string& sceneID) {
         auto alive = weak.lock();
@@ -99,7 +99,7 @@ AppModel::~AppModel() {
     if (savePending_) flush();
     automationMonitor.reset();
     removeWorkspaceObservers();
-    engine->onStatus = nullptr;
+    engine->onStatusChanges = nullptr;
     hotkeys->onScene = nullptr;
     hotkeys->onAction = nullptr;
 }
@@ -137,11 +137,28 @@ void AppModel::didWake() {
     refresh(true);
 }
 
-void AppModel::receiveStatuses(const AppAudioStatusTable& table) {
-    if (audioProcessingEnabled() || protectionActive() || !duckingLevels().empty())
-        statuses = table;
-    else
+void AppModel::receiveStatuses(const AudioEngine::StatusChanges& changes) {
+    for (const auto& [id, status] : changes.changed)
+        engineStatuses_.insert_or_assign(id, status);
+    for (const std::string& id : changes.removed)
+        engineStatuses_.erase(id);
+    if (!(audioProcessingEnabled() || protectionActive() || !duckingLevels().empty())) {
         statuses = AppAudioStatusTable{};
+        statusesShown_ = false;
+        return;
+    }
+    // Shown again, or most entries changed: the whole table, compared whole.
+    if (!statusesShown_ || 2 * (changes.changed.size() + changes.removed.size()) > engineStatuses_.size()) {
+        statuses = engineStatuses_;
+        statusesShown_ = true;
+        return;
+    }
+    // Only the changed entries are compared at the end of the turn.
+    auto table = [](auto& t) { return &t; };
+    for (const auto& [id, status] : changes.changed)
+        statuses.setEntry("", table, id, std::optional(status));
+    for (const std::string& id : changes.removed)
+        statuses.setEntry("", table, id, std::optional<AppAudioStatus>());
 }
 
 void AppModel::refreshShortcuts() {

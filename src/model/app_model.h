@@ -312,8 +312,20 @@ class AppModel {
     // ---- Helpers the operations share ----
     // Writes the settings now (debounced save and shutdown).
     void flush();
-    // The handler of the engine's status tables.
-    void receiveStatuses(const AppAudioStatusTable& table);
+    // The handler of the engine's status changes: kept whole in engineStatuses_, published while
+    // processing, protection or ducking is on.
+    void receiveStatuses(const AudioEngine::StatusChanges& changes);
+    // Stores one application's level as a part of the settings document.
+    void storeLevel(const std::string& appID, const AppLevel& level);
+    // The debounced save for a change that stored only finite numbers (the rest of the document is kept
+    // finite by every save), without looking through the whole document.
+    void scheduleSave();
+    // Hands the engine one application's changed level, or one route's changed equaliser, when nothing
+    // else changed since the last reconcile; else reconciles.
+    void reconcileLevel(const std::string& appID);
+    void reconcileEqualizer(const std::string& routeKey);
+    // Sends `patch` (false when the engine has no update to apply it to: then the whole request goes).
+    void patchOrReconcile(const std::function<bool()>& patch);
     // Runs `body` for a main-queue task of the model, catching what it throws into errorMessage.
     void guarded(const std::function<void()>& body);
     // A task for the main queue that holds the model weakly and runs `body` guarded.
@@ -343,4 +355,7 @@ class AppModel {
     bool servicesStarted_ = false;
     bool shutDown_ = false;
     bool savePending_ = false; // a debounced write is scheduled and has not run
+    // The engine's table as its changes built it, and whether `statuses` shows it.
+    AppAudioStatusTable engineStatuses_;
+    bool statusesShown_ = true;
 };

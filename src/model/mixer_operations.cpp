@@ -112,21 +112,26 @@ bool AppModel::boostEnabled(const std::string& deviceKey) const {
     return it != advanced->boostedOutputs->end() && it->second;
 }
 
+void AppModel::storeLevel(const std::string& appID, const AppLevel& level) {
+    preferences.setEntry(
+        "apps", [](auto& p) { return &p.apps; }, appID, std::optional(level));
+}
+
 void AppModel::setAppVolume(const std::string& appID, float volume) {
     AppLevel changed = level(appID);
     changed.volume = settings::storedLevel(volume);
     changed.muted = false;
-    preferences.edit().apps[appID] = changed;
-    save();
-    reconcile();
+    storeLevel(appID, changed);
+    scheduleSave();
+    reconcileLevel(appID);
 }
 
 void AppModel::toggleAppMute(const std::string& appID) {
     AppLevel changed = level(appID);
     changed.muted = !changed.muted;
-    preferences.edit().apps[appID] = changed;
-    save();
-    reconcile();
+    storeLevel(appID, changed);
+    scheduleSave();
+    reconcileLevel(appID);
 }
 
 void AppModel::toggleSolo(const std::string& appID) {
@@ -142,7 +147,7 @@ void AppModel::toggleSolo(const std::string& appID) {
 void AppModel::setPlaybackChannel(PlaybackChannel channel, const std::string& appID) {
     AppLevel changed = level(appID);
     changed.singleEar = channel == PlaybackChannel::stereo ? std::nullopt : std::optional(channel);
-    preferences.edit().apps[appID] = changed;
+    storeLevel(appID, changed);
     save();
     engine->retry();
     reconcile();
@@ -151,7 +156,7 @@ void AppModel::setPlaybackChannel(PlaybackChannel channel, const std::string& ap
 void AppModel::setAppOutput(const std::string& appID, const std::optional<std::string>& deviceID) {
     AppLevel changed = level(appID);
     changed.outputDeviceID = deviceID;
-    preferences.edit().apps[appID] = changed;
+    storeLevel(appID, changed);
     save();
     engine->retry();
     reconcile();
@@ -160,7 +165,7 @@ void AppModel::setAppOutput(const std::string& appID, const std::optional<std::s
 void AppModel::setAppFallback(const std::string& appID, bool followSystem) {
     AppLevel changed = level(appID);
     changed.followSystemWhenOffline = followSystem;
-    preferences.edit().apps[appID] = changed;
+    storeLevel(appID, changed);
     save();
     engine->retry();
     reconcile();
@@ -176,11 +181,20 @@ void AppModel::toggleBoost(const std::string& deviceKey) {
 
 void AppModel::setEQ(const std::string& deviceKey, const DeviceEQ& value) {
     // A number the file cannot hold would make every later save fail.
-    AdvancedPreferences advanced = effectiveAdvanced();
-    advanced.equalizers[deviceKey] = finiteEQ(value);
-    preferences.edit().advanced = std::move(advanced);
-    save();
-    reconcile();
+    const DeviceEQ eq = finiteEQ(value);
+    if (!preferences->advanced) {
+        AdvancedPreferences advanced = effectiveAdvanced();
+        advanced.equalizers[deviceKey] = eq;
+        preferences.edit().advanced = std::move(advanced);
+        save();
+        reconcile();
+        return;
+    }
+    preferences.setEntry(
+        "equalizers", [](auto& p) { return p.advanced ? &p.advanced->equalizers : nullptr; }, deviceKey,
+        std::optional(eq));
+    scheduleSave();
+    reconcileEqualizer(deviceKey);
 }
 
 void AppModel::openEqualizer(const std::string& deviceID) {

@@ -1,7 +1,9 @@
 // The model's observable shape: every published field is a Published<T>. Assigning a value equal to the
 // current one does nothing; the first real change in a main-queue turn remembers the old value and asks
 // for one notification at the end of the turn, which lists, in declaration order, the fields whose value
-// then differs from the one they had at the start. Views re-read those fields. Main thread only.
+// then differs from the one they had at the start. Views re-read those fields. A change of one part of a
+// large value (one application's level in the settings document) can remember just that part, so the turn
+// costs the same however large the value is. Main thread only.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -97,22 +100,100 @@ template <class T> class Published final : public PublishedBase {
         return value_;
     }
 
+    // Stores one part of the value: `read(value)` gives the part as an equality-comparable value (an entry
+    // of a map as an optional, say) and `write(value, part)` stores one; `key` names the part, the same key
+    // always the same part. Only the parts stored this way are compared at the end of the turn, unless the
+    // whole value was changed in it too. Nothing happens when the part already has that value.
+    template <class Read, class Write, class Part>
+    void setPart(std::string_view key, Read read, Write write, const Part& next) {
+        if (!before_ && !hasPart(key)) {
+            Part start = read(std::as_const(value_));
+            if (start == next) return;
+            if (parts_.empty()) touched();
+            parts_.push_back(
+                std::make_unique<PartOf<Part, Read, Write>>(std::string(key), std::move(start), read, write));
+        }
+        write(value_, next);
+    }
+
+    // Stores, or with none removes, the entry `key` of the map `map(value)` points at (null: no map, and
+    // nothing is stored), as the part `part` + key. `map` takes the value const and not.
+    template <class MapOf, class V>
+    void setEntry(std::string_view part, MapOf map, const std::string& key, const std::optional<V>& entry) {
+        setPart(
+            std::string(part) + '\n' + key,
+            [map, key](const T& value) -> std::optional<V> {
+                const auto* entries = map(value);
+                if (!entries) return std::nullopt;
+                auto it = entries->find(key);
+                return it == entries->end() ? std::nullopt : std::optional<V>(it->second);
+            },
+            [map, key](T& value, const std::optional<V>& next) {
+                auto* entries = map(value);
+                if (!entries) return;
+                if (next)
+                    entries->insert_or_assign(key, *next);
+                else
+                    entries->erase(key);
+            },
+            entry);
+    }
+
     bool settle() override {
-        if (!before_) return false;
-        bool changed = !(*before_ == value_);
-        before_.reset();
+        bool changed = false;
+        if (before_) {
+            changed = !(*before_ == value_);
+            before_.reset();
+        } else {
+            for (const auto& part : parts_)
+                if (part->changed(value_)) {
+                    changed = true;
+                    break;
+                }
+        }
+        parts_.clear();
         return changed;
     }
 
   private:
+    // One part as it was when the turn began.
+    struct Remembered {
+        explicit Remembered(std::string k) : key(std::move(k)) {}
+        virtual ~Remembered() = default;
+        virtual bool changed(const T& value) const = 0;
+        virtual void restore(T& value) const = 0;
+        std::string key;
+    };
+    template <class P, class Read, class Write> struct PartOf final : Remembered {
+        PartOf(std::string k, P s, Read r, Write w)
+            : Remembered(std::move(k)), start(std::move(s)), read(std::move(r)), write(std::move(w)) {}
+        bool changed(const T& value) const override { return !(read(value) == start); }
+        void restore(T& value) const override { write(value, start); }
+        P start;
+        Read read;
+        Write write;
+    };
+
+    bool hasPart(std::string_view key) const {
+        for (const auto& part : parts_)
+            if (part->key == key) return true;
+        return false;
+    }
+
     void remember() {
         if (before_) return;
+        // The value at the start of the turn: the current one with the parts changed so far put back.
         before_.emplace(value_);
-        touched();
+        for (const auto& part : parts_)
+            part->restore(*before_);
+        const bool first = parts_.empty();
+        parts_.clear();
+        if (first) touched();
     }
 
     T value_;
     std::optional<T> before_;
+    std::vector<std::unique_ptr<Remembered>> parts_; // only while before_ is empty
 };
 
 // Collects the fields touched in the current main-queue turn and notifies the observers once, from a task

@@ -60,9 +60,39 @@ void AppModel::reconcile() {
     engine->update(std::move(request));
 }
 
+void AppModel::reconcileLevel(const std::string& appID) {
+    std::optional<AppLevel> sent;
+    if (preferences->processingEnabled)
+        if (auto it = preferences->apps.find(appID); it != preferences->apps.end()) sent = it->second;
+    patchOrReconcile([&] { return engine->updateLevel(appID, std::move(sent)); });
+}
+
+void AppModel::reconcileEqualizer(const std::string& routeKey) {
+    const AdvancedPreferences& advanced = *preferences->advanced;
+    auto it = advanced.equalizers.find(routeKey);
+    patchOrReconcile([&] {
+        return engine->updateEqualizer(routeKey, it != advanced.equalizers.end() ? it->second : DeviceEQ{});
+    });
+}
+
+void AppModel::patchOrReconcile(const std::function<bool()>& patch) {
+    if (!onEngineRequest) {
+        if (!patch()) reconcile();
+        return;
+    }
+    // Observers see the request the engine then works from, before it is sent.
+    AudioEngine::Request request = engineRequest();
+    onEngineRequest(request);
+    if (!patch()) engine->update(std::move(request));
+}
+
 void AppModel::save() {
     // A value the file cannot hold would make this and every later write fail.
     if (model::hasNonFiniteValue(preferences)) model::replaceNonFiniteValues(preferences.edit());
+    scheduleSave();
+}
+
+void AppModel::scheduleSave() {
     if (saveTask) saveTask->cancel();
     savePending_ = true;
     saveTask =

@@ -20,7 +20,8 @@ namespace shell {
 VolumeHUDController::VolumeHUDController() = default;
 
 VolumeHUDController::~VolumeHUDController() {
-    view_.reset();
+    view_ = nullptr;
+    views_.clear();
     panel_.reset();
 }
 
@@ -67,26 +68,21 @@ void VolumeHUDController::show(const std::string& device, float volume, bool mut
         ui::useLookModules(*engine_);
     }
 
-    // The content is made anew for every show.
-    QQmlComponent component(engine_.get(), QUrl(QStringLiteral("qrc:/qt/qml/Brevaly/Hud/VolumeHUDView.qml")));
-    std::unique_ptr<QQuickItem> view(
-        qobject_cast<QQuickItem*>(component.beginCreate(engine_->rootContext())));
-    if (!view)
-        throw std::runtime_error("the volume display could not be made: " +
-                                 component.errorString().toStdString());
+    const bool dark = settings.hudStyle == "dark";
+    // The dark style is dark whatever the application's appearance; the glass style follows it.
+    ui::LookEnvironment::setWindowAppearance(&panel_->quickWindow(),
+                                             dark ? std::optional<bool>(true) : std::nullopt);
+    QQuickItem* view = contentFor(dark);
     view->setProperty("device", QString::fromStdString(device));
     view->setProperty("volume", static_cast<double>(volume));
     view->setProperty("muted", muted);
     view->setProperty("symbolName", symbolName(direction, muted));
     view->setProperty("valueText", valueText(volume, muted));
-    const bool dark = settings.hudStyle == "dark";
-    view->setProperty("dark", dark);
-    // The dark style is dark whatever the application's appearance; the glass style follows it.
-    ui::LookEnvironment::setWindowAppearance(&panel_->quickWindow(),
-                                             dark ? std::optional<bool>(true) : std::nullopt);
-    component.completeCreate();
-    view->setParentItem(panel_->quickWindow().contentItem());
-    view_ = std::move(view);
+    if (view_ != view) {
+        if (view_) view_->setVisible(false);
+        view->setVisible(true);
+        view_ = view;
+    }
 
     const platform::qt::Screens& screens = platform::qt::Screens::current();
     std::optional<platform::qt::Screen> screen = screens.screenAt(screens.mouseLocation());
@@ -103,6 +99,23 @@ void VolumeHUDController::show(const std::string& device, float volume, bool mut
         hideToken_.reset();
         if (panel_) panel_->orderOut();
     });
+}
+
+QQuickItem* VolumeHUDController::contentFor(bool dark) {
+    std::unique_ptr<QQuickItem>& slot = views_[dark];
+    if (slot) return slot.get();
+    QQmlComponent component(engine_.get(), QUrl(QStringLiteral("qrc:/qt/qml/Brevaly/Hud/VolumeHUDView.qml")));
+    std::unique_ptr<QQuickItem> view(
+        qobject_cast<QQuickItem*>(component.beginCreate(engine_->rootContext())));
+    if (!view)
+        throw std::runtime_error("the volume display could not be made: " +
+                                 component.errorString().toStdString());
+    view->setProperty("dark", dark);
+    view->setVisible(false);
+    component.completeCreate();
+    view->setParentItem(panel_->quickWindow().contentItem());
+    slot = std::move(view);
+    return slot.get();
 }
 
 void VolumeHUDController::hide() {

@@ -1,7 +1,7 @@
 // The volume display: a small click-through panel that shows the device, the level as text and a bar for
 // 1.3 s after the last show, on the screen under the mouse (else the main one), at the top, the centre or
 // the bottom of its visible frame. It never takes the focus and never activates the application; there is
-// no fade. Main thread.
+// no fade. Each style's content is made on its first show and kept; a show sets its values. Main thread.
 #pragma once
 
 #include "platform/qt/window.h"
@@ -12,6 +12,7 @@
 #include <QQuickItem>
 #include <QRectF>
 #include <QString>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -38,7 +39,7 @@ class VolumeHUDController {
 
     // The display's window (none before the first show) and its current content.
     platform::qt::Window* panel() const { return panel_.get(); }
-    QQuickItem* view() const { return view_.get(); }
+    QQuickItem* view() const { return view_; }
 
     // The frame within a visible frame (global, y-down coordinates) for a position setting.
     static QRectF frame(const QRectF& visible, const std::string& position);
@@ -50,7 +51,10 @@ class VolumeHUDController {
   private:
     std::unique_ptr<QQmlEngine> engine_;
     std::unique_ptr<platform::qt::Window> panel_;
-    std::unique_ptr<QQuickItem> view_;
+    // One content per style (true: dark), made on its first show and given new values on every show.
+    QQuickItem* contentFor(bool dark);
+    std::map<bool, std::unique_ptr<QQuickItem>> views_;
+    QQuickItem* view_ = nullptr;
     // The pending hide runs only while its token is the current one.
     std::shared_ptr<int> hideToken_;
 };

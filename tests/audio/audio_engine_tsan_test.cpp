@@ -4,6 +4,7 @@
 // live simulated world, the I/O threads render while the engine updates and stops. The waits are guards
 // against a hang, never measurements.
 #include "audio/audio_engine.h"
+#include "engine/ov_state.h"
 #include "platform/io_proc.h"
 #include "platform/real_dispatcher.h"
 #include "platform/sim/sim_world.h"
@@ -138,6 +139,55 @@ TEST_F(EngineThreads, UpdatesFromAnotherThreadWhileTheMainThreadStops) {
     EXPECT_GE(empty, 51u);
     EXPECT_LE(tables.size(), 251u);
     EXPECT_TRUE(tables.back().empty());
+}
+
+// Level ticks from one thread while another sends whole updates and the main thread stops: the patches and
+// the status changes cross the queues safely, and the changes add up to the complete tables.
+TEST_F(EngineThreads, LevelTicksFromAnotherThreadWhileUpdatesAndStopsRun) {
+    AppAudioStatusTable fromChanges;
+    engine->onStatusChanges = [&](const AudioEngine::StatusChanges& changes) {
+        for (const auto& [id, status] : changes.changed)
+            fromChanges.insert_or_assign(id, status);
+        for (const std::string& id : changes.removed)
+            fromChanges.erase(id);
+    };
+    update();
+    std::thread ticker([&] {
+        for (int i = 0; i < 400; ++i) {
+            AppLevel level;
+            level.volume = 0.1f + 0.002f * float(i);
+            level.muted = i % 7 == 0;
+            // False while no update stands since a stop: the caller would send a whole update.
+            if (!engine->updateLevel("app" + std::to_string(i % 8), level)) update();
+        }
+    });
+    std::thread updater([&] {
+        for (int i = 0; i < 100; ++i)
+            update();
+    });
+    for (int i = 0; i < 20; ++i)
+        engine->stopAll(true);
+    ticker.join();
+    updater.join();
+    engine->stopAll(true);
+    update();
+    AppLevel quiet;
+    quiet.volume = 0.25f;
+    ASSERT_TRUE(engine->updateLevel("app0", quiet));
+    engine->queue().sync([] {});
+    auto live = fakes.live("app0");
+    ASSERT_TRUE(live);
+    EXPECT_EQ(live->state->targetGain.load(), 0.25f);
+    // The last update's table arrives after everything before it.
+    ASSERT_TRUE(dispatcher->runMainUntil(
+        [&] {
+            std::lock_guard lock(mutex);
+            return !tables.empty() && tables.back().size() == 8u;
+        },
+        kHangGuardSeconds));
+    dispatcher->runMainPending();
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(fromChanges, tables.back());
 }
 
 TEST_F(EngineThreads, DestroyingTheEngineStopsEverySessionAndDropsLateStatuses) {

@@ -3,6 +3,10 @@
 #include "model_fixture.h"
 #include "platform/files.h"
 
+#include <algorithm>
+#include <functional>
+#include <map>
+
 namespace {
 
 using modeltest::kMusic;
@@ -46,6 +50,130 @@ TEST_F(NotificationTest, EqualValuesAndUndoneChangesNotifyNothing) {
     m.inputMuted = true;
     pump();
     EXPECT_EQ(notified, (std::vector<std::vector<ModelField>>{{ModelField::inputMuted}}));
+}
+
+AppLevel levelAt(float volume) {
+    AppLevel level;
+    level.volume = volume;
+    return level;
+}
+
+// One application's level stored as a part of the document, alone or mixed with changes of the whole.
+TEST_F(NotificationTest, PartsOfTheDocumentNotifyAsWholeChangesDo) {
+    auto setLevel = [](AppModel& m, const std::string& id, std::optional<float> volume) {
+        m.preferences.setEntry(
+            "apps", [](auto& p) { return &p.apps; }, id,
+            volume ? std::optional(levelAt(*volume)) : std::nullopt);
+    };
+    const struct {
+        const char* name;
+        std::function<void(AppModel&)> turn;
+        bool notifies;
+        std::map<std::string, float> after; // volumes by application
+    } cases[] = {
+        {"one part",
+         [&](AppModel& m) { setLevel(m, kMusic, 0.5f); },
+         true,
+         {{kMusic, 0.5f}, {"com.example.kept", 0.3f}}},
+        {"the value it has",
+         [&](AppModel& m) { setLevel(m, "com.example.kept", 0.3f); },
+         false,
+         {{"com.example.kept", 0.3f}}},
+        {"changed and back",
+         [&](AppModel& m) {
+             setLevel(m, "com.example.kept", 0.9f);
+             setLevel(m, "com.example.kept", 0.3f);
+         },
+         false,
+         {{"com.example.kept", 0.3f}}},
+        {"added and removed",
+         [&](AppModel& m) {
+             setLevel(m, kMusic, 0.5f);
+             setLevel(m, kMusic, std::nullopt);
+         },
+         false,
+         {{"com.example.kept", 0.3f}}},
+        {"a part, then the whole undoing it",
+         [&](AppModel& m) {
+             setLevel(m, kMusic, 0.5f);
+             m.preferences.edit().apps.erase(kMusic);
+         },
+         false,
+         {{"com.example.kept", 0.3f}}},
+        {"a part, then the whole keeping it",
+         [&](AppModel& m) {
+             setLevel(m, kMusic, 0.5f);
+             m.preferences.edit().apps.erase("com.example.kept");
+             m.preferences.edit().apps["com.example.kept"].volume = 0.3f;
+         },
+         true,
+         {{kMusic, 0.5f}, {"com.example.kept", 0.3f}}},
+        {"a part, then the whole changing another",
+         [&](AppModel& m) {
+             setLevel(m, kMusic, 0.5f);
+             setLevel(m, kMusic, std::nullopt);
+             m.preferences.edit().processingEnabled = false;
+         },
+         true,
+         {{"com.example.kept", 0.3f}}},
+        {"the whole, then a part undoing it",
+         [&](AppModel& m) {
+             m.preferences.edit().apps[kMusic].volume = 0.5f;
+             setLevel(m, kMusic, std::nullopt);
+         },
+         false,
+         {{"com.example.kept", 0.3f}}},
+        {"two parts",
+         [&](AppModel& m) {
+             setLevel(m, kMusic, 0.5f);
+             setLevel(m, "com.example.kept", 0.1f);
+         },
+         true,
+         {{kMusic, 0.5f}, {"com.example.kept", 0.1f}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppModel& m = watched();
+        m.preferences.edit().apps["com.example.kept"].volume = 0.3f;
+        pump();
+        notified.clear();
+        c.turn(m);
+        pump();
+        EXPECT_EQ(notified, c.notifies ? std::vector<std::vector<ModelField>>{{ModelField::preferences}}
+                                       : std::vector<std::vector<ModelField>>{});
+        std::map<std::string, float> volumes;
+        for (const auto& [id, level] : m.preferences->apps)
+            volumes[id] = level.volume;
+        EXPECT_EQ(volumes, c.after);
+        // The next turn starts from this one's end.
+        notified.clear();
+        m.preferences.edit();
+        pump();
+        EXPECT_TRUE(notified.empty());
+        model.reset();
+    }
+}
+
+// A slider tick changes one level: one notification per turn, none when the level is already stored.
+TEST_F(ModelTest, AnApplicationVolumeTickNotifiesThePreferencesOncePerTurn) {
+    AppModel& m = start();
+    pump();
+    std::vector<std::vector<ModelField>> notified;
+    m.addObserver([&](const std::vector<ModelField>& fields) { notified.push_back(fields); });
+    for (float volume : {0.4f, 0.5f, 0.6f})
+        m.setAppVolume(kMusic, volume);
+    pump();
+    ASSERT_FALSE(notified.empty());
+    EXPECT_EQ(std::count_if(notified.begin(), notified.end(),
+                            [](const auto& fields) {
+                                return std::count(fields.begin(), fields.end(), ModelField::preferences) > 0;
+                            }),
+              1);
+    notified.clear();
+    m.setAppVolume(kMusic, 0.6f);
+    pump();
+    for (const auto& fields : notified)
+        EXPECT_EQ(std::count(fields.begin(), fields.end(), ModelField::preferences), 0);
 }
 
 TEST_F(NotificationTest, AModelGoneBeforeItsTasksRunLeavesThemInert) {

@@ -1,6 +1,7 @@
 // The per-application mixer on fake tap sessions: what each change stores, the order of its save, engine
 // retry and reconcile, the values at the volume's entry, and the queries the mixer rows, the route menu
 // and the detail page read.
+#include "engine/ov_state.h"
 #include "model_fixture.h"
 #include "platform/files.h"
 
@@ -330,3 +331,83 @@ TEST_F(MixerTest, ASecondEqualiserRequestReusesTheWindowController) {
 }
 
 } // namespace
+
+namespace {
+
+// What the engine holds for one application, and what the model shows.
+struct EngineView {
+    std::size_t builds = 0;
+    bool live = false;
+    float gain = 0;
+    std::uint32_t channel = 0;
+    std::vector<OutputRouteSpec> routes;
+    AppAudioStatusTable statuses;
+    bool operator==(const EngineView&) const = default;
+};
+
+} // namespace
+
+// A tick hands the engine only the changed level or equaliser: a whole reconcile right after changes
+// nothing, and the request observers saw is the one the model would send.
+TEST_F(MixerTest, AMixerTickLeavesTheEngineWhereAWholeReconcileWould) {
+    AppModel& m = started();
+    auto view = [&] {
+        EngineView v;
+        v.builds = fakes.builds(kMusic).size();
+        if (auto live = fakes.live(kMusic)) {
+            v.live = true;
+            v.gain = live->state->targetGain.load();
+            v.channel = live->state->playbackChannel.load();
+            v.routes = live->lastRouting;
+        }
+        v.statuses = m.statuses;
+        return v;
+    };
+    DeviceEQ eq;
+    eq.enabled = true;
+    const std::vector<std::pair<const char*, std::function<void()>>> ticks = {
+        {"volume", [&] { m.setAppVolume(kMusic, 0.4f); }},
+        {"volume again", [&] { m.setAppVolume(kMusic, 0.7f); }},
+        {"mute", [&] { m.toggleAppMute(kMusic); }},
+        {"equaliser on",
+         [&] {
+             eq.bands = {3, 0, 0, 0, 0};
+             m.setEQ(kSpeakersKey, eq);
+         }},
+        {"equaliser band",
+         [&] {
+             eq.bands = {3, -2, 0, 0, 0};
+             m.setEQ(kSpeakersKey, eq);
+         }},
+        {"unmute", [&] { m.toggleAppMute(kMusic); }},
+        {"full volume", [&] { m.setAppVolume(kMusic, 1.0f); }},
+        {"equaliser off",
+         [&] {
+             eq.enabled = false;
+             m.setEQ(kSpeakersKey, eq);
+         }},
+        {"volume down", [&] { m.setAppVolume(kMusic, 0.2f); }},
+        {"processing off", [&] { m.setProcessing(false); }},
+        {"volume while off", [&] { m.setAppVolume(kMusic, 0.3f); }},
+        {"processing on", [&] { m.setProcessing(true); }},
+        {"asleep", [&] { m.willSleep(); }},
+        {"volume while asleep", [&] { m.setAppVolume(kMusic, 0.6f); }},
+        {"awake", [&] { m.didWake(); }},
+    };
+    for (const auto& [name, tick] : ticks) {
+        SCOPED_TRACE(name);
+        const std::size_t sent = requests.size();
+        tick();
+        pump();
+        if (requests.size() > sent) {
+            EXPECT_EQ(requests.back(), m.engineRequest());
+        }
+        const EngineView ticked = view();
+        m.reconcile();
+        pump();
+        EXPECT_EQ(view(), ticked);
+        if (fakes.live(kMusic)) fakes.render(kMusic);
+        m.refresh(false);
+        pump();
+    }
+}

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -183,6 +185,37 @@ TEST_F(VolumeHUDTest, TextsSymbolsAndStyle) {
     auto* name = hud->view()->findChild<QQuickItem*>("deviceName");
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->property("textFormat").toInt(), 0 /* Text.PlainText */);
+}
+
+// One content per style, made on its first show and given the new values on every later one; only the
+// shown style's content is visible.
+TEST_F(VolumeHUDTest, EachStyleKeepsItsOneContentAcrossShows) {
+    std::map<std::string, QQuickItem*> contents;
+    const struct {
+        const char* style;
+        float volume;
+        bool muted;
+        const char* value;
+    } shows[] = {{"glass", 0.5f, false, "50%"},
+                 {"glass", 0.25f, false, "25%"},
+                 {"dark", 0.3f, true, "静音"},
+                 {"glass", 0.75f, false, "75%"},
+                 {"dark", 0.4f, false, "40%"}};
+    for (const auto& s : shows) {
+        SCOPED_TRACE(std::string(s.style) + " " + s.value);
+        settings.hudStyle = s.style;
+        show(s.volume, s.muted);
+        QQuickItem* view = hud->view();
+        ASSERT_NE(view, nullptr);
+        auto [known, fresh] = contents.emplace(s.style, view);
+        EXPECT_EQ(known->second, view) << "the style's content is kept";
+        EXPECT_EQ(text("valueText"), QString::fromUtf8(s.value));
+        EXPECT_EQ(view->property("muted").toBool(), s.muted);
+        EXPECT_EQ(view->property("dark").toBool(), std::string(s.style) == "dark");
+        for (const auto& [style, content] : contents)
+            EXPECT_EQ(content->isVisible(), content == view) << style;
+    }
+    EXPECT_EQ(contents.size(), 2u);
 }
 
 TEST_F(VolumeHUDTest, TheRowAndTheBarSitCentredInsideTheInset) {

@@ -160,6 +160,63 @@ Item {
     EXPECT_FALSE(unknown->known());
 }
 
+// Filled images are shared by name, size, colour and ratio: each item still shows its own colour and shape
+// through changes of either, in any order.
+TEST_F(SymbolTest, SymbolsSharingImagesKeepTheirOwnColourAndShape) {
+    auto scene = support::QuickScene::fromText(R"(
+import QtQuick
+import Brevaly.Look
+Item {
+    width: 96; height: 24
+    PanelSymbol { objectName: "a"; width: 24; height: 24; name: "speaker.wave.2.fill"; color: "black" }
+    PanelSymbol { objectName: "b"; x: 48; width: 24; height: 24; name: "speaker.wave.2.fill"; color: "black" }
+}
+)",
+                                               {}, {96, 24});
+    auto* a = qobject_cast<ui::PanelSymbol*>(support::findItem(scene->root(), "a"));
+    auto* b = qobject_cast<ui::PanelSymbol*>(support::findItem(scene->root(), "b"));
+    ASSERT_TRUE(a && b);
+    const QColor red(0xd0, 0x2a, 0x2a), blue(0x2a, 0x6b, 0xd0);
+    // The drawn pixels of an item: where the ink is, and whether all of it has `color`.
+    auto drawn = [&](const QImage& image, ui::PanelSymbol* symbol, const QColor& color) {
+        std::vector<bool> ink;
+        bool inColour = true;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x) {
+                const QColor c = support::pixel(image, symbol->mapToScene({x + 0.5, y + 0.5}));
+                ink.push_back(c.alpha() == 255);
+                if (c.alpha() == 255) inColour = inColour && support::sameColor(c, color, 3);
+            }
+        return std::pair(ink, inColour);
+    };
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        QColor aColour, bColour;
+        bool sameShape;
+    } steps[] = {
+        {"both red", [&] { a->setColor(red), b->setColor(red); }, red, red, true},
+        {"b blue", [&] { b->setColor(blue); }, red, blue, true},
+        {"a another symbol", [&] { a->setName("mic.fill"); }, red, blue, false},
+        {"a blue", [&] { a->setColor(blue); }, blue, blue, false},
+        {"a back", [&] { a->setName("speaker.wave.2.fill"); }, blue, blue, true},
+        {"b red again", [&] { b->setColor(red); }, blue, red, true},
+        {"b bold", [&] { b->setBold(true); }, blue, red, false},
+        {"a bold too", [&] { a->setBold(true); }, blue, red, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.change();
+        const QImage image = scene->grab();
+        const auto [aInk, aInColour] = drawn(image, a, step.aColour);
+        const auto [bInk, bInColour] = drawn(image, b, step.bColour);
+        EXPECT_TRUE(aInColour);
+        EXPECT_TRUE(bInColour);
+        EXPECT_EQ(aInk == bInk, step.sameShape);
+        EXPECT_GT(std::count(aInk.begin(), aInk.end(), true), 8);
+    }
+}
+
 // The checks every interface QML file passes: symbols named by literal text are in the table; no literal
 // colour but white, black and transparent (a line may say "literal colour:" in a comment where a view is
 // told to use one, as the settings preview's backdrop is); every Text says Text.PlainText, so a name or a

@@ -222,7 +222,7 @@ TEST_F(PanelBridgeTest, AppGivesAnyIdsItemAndKeepsIt) {
 // equals a fresh evaluation of its application.
 TEST_F(PanelBridgeTest, EachValueNotifiesExactlyWhenAnyModelFieldChangesIt) {
     startPanel();
-    model->engine->onStatus = nullptr;         // the statuses are the test's own
+    model->engine->onStatusChanges = nullptr;  // the statuses are the test's own
     ui::AppBridge* music = panel->app(kMusic); // kept through the steps that unlist it
     ASSERT_EQ(music, item(kMusic));
     const QMetaObject* meta = music->metaObject();

@@ -2,10 +2,12 @@
 
 #include "ui/look/symbol_table.h"
 
+#include <QCache>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSvgRenderer>
 #include <cmath>
+#include <mutex>
 
 namespace ui {
 
@@ -18,10 +20,8 @@ QSize templatePixels(const QQuickItem& item) {
     return {side, side};
 }
 
-// Fills a coverage mask with one colour and draws it centred in the item.
-void paintTemplate(QPainter* painter, const QQuickItem& item, const QImage& mask, const QColor& color) {
-    const qreal dpr = item.window() ? item.window()->effectiveDevicePixelRatio() : 1.0;
-    const qreal side = std::min(item.width(), item.height());
+// A coverage mask filled with one colour, at a device pixel ratio.
+QImage tint(const QImage& mask, const QColor& color, qreal ratio) {
     QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
     tinted.fill(color);
     {
@@ -29,9 +29,33 @@ void paintTemplate(QPainter* painter, const QQuickItem& item, const QImage& mask
         p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         p.drawImage(0, 0, mask);
     }
-    tinted.setDevicePixelRatio(dpr);
-    painter->drawImage(QPointF((item.width() - side) / 2, (item.height() - side) / 2), tinted);
+    tinted.setDevicePixelRatio(ratio);
+    return tinted;
 }
+
+// Filled symbols by name, pixel size, colour and ratio, shared by every item and window (windows may paint
+// on render threads of their own).
+class SharedImages {
+  public:
+    static SharedImages& instance() {
+        static SharedImages images;
+        return images;
+    }
+    template <class Make> QImage get(const QString& key, Make&& make) {
+        {
+            std::lock_guard lock(mutex_);
+            if (const QImage* found = images_.object(key)) return *found;
+        }
+        QImage made = make();
+        std::lock_guard lock(mutex_);
+        images_.insert(key, new QImage(made));
+        return made;
+    }
+
+  private:
+    std::mutex mutex_;
+    QCache<QString, QImage> images_{512}; // one unit per image
+};
 
 } // namespace
 
@@ -49,15 +73,33 @@ void TintedMaskItem::setColor(const QColor& color) {
 }
 
 void TintedMaskItem::invalidate() {
-    cache_ = QImage();
+    coverage_ = QImage();
+    tinted_ = QImage();
     update();
+}
+
+QImage TintedMaskItem::tinted(QSize pixels, qreal ratio) {
+    const QString shared = sharedKey();
+    if (!shared.isEmpty()) {
+        const QString key = shared + QLatin1Char('\n') + QString::number(pixels.width()) + QLatin1Char('x') +
+                            QString::number(pixels.height()) + QLatin1Char('\n') +
+                            QString::number(color_.rgba(), 16) + QLatin1Char('\n') + QString::number(ratio);
+        return SharedImages::instance().get(key, [&] { return tint(coverage(pixels), color_, ratio); });
+    }
+    if (tinted_.size() == pixels && tintedColor_ == color_ && tintedRatio_ == ratio) return tinted_;
+    if (coverage_.size() != pixels) coverage_ = coverage(pixels);
+    tinted_ = tint(coverage_, color_, ratio);
+    tintedColor_ = color_;
+    tintedRatio_ = ratio;
+    return tinted_;
 }
 
 void TintedMaskItem::paint(QPainter* painter) {
     const QSize pixels = templatePixels(*this);
     if (pixels.isEmpty()) return;
-    if (cache_.size() != pixels) cache_ = coverage(pixels);
-    paintTemplate(painter, *this, cache_, color_);
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const qreal side = std::min(width(), height());
+    painter->drawImage(QPointF((width() - side) / 2, (height() - side) / 2), tinted(pixels, ratio));
 }
 
 // ---- PanelSymbol ----

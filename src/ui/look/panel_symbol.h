@@ -13,7 +13,8 @@
 namespace ui {
 
 // Paints a coverage mask, filled with `color`, centred in a square of the item's smaller side at the
-// window's ratio. The mask is made once per pixel size until invalidate().
+// window's ratio. The filled image is kept per pixel size, colour and ratio until invalidate(); an item
+// whose drawing has a name (a symbol) shares its images with every item drawing that name.
 class TintedMaskItem : public QQuickPaintedItem {
     Q_OBJECT
     QML_ANONYMOUS
@@ -31,12 +32,19 @@ class TintedMaskItem : public QQuickPaintedItem {
   protected:
     // The coverage for a square of `pixels` pixels.
     virtual QImage coverage(QSize pixels) const = 0;
-    // Drops the cached coverage (what is drawn changed).
+    // Names what is drawn, for the images shared between items; empty keeps them to this item.
+    virtual QString sharedKey() const { return {}; }
+    // Drops the cached images (what is drawn changed).
     void invalidate();
 
   private:
+    QImage tinted(QSize pixels, qreal ratio);
+
     QColor color_ = Qt::black;
-    mutable QImage cache_;
+    QImage coverage_; // this item's own, when it has no shared key
+    QImage tinted_;
+    QColor tintedColor_;
+    qreal tintedRatio_ = 0;
 };
 
 // The base is named in full: the QML type registry does not find it otherwise.
@@ -68,6 +76,7 @@ class PanelSymbol : public ui::TintedMaskItem {
 
   protected:
     QImage coverage(QSize pixels) const override;
+    QString sharedKey() const override { return bold_ ? name_ + QStringLiteral("\nbold") : name_; }
 
   private:
     QString name_;
