@@ -72,6 +72,8 @@ TEST(EqualizerResponse, InvalidSampleRatesGiveZeroNotNaN) {
     for (double rate :
          {0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
         EXPECT_EQ(eq.responseDB(1000, rate), 0.0) << rate;
+        const double frequencies[] = {20, 1000, 20000};
+        EXPECT_EQ(eq.responseDB(frequencies, rate), std::vector<double>(3, 0.0)) << rate;
         EXPECT_EQ(eq.compensationDB(rate), 0.0f) << rate;
     }
 }
