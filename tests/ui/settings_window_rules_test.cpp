@@ -28,6 +28,11 @@ TEST(SettingsPlacement, BesideThePanelLeftThenRightThenTheVisibleLeftEdge) {
          {786, 30, 400, 600},
          kVisible,
          {0, 100, kW, kH}},
+        {"left exactly at the visible left edge, with room on the right too",
+         {500, 100, kW, kH},
+         {786, 30, 100, 600},
+         {0, 25, 2000, 875},
+         {0, 100, kW, kH}},
         {"one point short on the left, no room right",
          {500, 100, kW, kH},
          {785, 30, 400, 600},
@@ -79,6 +84,9 @@ TEST(SettingsPlacement, KeepsItsPositionWithoutPanelScreenOrOverlap) {
     EXPECT_EQ(ui::placeBesidePanel(frame, ScreenRect{1030, 30, 400, 600}, kVisible), std::nullopt) << "apart";
     EXPECT_EQ(ui::placeBesidePanel(frame, ScreenRect{770, 30, 400, 600}, kVisible), std::nullopt)
         << "edges touching";
+    EXPECT_EQ(ui::placeBesidePanel(ScreenRect{700, 100, kW, kH}, ScreenRect{300, 30, 400, 600}, kVisible),
+              std::nullopt)
+        << "edges touching, the panel on the left";
     EXPECT_EQ(ui::placeBesidePanel(frame, ScreenRect{300, 750, 400, 600}, kVisible), std::nullopt)
         << "touching below";
     EXPECT_EQ(ui::placeBesidePanel(frame, ScreenRect{300, 200, 0, 600}, kVisible), std::nullopt)

@@ -14,6 +14,8 @@ Item {
     property string label
     property bool darkCard: false
     property bool muted: false
+    // A slider that is not a volume (the glass density) has no volume hint.
+    property bool hinted: true
     readonly property real level: fader.level
     readonly property string valueText: fader.valueText
 
@@ -39,7 +41,7 @@ Item {
         onCommitted: level => root.moved(level)
 
         ToolTip.text: fader.toolTip
-        ToolTip.visible: fader.hovering && !fader.dragging
+        ToolTip.visible: root.hinted && fader.hovering && !fader.dragging
         ToolTip.delay: 1000
     }
 }

@@ -345,6 +345,7 @@ ColumnLayout {
                     Layout.fillWidth: true
                     value: root.page.density
                     label: "主面板玻璃浓度"
+                    hinted: false
                     onMoved: value => root.page.setDensity(value)
                 }
                 Text {
