@@ -80,32 +80,9 @@ void BM_HUDLaterShowToFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HUDLaterShowToFrame)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 
-// A launched delegate on the built-in world in fresh folders, for as long as it lives.
-class Launched {
-  public:
-    Launched() {
-        qt_bench::useFreshShellFolders(root_, "com.local.Olvent.benchhud");
-        platform::World::install(world_);
-        delegate = std::make_shared<shell::AppDelegate>(std::vector<std::string>{});
-        delegate->applicationDidFinishLaunching();
-        // Let the first-launch show run.
-        waitFor([&] { return delegate->panel->isVisible(); });
-    }
-    ~Launched() {
-        qt_bench::endDelegate(delegate);
-        platform::World::install(nullptr);
-        platform::BundleInfo::setOverride(std::nullopt);
-        std::filesystem::remove_all(root_);
-    }
-    Launched(const Launched&) = delete;
-    Launched& operator=(const Launched&) = delete;
-
-    std::shared_ptr<shell::AppDelegate> delegate;
-
-  private:
-    std::filesystem::path root_ =
-        std::filesystem::temp_directory_path() / ("brevaly-bench-hud-" + std::to_string(::getpid()));
-    std::shared_ptr<platform::World> world_ = platform::World::builtIn();
+// A launched delegate for one benchmark, in folders of its own.
+struct Launched : qt_bench::LaunchedDelegate {
+    Launched() : LaunchedDelegate("hud") {}
 };
 
 // One wheel notch over the status button, up or down, `seconds` apart from the last (no gesture builds up).

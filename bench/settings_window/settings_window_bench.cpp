@@ -21,26 +21,8 @@ using qt_bench::toNextFrame;
 using qt_bench::waitFor;
 
 // A launched delegate for one benchmark, in folders of its own.
-class Launched {
-  public:
-    Launched() {
-        qt_bench::useFreshShellFolders(root_, "com.local.Olvent.benchsettings");
-        platform::World::install(platform::World::builtIn());
-        delegate = std::make_shared<shell::AppDelegate>(std::vector<std::string>{});
-        delegate->applicationDidFinishLaunching();
-        waitFor([&] { return delegate->panel->isVisible(); });
-    }
-    ~Launched() {
-        qt_bench::endDelegate(delegate);
-        platform::World::install(nullptr);
-        platform::BundleInfo::setOverride(std::nullopt);
-        std::filesystem::remove_all(root_);
-    }
-    std::shared_ptr<shell::AppDelegate> delegate;
-
-  private:
-    std::filesystem::path root_ =
-        std::filesystem::temp_directory_path() / ("brevaly-bench-settings-" + std::to_string(::getpid()));
+struct Launched : qt_bench::LaunchedDelegate {
+    Launched() : LaunchedDelegate("settings") {}
 };
 
 void open(ui::SettingsWindowController& controller,

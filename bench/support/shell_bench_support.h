@@ -6,6 +6,7 @@
 #include "platform/bundle_info.h"
 #include "platform/qt/application.h"
 #include "platform/qt/status_bar.h"
+#include "platform/sim/sim_world.h"
 #include "platform/user_defaults.h"
 #include "shell/app_delegate.h"
 
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace qt_bench {
 
@@ -66,5 +68,33 @@ inline void endDelegate(std::shared_ptr<shell::AppDelegate>& delegate) {
     platform::qt::SimulatedMenuBar::reset();
     platform::qt::Application::shared().resetTermination();
 }
+
+// A delegate launched on the built-in world in fresh folders of its own (named by `name`), its first-launch
+// show done, for as long as it lives.
+class LaunchedDelegate {
+  public:
+    explicit LaunchedDelegate(const std::string& name)
+        : root_(std::filesystem::temp_directory_path() /
+                ("brevaly-bench-" + name + "-" + std::to_string(::getpid()))) {
+        useFreshShellFolders(root_, "com.local.Olvent.bench" + name);
+        platform::World::install(platform::World::builtIn());
+        delegate = std::make_shared<shell::AppDelegate>(std::vector<std::string>{});
+        delegate->applicationDidFinishLaunching();
+        waitFor([&] { return delegate->panel->isVisible(); });
+    }
+    ~LaunchedDelegate() {
+        endDelegate(delegate);
+        platform::World::install(nullptr);
+        platform::BundleInfo::setOverride(std::nullopt);
+        std::filesystem::remove_all(root_);
+    }
+    LaunchedDelegate(const LaunchedDelegate&) = delete;
+    LaunchedDelegate& operator=(const LaunchedDelegate&) = delete;
+
+    std::shared_ptr<shell::AppDelegate> delegate;
+
+  private:
+    std::filesystem::path root_;
+};
 
 } // namespace qt_bench
