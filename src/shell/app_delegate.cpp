@@ -170,8 +170,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     const bool showArgument =
         std::find(arguments_.begin(), arguments_.end(), kShowArgument) != arguments_.end();
     if (showArgument || !defaults.boolForKey(kHasLaunchedKey)) {
-        platform::dispatcher().main().asyncAfter(kFirstShowDelay,
-                                                 [self = shared_from_this()] { self->show(); });
+        // Held weakly: a delegate that ends within the delay is not kept past the application.
+        platform::dispatcher().main().asyncAfter(kFirstShowDelay, [weak = weak_from_this()] {
+            if (auto self = weak.lock()) self->show();
+        });
     }
     defaults.setBool(true, kHasLaunchedKey);
 

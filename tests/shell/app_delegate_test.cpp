@@ -93,6 +93,17 @@ TEST_F(DelegateTest, FirstLaunchShowsTheStatusButtonAndOpensThePanelAfterFourTen
               (std::vector<QString>{QStringLiteral("Brevaly"), QStringLiteral("编辑")}));
 }
 
+TEST_F(DelegateTest, APendingFirstShowDoesNotKeepTheDelegateAlive) {
+    launch();
+    std::weak_ptr<AppDelegate> weak = delegate;
+    delegate->applicationWillTerminate();
+    delegate.reset();
+    EXPECT_TRUE(weak.expired()) << "the first show's timer still holds the delegate";
+    // The show's turn comes and finds nobody.
+    time.advance(1.0);
+    support::settle(time);
+}
+
 TEST_F(DelegateTest, OnlyTheFirstLaunchOrTheShowArgumentOpensThePanel) {
     struct Case {
         bool launchedBefore;

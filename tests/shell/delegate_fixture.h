@@ -58,7 +58,7 @@ class DelegateFixture : public support::QtTest {
     void stop() {
         if (delegate) {
             delegate->applicationWillTerminate();
-            // The pending first show holds the delegate: let it run while the strip still exists.
+            // Let a pending first show run while the strip still exists.
             time.advance(1.0);
             support::settle(time);
             delegate.reset();
