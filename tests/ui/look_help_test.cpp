@@ -306,6 +306,12 @@ TEST_F(HelpTest, AnImageThatNamesASymbolDrawsThatSymbol) {
 
 // A picture's path is a file's name, not a URL: "#", "?", "%" and spaces in it are part of the name.
 TEST_F(HelpTest, APictureDrawsFromAnyFileNameAndWithoutAPathTheSymbolAgain) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Qt Quick 6.4's render context keeps the textures it made for an Image past the end of the process, and
+    // LeakSanitizer cannot tell them from ours (Qt's frames are cut from its stacks): the normal build runs
+    // it.
+    GTEST_SKIP() << "Qt keeps an Image's textures to the end of the process";
+#endif
     support::TemporaryFolder pictures("look-image");
     QQuickItem* image = item("appSymbol");
     QQuickItem* picture = support::findItem(image, "panelImagePicture");
