@@ -53,9 +53,9 @@ double EqualizerResponse::x(std::size_t i, double width) {
 const std::array<EqualizerResponse::ScaleLabel, 3>& EqualizerResponse::scaleLabels() {
     static const std::array<ScaleLabel, 3> labels = [] {
         std::array<ScaleLabel, 3> out;
-        const long long values[] = {-12, 0, 12};
+        const long long marks[] = {-12, 0, 12};
         for (std::size_t i = 0; i < 3; ++i)
-            out[i] = {(values[i] >= 1 ? "+" : "") + std::to_string(values[i]), double(values[i])};
+            out[i] = {(marks[i] >= 1 ? "+" : "") + std::to_string(marks[i]), double(marks[i])};
         return out;
     }();
     return labels;

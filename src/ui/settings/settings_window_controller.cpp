@@ -68,7 +68,7 @@ SettingsWindowController::SettingsWindowController(AppModel& model, Window* pane
 
     QQuickWindow* own = &window_->quickWindow();
     connections_.push_back(
-        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, own, [this, own](QWindow* focus) {
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, own, [this](QWindow* focus) {
             const bool key = isKeyOrOwnsKey();
             if (key && !keyShown_) {
                 keyShown_ = true;
