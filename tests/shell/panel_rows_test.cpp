@@ -465,7 +465,8 @@ TEST_F(PanelRowsTest, TheMenuAndThePopoverGoWithTheirRow) {
 
     delegate->model->setProcessing(false);
     settle();
-    frame(); // the scene lets go of what the rows drew
+    frame();  // the scene lets go of what the rows drew
+    settle(); // and the turn after the rows went closes what they opened
     EXPECT_EQ(row(kMusic), nullptr);
     EXPECT_EQ(row(kMeeting), nullptr);
     EXPECT_TRUE(!popover || !popover->isOpen());
