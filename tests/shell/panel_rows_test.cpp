@@ -11,6 +11,7 @@
 #include "ui/panel/app_bridge.h"
 #include "ui/panel/panel_bridge.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -465,8 +466,10 @@ TEST_F(PanelRowsTest, TheMenuAndThePopoverGoWithTheirRow) {
 
     delegate->model->setProcessing(false);
     settle();
-    frame();  // the scene lets go of what the rows drew
-    settle(); // and the turn after the rows went closes what they opened
+    frame(); // the scene lets go of what the rows drew
+    // The list deletes its rows later, as the event loop would; their menu and popover go with them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle();
     EXPECT_EQ(row(kMusic), nullptr);
     EXPECT_EQ(row(kMeeting), nullptr);
     EXPECT_TRUE(!popover || !popover->isOpen());
