@@ -211,6 +211,14 @@ TEST_F(PanelDevicesViewTest, AnUnpluggedWiredDeviceIsOfflineAndCannotBeClicked) 
 TEST_F(PanelDevicesViewTest, ARefreshThatChangesNothingRendersNoFrame) {
     showSections();
     settle();
+    // The frames the set-up asked for (an update request waits for the render loop's timer) come first.
+    {
+        QSignalSpy setUpFrames(&scene->window(), &QQuickWindow::afterRendering);
+        do {
+            setUpFrames.clear();
+            support::processQtEventsUntil([] { return false; }, 0.1);
+        } while (!setUpFrames.isEmpty());
+    }
     QSignalSpy frames(&scene->window(), &QQuickWindow::afterRendering);
     const auto turns = mixer->output()->appliedTurns();
     model->refresh(false);
