@@ -7,6 +7,7 @@ import Brevaly.Look
 import Brevaly.Kit
 import Brevaly.Bridge
 import Brevaly.Settings
+import Brevaly.Devices
 
 // The settings window's root: the sidebar, a divider and the page area. The page area is a new scrolling
 // column for every section or open scene, so each starts at its top; above the page sit the header, the
@@ -20,6 +21,9 @@ Item {
     required property GeneralPage general
     required property InterfaceOptionsPage interfaceOptions
     required property AppearanceOptionsPage appearanceOptions
+    required property MultiOutputPage multiOutput
+    required property ProtectionPage protection
+    required property CallDuckingPage callDucking
     required property AppModelBridge model
     property string version
 
@@ -201,6 +205,20 @@ Item {
                                 objectName: "deviceTabSlot"
                                 Layout.fillWidth: true
                             }
+                            Repeater {
+                                model: root.navigator.deviceTab === 2 ? 1 : 0
+                                MultiOutputSettingsView {
+                                    Layout.fillWidth: true
+                                    page: root.multiOutput
+                                }
+                            }
+                            Repeater {
+                                model: root.navigator.deviceTab === 3 ? 1 : 0
+                                ProtectionSettingsView {
+                                    Layout.fillWidth: true
+                                    page: root.protection
+                                }
+                            }
                         }
                     }
                     Repeater {
@@ -222,6 +240,13 @@ Item {
                                 objectName: "sceneListSlot"
                                 Layout.fillWidth: true
                             }
+                        }
+                    }
+                    Repeater {
+                        model: root.navigator.section === 5 ? 1 : 0
+                        CallDuckingSettingsView {
+                            Layout.fillWidth: true
+                            page: root.callDucking
                         }
                     }
                 }

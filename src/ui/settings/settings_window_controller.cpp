@@ -16,6 +16,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Brevaly_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Brevaly_DevicesPlugin)
 
 namespace ui {
 
@@ -35,7 +36,10 @@ SettingsWindowContent::SettingsWindowContent(std::shared_ptr<QQmlEngine> engine,
       windowPage_(std::make_unique<SettingsWindowPage>(model)),
       general_(std::make_unique<GeneralPage>(model)),
       interface_(std::make_unique<InterfaceOptionsPage>(model)),
-      appearance_(std::make_unique<AppearanceOptionsPage>(model)) {}
+      appearance_(std::make_unique<AppearanceOptionsPage>(model)),
+      protection_(std::make_unique<ProtectionPage>(model)),
+      callDucking_(std::make_unique<CallDuckingPage>(model)),
+      multiOutput_(std::make_unique<MultiOutputPage>(model)) {}
 
 SettingsWindowContent::~SettingsWindowContent() {
     host_.reset();
@@ -124,6 +128,9 @@ void SettingsWindowController::buildContent() {
          {QStringLiteral("general"), QVariant::fromValue(&content->general())},
          {QStringLiteral("interfaceOptions"), QVariant::fromValue(&content->interfaceOptions())},
          {QStringLiteral("appearanceOptions"), QVariant::fromValue(&content->appearanceOptions())},
+         {QStringLiteral("protection"), QVariant::fromValue(&content->protection())},
+         {QStringLiteral("callDucking"), QVariant::fromValue(&content->callDucking())},
+         {QStringLiteral("multiOutput"), QVariant::fromValue(&content->multiOutput())},
          {QStringLiteral("model"), QVariant::fromValue(&content->bridge())},
          {QStringLiteral("version"), version}});
     if (!root) throw std::runtime_error("the settings window's view could not be made");
