@@ -78,7 +78,7 @@ struct AutomaticRulesPage::Lists {
 };
 
 AutomaticRulesPage::AutomaticRulesPage(AppModel& model, QObject* parent)
-    : SettingsPageObject(model, {ModelField::preferences, ModelField::devices}, parent),
+    : PageObject(model, {ModelField::preferences, ModelField::devices}, parent),
       state_(AutomaticRulesState::of(model)), lists_(std::make_unique<Lists>()) {
     lists_->outputRows = deviceLines(this);
     lists_->outputCandidates = deviceLines(this);
@@ -135,7 +135,7 @@ void AutomaticRulesPage::switchByPriority() {
 // ---- Scene list ----
 
 SceneListPage::SceneListPage(AppModel& model, QObject* parent)
-    : SettingsPageObject(model, kSceneFields, parent), state_(SceneListState::of(model)) {
+    : PageObject(model, kSceneFields, parent), state_(SceneListState::of(model)) {
     using Card = SceneCardState;
     cards_ = std::make_unique<KeyedListModel<Card>>(
         [](const Card& c) { return qmlText(c.id); },
@@ -206,7 +206,7 @@ void SceneListPage::stopApplying() {
 // ---- Scene detail ----
 
 SceneDetailPage::SceneDetailPage(AppModel& model, const QString& sceneID, QObject* parent)
-    : SettingsPageObject(model, kSceneFields, parent), sceneID_(sceneID),
+    : PageObject(model, kSceneFields, parent), sceneID_(sceneID),
       state_(SceneDetailState::of(model, sceneID.toStdString())) {
     using Line = SceneMultiOutputLine;
     multiOutput_ = std::make_unique<KeyedListModel<Line>>(
@@ -289,7 +289,7 @@ void SceneDetailPage::stopApplying() {
 // ---- Shortcuts ----
 
 ShortcutsPage::ShortcutsPage(AppModel& model, QObject* parent)
-    : SettingsPageObject(model, {ModelField::preferences, ModelField::shortcutErrors}, parent),
+    : PageObject(model, {ModelField::preferences, ModelField::shortcutErrors}, parent),
       state_(ShortcutRowsState::of(model)) {
     auto display = [](const std::optional<Shortcut>& s) {
         return QVariant(s ? qmlText(s->display()) : QString());

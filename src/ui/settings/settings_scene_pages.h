@@ -3,10 +3,10 @@
 // per control, which makes the model call. Ids that name nothing are ignored. Main thread.
 #pragma once
 
+#include "ui/bridge/page_object.h"
 #include "ui/kit/recorder_button.h"
 #include "ui/settings/settings_automatic_state.h"
 #include "ui/settings/settings_navigator.h"
-#include "ui/settings/settings_page_object.h"
 #include "ui/settings/settings_scene_state.h"
 #include "ui/settings/settings_shortcut_state.h"
 
@@ -22,7 +22,7 @@ struct AutomaticListRow {
     bool operator==(const AutomaticListRow&) const = default;
 };
 
-class AutomaticRulesPage : public SettingsPageObject {
+class AutomaticRulesPage : public PageObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A settings page is made in C++ around the application model.")
@@ -68,7 +68,7 @@ class AutomaticRulesPage : public SettingsPageObject {
     std::unique_ptr<Lists> lists_;
 };
 
-class SceneListPage : public SettingsPageObject {
+class SceneListPage : public PageObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A settings page is made in C++ around the application model.")
@@ -106,7 +106,7 @@ class SceneListPage : public SettingsPageObject {
     std::unique_ptr<KeyedListModel<SceneCardState>> cards_;
 };
 
-class SceneDetailPage : public SettingsPageObject {
+class SceneDetailPage : public PageObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A settings page is made in C++ around the application model.")
@@ -177,7 +177,7 @@ class SceneDetailPage : public SettingsPageObject {
     std::unique_ptr<KeyedListModel<SceneMultiOutputLine>> multiOutput_;
 };
 
-class ShortcutsPage : public SettingsPageObject {
+class ShortcutsPage : public PageObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A settings page is made in C++ around the application model.")
