@@ -18,11 +18,15 @@
 
 namespace {
 
-using equalisertest::kSpeakers;
-
 class EqualiserWindowTest : public shelltest::LaunchedDelegateFixture {
   protected:
     EqualiserWindowTest() : LaunchedDelegateFixture("equaliser-window") {}
+
+    void SetUp() override {
+        LaunchedDelegateFixture::SetUp();
+        ASSERT_FALSE(delegate->model->outputBookmarks().empty());
+        speakers = delegate->model->outputBookmarks().front().id;
+    }
 
     ui::EqualizerWindow* open(const std::string& deviceID) {
         delegate->model->openEqualizer(deviceID);
@@ -41,10 +45,12 @@ class EqualiserWindowTest : public shelltest::LaunchedDelegateFixture {
         const auto& advanced = delegate->model->preferences->advanced;
         return advanced && advanced->equalizers.count(id) ? advanced->equalizers.at(id) : DeviceEQ();
     }
+
+    std::string speakers; // the first output bookmark
 };
 
 TEST_F(EqualiserWindowTest, TheModelOpensOneTitledCentredWindowThatKeepsItsFrameAcrossDevices) {
-    ui::EqualizerWindow* window = open(kSpeakers);
+    ui::EqualizerWindow* window = open(speakers);
     ASSERT_NE(window, nullptr) << "the delegate's factory made the real window";
     platform::qt::Window& w = window->window();
     EXPECT_TRUE(w.isVisible());
@@ -56,8 +62,10 @@ TEST_F(EqualiserWindowTest, TheModelOpensOneTitledCentredWindowThatKeepsItsFrame
     EXPECT_NEAR(w.frame().center().x(), screen->visibleFrame.center().x(), 1);
     EXPECT_NEAR(w.frame().center().y(), screen->visibleFrame.center().y(), 1);
     ASSERT_NE(editor(), nullptr);
-    EXPECT_EQ(editor()->deviceID().toStdString(), kSpeakers);
+    EXPECT_EQ(editor()->deviceID().toStdString(), speakers);
     EXPECT_TRUE(editor()->detailed());
+    EXPECT_EQ(w.title().toStdString(),
+              delegate->model->outputBookmarks().front().displayName() + " · 均衡器");
     EXPECT_EQ(item("equaliserTitle")->property("text").toString(), w.title());
     // The glass is the delegate's, tinted by the model's theme.
     ASSERT_NE(window->host(), nullptr);
@@ -70,10 +78,8 @@ TEST_F(EqualiserWindowTest, TheModelOpensOneTitledCentredWindowThatKeepsItsFrame
     w.setFrame(QRectF(40, 60, 700, 650));
     const std::vector<DeviceBookmark> outputs = delegate->model->outputBookmarks();
     ASSERT_GE(outputs.size(), 2u);
-    const std::string other = outputs[1].id != kSpeakers ? outputs[1].id : outputs[0].id;
-    std::string otherName;
-    for (const DeviceBookmark& b : outputs)
-        if (b.id == other) otherName = b.name;
+    const std::string other = outputs[1].id;
+    const std::string otherName = outputs[1].name;
     QPointer<QQuickItem> first = window->root();
     const struct {
         std::string id;
@@ -104,8 +110,8 @@ TEST_F(EqualiserWindowTest, EscLeavesItOpenClosingDropsTheContentAndAReopenStart
     DeviceEQ five;
     five.enabled = true;
     five.bands = {6, 0, 0, 0, 0};
-    delegate->model->setEQ(kSpeakers, five);
-    ui::EqualizerWindow* window = open(kSpeakers);
+    delegate->model->setEQ(speakers, five);
+    ui::EqualizerWindow* window = open(speakers);
     ASSERT_NE(window, nullptr);
     QQuickWindow& quick = window->window().quickWindow();
     quick.requestActivate();
@@ -122,7 +128,7 @@ TEST_F(EqualiserWindowTest, EscLeavesItOpenClosingDropsTheContentAndAReopenStart
     QTest::keyClick(&quick, Qt::Key_Escape);
     support::settle(time);
     EXPECT_TRUE(window->window().isVisible());
-    EXPECT_EQ(stored(kSpeakers), five);
+    EXPECT_EQ(stored(speakers), five);
 
     editor()->requestConversion();
     support::settle(time);
@@ -134,13 +140,13 @@ TEST_F(EqualiserWindowTest, EscLeavesItOpenClosingDropsTheContentAndAReopenStart
     support::settle(time);
     EXPECT_TRUE(root.isNull());
 
-    EXPECT_EQ(open(kSpeakers), window);
+    EXPECT_EQ(open(speakers), window);
     EXPECT_TRUE(window->window().isVisible());
     EXPECT_EQ(window->window().frame(), frame);
     ASSERT_NE(editor(), nullptr);
     EXPECT_FALSE(editor()->confirmsConversion());
     EXPECT_TRUE(editor()->presetName().isEmpty());
-    EXPECT_EQ(stored(kSpeakers), five);
+    EXPECT_EQ(stored(speakers), five);
 }
 
 TEST_F(EqualiserWindowTest, TheCompactEditorsMoreSettingsOpensTheDetailedEditorOfItsDevice) {
@@ -155,12 +161,12 @@ TEST_F(EqualiserWindowTest, TheCompactEditorsMoreSettingsOpensTheDetailedEditorO
     ASSERT_NE(controller(), nullptr);
     EXPECT_TRUE(controller()->window().isVisible());
     ASSERT_NE(editor(), nullptr);
-    EXPECT_EQ(editor()->deviceID().toStdString(), kSpeakers);
+    EXPECT_EQ(editor()->deviceID().toStdString(), equalisertest::kSpeakers);
     EXPECT_TRUE(editor()->detailed());
 }
 
 TEST_F(EqualiserWindowTest, TheApplicationsDarkModeRecoloursItAtOnce) {
-    ui::EqualizerWindow* window = open(kSpeakers);
+    ui::EqualizerWindow* window = open(speakers);
     ASSERT_NE(window, nullptr);
     QQuickWindow& quick = window->window().quickWindow();
     QQuickItem* title = item("equaliserTitle");
@@ -177,7 +183,7 @@ TEST_F(EqualiserWindowTest, TheApplicationsDarkModeRecoloursItAtOnce) {
 }
 
 TEST_F(EqualiserWindowTest, QuittingWithItOpenDropsItsContentAndTheFactory) {
-    ui::EqualizerWindow* window = open(kSpeakers);
+    ui::EqualizerWindow* window = open(speakers);
     ASSERT_NE(window, nullptr);
     QPointer<QQuickItem> root = window->root();
     delegate->applicationWillTerminate();
