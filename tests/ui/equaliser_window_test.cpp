@@ -2,14 +2,18 @@
 // openEqualizer (and from a compact editor's "更多设置"), titled for the device, 660 × 720 and centred at
 // first, never below 640 × 600; one window for every device with its frame kept; Esc leaves it open; closing
 // drops the content and a reopen builds it fresh; the application's dark mode re-colours it at once; quitting
-// with it open drops it without a warning.
+// with it open drops it without a warning. A preset chosen and a band dragged in the window are heard on
+// the device at the plotted level.
+#include "equaliser_levels.h"
 #include "equaliser_scene.h"
 #include "model/panel_theme.h"
 #include "platform/qt/screens.h"
 #include "shell/delegate_fixture.h"
+#include "shell/delegate_sound.h"
 #include "support/qt_scene.h"
 #include "ui/equaliser/equalizer_editor_bridge.h"
 #include "ui/equaliser/equalizer_window.h"
+#include "ui/kit/panel_menu.h"
 #include "ui/look/look_environment.h"
 #include "ui/look/panel_theme_attached.h"
 
@@ -194,6 +198,72 @@ TEST_F(EqualiserWindowTest, QuittingWithItOpenDropsItsContentAndTheFactory) {
     EXPECT_TRUE(root.isNull());
     // The delegate goes (bridge first, then the model with the window) without a warning.
     stop();
+}
+
+TEST_F(EqualiserWindowTest, APresetAndABandDraggedInTheWindowAreHeardAtThePlottedLevel) {
+    constexpr const char* kHeadphones = "BuiltInHeadphoneOutputDevice";
+    const std::string device = std::string("audio:") + kHeadphones;
+    ASSERT_EQ(delegate->model->outputID.get(), world->deviceWithUID(kHeadphones)) << "the music plays there";
+    shelltest::DelegateSound sound{world, time};
+    // Only the music's tone plays.
+    for (SInt32 pid : {701, 815})
+        world->setProcessSignal(world->processWithPID(pid), platform::Signal{});
+    const double frequencies[] = {31, 62, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
+    const auto levels = [&] {
+        std::vector<double> out;
+        for (double f : frequencies) {
+            world->setProcessSignal(world->processWithPID(612), support::tone(f, -24));
+            // A whole second: whole periods of every band centre.
+            out.push_back(sound.heard(kHeadphones, 1.0, 1.0).toneDB(f));
+        }
+        return out;
+    };
+    const std::vector<double> original = levels();
+
+    ui::EqualizerWindow* window = open(device);
+    ASSERT_NE(window, nullptr);
+    QQuickWindow& quick = window->window().quickWindow();
+    const auto clickAt = [&](QQuickItem* target, QPointF point) {
+        QTest::mouseClick(&quick, Qt::LeftButton, {}, target->mapToScene(point).toPoint());
+        support::settle(time);
+    };
+    QQuickItem* presetButton = item("presetButton");
+    clickAt(presetButton, {presetButton->width() / 2, presetButton->height() / 2});
+    auto* menu = window->root()->findChild<ui::PanelMenu*>("presetMenu");
+    ASSERT_TRUE(menu && menu->isOpen());
+    QQuickWindow& menuWindow = menu->window()->quickWindow();
+    const QPoint bass = menu->rowRect(4).center().toPoint();
+    QTest::mouseMove(&menuWindow, bass);
+    QTest::mouseClick(&menuWindow, Qt::LeftButton, {}, bass);
+    support::settle(time);
+    ASSERT_EQ(stored(device).bands, EqualizerPreset::builtIn()[4].eq.bands);
+    ASSERT_TRUE(stored(device).enabled);
+
+    // The 2 kHz band dragged from the middle to a quarter of the way down from +12: +6 dB.
+    QQuickItem* slider = item("bandSlider6");
+    const double y6 = 6 + (slider->height() - 12) * 0.25;
+    QTest::mousePress(&quick, Qt::LeftButton, {}, slider->mapToScene({14, slider->height() / 2}).toPoint());
+    QTest::mouseMove(&quick, slider->mapToScene({14, slider->height() / 3}).toPoint());
+    QTest::mouseMove(&quick, slider->mapToScene({14, y6}).toPoint());
+    QTest::mouseRelease(&quick, Qt::LeftButton, {}, slider->mapToScene({14, y6}).toPoint());
+    support::settle(time);
+    const DeviceEQ eq = stored(device);
+    ASSERT_EQ(eq.bands[6], 6.0f);
+
+    const std::vector<double> shaped = levels();
+    for (std::size_t i = 0; i < std::size(frequencies); ++i)
+        EXPECT_NEAR(shaped[i] - original[i], equalisertest::drawnLevel(eq, frequencies[i], 48000), 0.2)
+            << frequencies[i] << " Hz";
+    EXPECT_GT(shaped[1] - shaped[4], 3) << "the bass is raised";
+
+    // Switched off by a click: the original levels and the flat line.
+    QQuickItem* toggle = item("equaliserSwitch");
+    clickAt(toggle, {toggle->width() / 2, toggle->height() / 2});
+    EXPECT_FALSE(stored(device).enabled);
+    EXPECT_EQ(editor()->response(), QList<double>(241, 0.0));
+    const std::vector<double> off = levels();
+    for (std::size_t i = 0; i < std::size(frequencies); ++i)
+        EXPECT_NEAR(off[i], original[i], 0.2) << frequencies[i] << " Hz";
 }
 
 } // namespace
