@@ -186,7 +186,7 @@ TEST_F(EqualiserWindowTest, TheApplicationsDarkModeRecoloursItAtOnce) {
     }
 }
 
-TEST_F(EqualiserWindowTest, QuittingWithItOpenDropsItsContentAndTheFactory) {
+TEST_F(EqualiserWindowTest, QuittingWithItOpenDropsItsContentBeforeTheBridgeAndClearsTheFactory) {
     ui::EqualizerWindow* window = open(speakers);
     ASSERT_NE(window, nullptr);
     QPointer<QQuickItem> root = window->root();
@@ -196,8 +196,19 @@ TEST_F(EqualiserWindowTest, QuittingWithItOpenDropsItsContentAndTheFactory) {
     EXPECT_NE(dynamic_cast<WindowlessEqualizerController*>(EqualizerWindowController::make().get()), nullptr);
     support::settle(time);
     EXPECT_TRUE(root.isNull());
-    // The delegate goes (bridge first, then the model with the window) without a warning.
     stop();
+
+    // A process's loop ends before that turn: the content still goes before the delegate's bridge.
+    launch();
+    ASSERT_NE(open(speakers), nullptr);
+    root = controller()->root();
+    QPointer<ui::AppModelBridge> bridge = delegate->modelBridge();
+    bool bridgeThere = false;
+    QObject::connect(root.data(), &QObject::destroyed, [&] { bridgeThere = !bridge.isNull(); });
+    delegate->applicationWillTerminate();
+    delegate.reset();
+    EXPECT_TRUE(root.isNull());
+    EXPECT_TRUE(bridgeThere);
 }
 
 TEST_F(EqualiserWindowTest, APresetAndABandDraggedInTheWindowAreHeardAtThePlottedLevel) {
