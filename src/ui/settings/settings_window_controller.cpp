@@ -16,6 +16,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Brevaly_SettingsPlugin)
+// The general page holds the software-update group.
+Q_IMPORT_QML_PLUGIN(Brevaly_UpdatesPlugin)
 
 namespace ui {
 
