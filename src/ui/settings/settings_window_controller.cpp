@@ -32,12 +32,14 @@ ScreenRect toScreenRect(const QRectF& r) {
 
 } // namespace
 
-SettingsWindowContent::SettingsWindowContent(std::shared_ptr<QQmlEngine> engine, AppModel& model)
+SettingsWindowContent::SettingsWindowContent(std::shared_ptr<QQmlEngine> engine, AppModel& model,
+                                             SettingsNavigator& navigator)
     : engine_(std::move(engine)), bridge_(std::make_unique<AppModelBridge>(model)),
       windowPage_(std::make_unique<SettingsWindowPage>(model)),
       general_(std::make_unique<GeneralPage>(model)),
       interface_(std::make_unique<InterfaceOptionsPage>(model)),
-      appearance_(std::make_unique<AppearanceOptionsPage>(model)) {}
+      appearance_(std::make_unique<AppearanceOptionsPage>(model)),
+      scenePages_(std::make_unique<ScenePages>(model, navigator)) {}
 
 SettingsWindowContent::~SettingsWindowContent() {
     host_.reset();
@@ -116,7 +118,7 @@ QQuickItem* SettingsWindowController::root() const {
 }
 
 void SettingsWindowController::buildContent() {
-    auto content = std::make_unique<SettingsWindowContent>(engine_, model_);
+    auto content = std::make_unique<SettingsWindowContent>(engine_, model_, *navigator_);
     const QString version = QString::fromStdString(
         platform::BundleInfo::string("CFBundleShortVersionString").value_or(std::string()));
     auto root = GlassHost::create(
@@ -126,6 +128,7 @@ void SettingsWindowController::buildContent() {
          {QStringLiteral("general"), QVariant::fromValue(&content->general())},
          {QStringLiteral("interfaceOptions"), QVariant::fromValue(&content->interfaceOptions())},
          {QStringLiteral("appearanceOptions"), QVariant::fromValue(&content->appearanceOptions())},
+         {QStringLiteral("scenePages"), QVariant::fromValue(&content->scenePages())},
          {QStringLiteral("model"), QVariant::fromValue(&content->bridge())},
          {QStringLiteral("version"), version}});
     if (!root) throw std::runtime_error("the settings window's view could not be made");

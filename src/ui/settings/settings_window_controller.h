@@ -81,6 +81,7 @@ class SettingsWindowController {
 #include "ui/look/glass_host.h"
 #include "ui/settings/settings_appearance_pages.h"
 #include "ui/settings/settings_general_page.h"
+#include "ui/settings/settings_scene_pages.h"
 #include "ui/settings/settings_window_page.h"
 
 namespace ui {
@@ -89,7 +90,7 @@ namespace ui {
 // The host (and with it the view) goes first, then the pages, then the bridge; the engine last.
 class SettingsWindowContent final : public QObject {
   public:
-    SettingsWindowContent(std::shared_ptr<QQmlEngine> engine, AppModel& model);
+    SettingsWindowContent(std::shared_ptr<QQmlEngine> engine, AppModel& model, SettingsNavigator& navigator);
     ~SettingsWindowContent() override;
 
     AppModelBridge& bridge() const { return *bridge_; }
@@ -97,6 +98,7 @@ class SettingsWindowContent final : public QObject {
     GeneralPage& general() const { return *general_; }
     InterfaceOptionsPage& interfaceOptions() const { return *interface_; }
     AppearanceOptionsPage& appearanceOptions() const { return *appearance_; }
+    ScenePages& scenePages() const { return *scenePages_; }
     GlassHost* host() const { return host_.get(); }
     void setHost(std::unique_ptr<GlassHost> host) { host_ = std::move(host); }
 
@@ -107,6 +109,7 @@ class SettingsWindowContent final : public QObject {
     std::unique_ptr<GeneralPage> general_;
     std::unique_ptr<InterfaceOptionsPage> interface_;
     std::unique_ptr<AppearanceOptionsPage> appearance_;
+    std::unique_ptr<ScenePages> scenePages_;
     std::unique_ptr<GlassHost> host_;
 };
 

@@ -1,4 +1,4 @@
-#include "ui/settings/settings_device_drag.h"
+#include "ui/devices/device_drag.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +20,7 @@ void DeviceDragTracker::press(std::vector<std::string> ids, int index, DragPoint
     start_ = Start{std::move(ids), index, pointer, areaCenter};
 }
 
-std::optional<DeviceDragPreview> DeviceDragTracker::move(DragPoint pointer, const ScreenRect& visible,
+std::optional<DeviceDragPreview> DeviceDragTracker::move(DragPoint pointer, const DragRect& visible,
                                                          const std::vector<std::string>& ids, int index,
                                                          double rowHeight) {
     if (!start_ || start_->ids != ids || start_->index != index || index < 0 ||
@@ -50,7 +50,7 @@ std::optional<DeviceDragPreview> DeviceDragTracker::move(DragPoint pointer, cons
     return preview_;
 }
 
-std::optional<int> DeviceDragTracker::release(DragPoint pointer, const ScreenRect& visible,
+std::optional<int> DeviceDragTracker::release(DragPoint pointer, const DragRect& visible,
                                               const std::vector<std::string>& ids, int index,
                                               double rowHeight) {
     if (dragging_) move(pointer, visible, ids, index, rowHeight);
@@ -67,7 +67,7 @@ void DeviceDragTracker::cancel() {
     preview_.reset();
 }
 
-double DeviceDragTracker::scrollStep(DragPoint pointer, const ScreenRect& visible, double rowHeight) const {
+double DeviceDragTracker::scrollStep(DragPoint pointer, const DragRect& visible, double rowHeight) const {
     const double y = pointer.y;
     const double minY = visible.top;
     const double maxY = visible.bottom();

@@ -1,4 +1,4 @@
-#include "ui/settings/settings_page_object.h"
+#include "ui/bridge/page_object.h"
 
 #include <QMetaObject>
 #include <algorithm>
@@ -6,16 +6,16 @@
 
 namespace ui {
 
-SettingsPageObject::SettingsPageObject(AppModel& model, std::vector<ModelField> fields, QObject* parent)
+PageObject::PageObject(AppModel& model, std::vector<ModelField> fields, QObject* parent)
     : QObject(parent), model_(model), fields_(std::move(fields)) {
     observer_ = model_.addObserver([this](const std::vector<ModelField>& changed) { modelChanged(changed); });
 }
 
-SettingsPageObject::~SettingsPageObject() {
+PageObject::~PageObject() {
     model_.removeObserver(observer_);
 }
 
-void SettingsPageObject::modelChanged(const std::vector<ModelField>& changed) {
+void PageObject::modelChanged(const std::vector<ModelField>& changed) {
     const bool relevant = std::any_of(changed.begin(), changed.end(), [this](ModelField f) {
         return std::find(fields_.begin(), fields_.end(), f) != fields_.end();
     });
@@ -25,7 +25,7 @@ void SettingsPageObject::modelChanged(const std::vector<ModelField>& changed) {
         this, [this] { applyNow(); }, Qt::QueuedConnection);
 }
 
-void SettingsPageObject::applyNow() {
+void PageObject::applyNow() {
     if (!pending_) return;
     pending_ = false;
     if (!reload()) return;

@@ -1,7 +1,7 @@
 // Reordering device rows: the tracker on 36-point rows (threshold, offset rounding, clamping, the tolerance
 // region, ids changing under a press, release and cancel), the keys, the edge scroll step and the shifts
 // of the other rows.
-#include "ui/settings/settings_device_drag.h"
+#include "ui/devices/device_drag.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -12,7 +12,7 @@ namespace {
 using ui::DeviceDragPreview;
 using ui::DeviceDragTracker;
 using ui::DragPoint;
-using ui::ScreenRect;
+using ui::DragRect;
 
 constexpr double kRow = 36;
 
@@ -28,16 +28,16 @@ DragPoint center(int index) {
 }
 
 // Five rows, all on screen.
-const ScreenRect kVisible{0, 0, 400, 5 * kRow};
+const DragRect kVisible{0, 0, 400, 5 * kRow};
 
 struct Drag {
     DeviceDragTracker tracker;
     std::vector<std::string> list = ids(5);
     int index;
 
-    ScreenRect visible;
+    DragRect visible;
 
-    explicit Drag(int row, ScreenRect shown = kVisible) : index(row), visible(shown) {
+    explicit Drag(int row, DragRect shown = kVisible) : index(row), visible(shown) {
         tracker.press(list, index, center(index), center(index));
     }
     std::optional<DeviceDragPreview> to(double dx, double dy) {
@@ -178,7 +178,7 @@ TEST(DeviceDragTracker, KeysMoveByOneInsideTheListAndNotDuringAPress) {
 
 TEST(DeviceDragTracker, EdgeScrollStepsInTheBandsCappedAndStoppingAtTheListsEnd) {
     // Fifty rows; the visible part is 300...500 of the list; the press on row 10 (centre 378).
-    const ScreenRect visible{0, 300, 400, 200};
+    const DragRect visible{0, 300, 400, 200};
     DeviceDragTracker tracker;
     const auto list = ids(50);
     tracker.press(list, 10, center(10), center(10));

@@ -1,4 +1,4 @@
-#include "ui/settings/settings_device_manager_state.h"
+#include "ui/devices/device_manager_state.h"
 
 #include "audio/bluetooth_audio.h"
 #include "model/app_model.h"

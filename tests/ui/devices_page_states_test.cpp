@@ -1,9 +1,9 @@
 // The protection, call-ducking and multi-output pages' state, read from the model.
 #include "model/model_fixture.h"
 #include "settings_state_fixture.h"
-#include "ui/settings/settings_call_ducking_state.h"
-#include "ui/settings/settings_multi_output_state.h"
-#include "ui/settings/settings_protection_state.h"
+#include "ui/devices/call_ducking_page_state.h"
+#include "ui/devices/multi_output_page_state.h"
+#include "ui/devices/protection_page_state.h"
 
 #include <cmath>
 #include <limits>
@@ -125,7 +125,7 @@ TEST_F(DevicePagesTest, ProtectionOffWithoutHeadphonesAndTheBannerWhileLatched) 
     EXPECT_EQ(ProtectionPageState::expandedValue(false), "已收起");
 }
 
-TEST(CallDuckingPage, PercentIsTheTruncatedSinglePrecisionProductAnd25ForNoNumber) {
+TEST(CallDuckingPageState, PercentIsTheTruncatedSinglePrecisionProductAnd25ForNoNumber) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         float stored;
@@ -151,7 +151,7 @@ TEST(CallDuckingPage, PercentIsTheTruncatedSinglePrecisionProductAnd25ForNoNumbe
     }
 }
 
-TEST(CallDuckingPage, AnAppsNameIsItsOwnElseItsBundlesFileNameElseTheId) {
+TEST(CallDuckingPageState, AnAppsNameIsItsOwnElseItsBundlesFileNameElseTheId) {
     AudioApp zoom = modeltest::audioApp("us.zoom.xos", true);
     zoom.name = "zoom.us";
     const std::vector<AudioApp> apps{zoom};

@@ -4,8 +4,6 @@
 // it on screen. The tracker never reorders: a finished drag gives a signed offset in rows. Main thread.
 #pragma once
 
-#include "ui/settings/settings_window_rules.h"
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +27,17 @@ struct DragPoint {
     double y = 0;
 };
 
+// The part of the list on screen, in the list's coordinates.
+struct DragRect {
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+
+    double right() const { return left + width; }
+    double bottom() const { return top + height; }
+};
+
 class DeviceDragTracker {
   public:
     // A press moves nothing before the pointer has gone this far vertically.
@@ -47,10 +56,10 @@ class DeviceDragTracker {
     void press(std::vector<std::string> ids, int index, DragPoint pointer, DragPoint areaCenter);
     // The pointer moved. `ids` and `index` are the row's now: a list that changed under the press ends it.
     // Returns the preview to publish (none outside the region or before the threshold).
-    std::optional<DeviceDragPreview> move(DragPoint pointer, const ScreenRect& visible,
+    std::optional<DeviceDragPreview> move(DragPoint pointer, const DragRect& visible,
                                           const std::vector<std::string>& ids, int index, double rowHeight);
     // The button went up: the move to make (never 0), then the tracker is idle.
-    std::optional<int> release(DragPoint pointer, const ScreenRect& visible,
+    std::optional<int> release(DragPoint pointer, const DragRect& visible,
                                const std::vector<std::string>& ids, int index, double rowHeight);
     // Esc, a cancel, the row leaving its window or going away: idle, nothing moves.
     void cancel();
@@ -63,7 +72,7 @@ class DeviceDragTracker {
 
     // The auto-scroll step for the pointer: inside an edge band (y − edge) / 3, at most 10 either way, and
     // none once the list's end, plus 4, is visible. 0 when idle.
-    double scrollStep(DragPoint pointer, const ScreenRect& visible, double rowHeight) const;
+    double scrollStep(DragPoint pointer, const DragRect& visible, double rowHeight) const;
 
     // Up (−1) or Down (+1) on a focused handle: the move, or none at the ends and during a press.
     static std::optional<int> keyMove(int delta, int index, int count, bool pressed);

@@ -2,7 +2,10 @@
 // pages on a running model: each invokable's model call, and the lists following by key.
 #include "look_fixture.h"
 #include "settings_state_fixture.h"
-#include "ui/settings/settings_device_pages.h"
+#include "ui/devices/call_ducking_page.h"
+#include "ui/devices/device_manager_page.h"
+#include "ui/devices/multi_output_page.h"
+#include "ui/devices/protection_page.h"
 
 #include <QSignalSpy>
 
@@ -11,9 +14,9 @@ namespace {
 using looktest::LookTest;
 using settingstest::column;
 
-class SettingsDevicePageObjects : public LookTest {};
+class DevicePageObjects : public LookTest {};
 
-TEST_F(SettingsDevicePageObjects, TheDeviceManagerRenamesMovesAndHidesThroughTheModel) {
+TEST_F(DevicePageObjects, TheDeviceManagerRenamesMovesAndHidesThroughTheModel) {
     start();
     ui::DeviceManagerPage page(*model);
     const QStringList ids = column(page.rows(), "deviceID");
@@ -42,10 +45,10 @@ TEST_F(SettingsDevicePageObjects, TheDeviceManagerRenamesMovesAndHidesThroughThe
     page.setVisible("no such device", false, false); // nothing to hide
 }
 
-TEST(DeviceRenameSheetObject, SavesTheTrimmedNameOnlyWhenValidAndNotWhileComposing) {
-    ui::DeviceRenameSheet sheet("USB 耳机", "耳麦");
-    QSignalSpy saved(&sheet, &ui::DeviceRenameSheet::saved);
-    QSignalSpy cancelled(&sheet, &ui::DeviceRenameSheet::cancelled);
+TEST(DeviceRenameEditor, SavesTheTrimmedNameOnlyWhenValidAndNotWhileComposing) {
+    ui::DeviceRenameEditor sheet("USB 耳机", "耳麦");
+    QSignalSpy saved(&sheet, &ui::DeviceRenameEditor::saved);
+    QSignalSpy cancelled(&sheet, &ui::DeviceRenameEditor::cancelled);
     EXPECT_EQ(sheet.text(), "耳麦");
     EXPECT_EQ(sheet.counter(), "2/48");
     sheet.setText("  会议耳麦 ");
@@ -70,7 +73,7 @@ TEST(DeviceRenameSheetObject, SavesTheTrimmedNameOnlyWhenValidAndNotWhileComposi
     EXPECT_EQ(cancelled.count(), 1);
 }
 
-TEST_F(SettingsDevicePageObjects, ProtectionSwitchesAndKindCorrectionsReachTheModel) {
+TEST_F(DevicePageObjects, ProtectionSwitchesAndKindCorrectionsReachTheModel) {
     start();
     ui::ProtectionPage page(*model);
     EXPECT_FALSE(page.enabled());
@@ -105,7 +108,7 @@ TEST_F(SettingsDevicePageObjects, ProtectionSwitchesAndKindCorrectionsReachTheMo
     EXPECT_EQ(page.expandedValue(), "已展开");
 }
 
-TEST_F(SettingsDevicePageObjects, CallDuckingAddsRemovesAndSendsTheRawLevel) {
+TEST_F(DevicePageObjects, CallDuckingAddsRemovesAndSendsTheRawLevel) {
     start();
     ui::CallDuckingPage page(*model);
     EXPECT_EQ(page.percentText(), "25%");
@@ -126,7 +129,7 @@ TEST_F(SettingsDevicePageObjects, CallDuckingAddsRemovesAndSendsTheRawLevel) {
     EXPECT_FALSE(page.showsPauseButton());
 }
 
-TEST_F(SettingsDevicePageObjects, MultiOutputPicksLevelsAndTheModelsRefusal) {
+TEST_F(DevicePageObjects, MultiOutputPicksLevelsAndTheModelsRefusal) {
     start();
     ui::MultiOutputPage page(*model);
     const QStringList outputs = column(page.cards(), "deviceID");

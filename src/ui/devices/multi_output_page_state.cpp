@@ -1,4 +1,4 @@
-#include "ui/settings/settings_multi_output_state.h"
+#include "ui/devices/multi_output_page_state.h"
 
 #include "audio/bluetooth_audio.h"
 #include "model/app_model.h"

@@ -1,4 +1,4 @@
-#include "ui/settings/settings_call_ducking_state.h"
+#include "ui/devices/call_ducking_page_state.h"
 
 #include "model/app_model.h"
 #include "platform/applications.h"

@@ -1,4 +1,4 @@
-#include "ui/settings/settings_protection_state.h"
+#include "ui/devices/protection_page_state.h"
 
 #include "audio/bluetooth_audio.h"
 #include "model/app_model.h"

@@ -1,12 +1,13 @@
-// The base of the settings pages' QML objects: one object per page over its plain state. It observes the
-// model's once-per-turn change notification for the fields the page reads and applies it on the next turn
-// of the Qt event loop, so a control whose own press hides it is never torn down inside its handler; it
-// emits `changed` only when the page's state really differs. The model outlives the object. Main thread.
+// The base of the pages' QML objects (settings and device pages): one object per page over its plain state.
+// It observes the model's once-per-turn change notification for the fields the page reads and applies it on
+// the next turn of the Qt event loop, so a control whose own press hides it is never torn down inside its
+// handler; it emits `changed` only when the page's state really differs. The model outlives the object. Main
+// thread.
 #pragma once
 
 #include "model/app_model.h"
 #include "ui/bridge/keyed_list_model.h"
-#include "ui/settings/settings_qml_text.h"
+#include "ui/bridge/qml_text.h"
 
 #include <QObject>
 #include <QString>
@@ -17,12 +18,12 @@
 
 namespace ui {
 
-class SettingsPageObject : public QObject {
+class PageObject : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
 
   public:
-    ~SettingsPageObject() override;
+    ~PageObject() override;
 
     AppModel& model() const { return model_; }
     // Applies a model turn already announced now, instead of on the next event-loop turn (tests).
@@ -35,7 +36,7 @@ class SettingsPageObject : public QObject {
     void changed();
 
   protected:
-    SettingsPageObject(AppModel& model, std::vector<ModelField> fields, QObject* parent);
+    PageObject(AppModel& model, std::vector<ModelField> fields, QObject* parent);
     // Reads the page's state again; true when it differs from the one shown.
     virtual bool reload() = 0;
     // Takes the state read now in place of the one shown; true when they differ.

@@ -3,7 +3,7 @@
 #include "model/model_fixture.h"
 #include "settings/device_catalog.h"
 #include "settings_state_fixture.h"
-#include "ui/settings/settings_device_manager_state.h"
+#include "ui/devices/device_manager_state.h"
 
 namespace {
 
