@@ -17,6 +17,8 @@
 
 Q_IMPORT_QML_PLUGIN(Brevaly_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Brevaly_DevicesPlugin)
+// The general page holds the software-update group.
+Q_IMPORT_QML_PLUGIN(Brevaly_UpdatesPlugin)
 
 namespace ui {
 
