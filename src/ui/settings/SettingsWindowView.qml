@@ -21,7 +21,11 @@ Item {
     required property GeneralPage general
     required property InterfaceOptionsPage interfaceOptions
     required property AppearanceOptionsPage appearanceOptions
+    required property ScenePages scenePages
     required property DeviceManagerPage deviceManager
+    required property MultiOutputPage multiOutput
+    required property ProtectionPage protection
+    required property CallDuckingPage callDucking
     required property AppModelBridge model
     property string version
 
@@ -210,6 +214,20 @@ Item {
                                 objectName: "deviceTabSlot"
                                 Layout.fillWidth: true
                             }
+                            Repeater {
+                                model: root.navigator.deviceTab === 2 ? 1 : 0
+                                MultiOutputSettingsView {
+                                    Layout.fillWidth: true
+                                    page: root.multiOutput
+                                }
+                            }
+                            Repeater {
+                                model: root.navigator.deviceTab === 3 ? 1 : 0
+                                ProtectionSettingsView {
+                                    Layout.fillWidth: true
+                                    page: root.protection
+                                }
+                            }
                         }
                     }
                     Repeater {
@@ -226,11 +244,33 @@ Item {
                                 font.family: PanelTheme.fontFamily
                                 font.pixelSize: 12
                             }
-                            // The scene list comes with the scene pages.
-                            Item {
-                                objectName: "sceneListSlot"
+                            ScenesView {
                                 Layout.fillWidth: true
+                                page: root.scenePages.list
+                                navigator: root.navigator
                             }
+                        }
+                    }
+                    Repeater {
+                        model: root.navigator.section === 3 && root.navigator.showsScene ? 1 : 0
+                        SceneDetailView {
+                            Layout.fillWidth: true
+                            page: root.scenePages.detail
+                            shortcuts: root.scenePages.shortcuts
+                        }
+                    }
+                    Repeater {
+                        model: root.navigator.section === 4 ? 1 : 0
+                        ShortcutsSettingsView {
+                            Layout.fillWidth: true
+                            page: root.scenePages.shortcuts
+                        }
+                    }
+                    Repeater {
+                        model: root.navigator.section === 5 ? 1 : 0
+                        CallDuckingSettingsView {
+                            Layout.fillWidth: true
+                            page: root.callDucking
                         }
                     }
                 }
