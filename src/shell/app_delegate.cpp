@@ -7,6 +7,7 @@
 #include "platform/qt/application.h"
 #include "platform/user_defaults.h"
 #include "settings/preferences_store.h"
+#include "ui/equaliser/equalizer_window.h"
 #include "ui/look/panel_symbol.h"
 
 #include <QWheelEvent>
@@ -55,6 +56,8 @@ AppDelegate::AppDelegate(std::vector<std::string> arguments)
 // The panel's rows read the bridges: the panel goes first, so nothing reads a bridge as it goes (a pending
 // task may drop the delegate after the Qt application, when nothing may be evaluated any more).
 AppDelegate::~AppDelegate() {
+    // The equaliser window's views read the bridge: they go first.
+    if (model) model->equalizerController.reset();
     panelDismissal.reset();
     panelHost_.reset();
     panel.reset();
@@ -159,6 +162,12 @@ void AppDelegate::applicationDidFinishLaunching() {
         auto self = weak.lock();
         if (self && !self->effectiveInterface().hudEnabled) self->hud->hide();
     };
+    // The equaliser window the model makes on its first openEqualizer, on the delegate's bridge.
+    EqualizerWindowController::setFactory([weak]() -> std::unique_ptr<EqualizerWindowController> {
+        auto self = weak.lock();
+        if (!self || !self->bridge_) return nullptr;
+        return std::make_unique<ui::EqualizerWindow>(self->bridge_.get());
+    });
 
     // 12. The "show" notification of a later copy.
     notifications_->observe(appIdentifier + ".show", [weak] {
@@ -276,6 +285,10 @@ void AppDelegate::applicationWillTerminate() {
     if (scrollController) scrollController->stop();
     hud->hide();
     hotKeyKeyboard_.reset();
+    EqualizerWindowController::setFactory(nullptr);
+    if (model)
+        if (auto* equalizer = dynamic_cast<ui::EqualizerWindow*>(model->equalizerController.get()))
+            equalizer->dropContent();
     if (model) model->shutdown();
 }
 

@@ -50,7 +50,8 @@ TEST_F(DelegateGlassTest, ThePanelShowsTheModelsGlassAndItFollowsThemeAndDensity
     ui::PanelGlassSurface* glass = delegate->panelHost()->glass();
     ASSERT_NE(glass, nullptr);
     EXPECT_EQ(delegate->panel->contentRoot()->parentItem(), delegate->panelHost()->container());
-    const QPointF centre(200, 100);
+    // Left of the content column, where only the glass lies.
+    const QPointF centre(10, 100);
 
     struct Step {
         const char* what;

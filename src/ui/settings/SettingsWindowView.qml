@@ -24,6 +24,7 @@ Item {
     required property MultiOutputPage multiOutput
     required property ProtectionPage protection
     required property CallDuckingPage callDucking
+    required property ScenePages scenePages
     required property AppModelBridge model
     property string version
 
@@ -235,11 +236,26 @@ Item {
                                 font.family: PanelTheme.fontFamily
                                 font.pixelSize: 12
                             }
-                            // The scene list comes with the scene pages.
-                            Item {
-                                objectName: "sceneListSlot"
+                            ScenesView {
                                 Layout.fillWidth: true
+                                page: root.scenePages.list
+                                navigator: root.navigator
                             }
+                        }
+                    }
+                    Repeater {
+                        model: root.navigator.section === 3 && root.navigator.showsScene ? 1 : 0
+                        SceneDetailView {
+                            Layout.fillWidth: true
+                            page: root.scenePages.detail
+                            shortcuts: root.scenePages.shortcuts
+                        }
+                    }
+                    Repeater {
+                        model: root.navigator.section === 4 ? 1 : 0
+                        ShortcutsSettingsView {
+                            Layout.fillWidth: true
+                            page: root.scenePages.shortcuts
                         }
                     }
                     Repeater {

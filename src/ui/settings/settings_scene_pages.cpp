@@ -301,6 +301,7 @@ ShortcutsPage::ShortcutsPage(AppModel& model, QObject* parent)
             {"action", [](const Action& a) { return QVariant(qmlText(rawValue(a.action))); }},
             {"title", [](const Action& a) { return QVariant(qmlText(a.title())); }},
             {"shortcut", [display](const Action& a) { return display(a.shortcut); }},
+            {"shortcutValue", [](const Action& a) { return QVariant::fromValue(ShortcutValue(a.shortcut)); }},
             {"clearAccessibleName",
              [](const Action& a) { return QVariant(qmlText(a.clearAccessibleName())); }},
         },
@@ -312,6 +313,7 @@ ShortcutsPage::ShortcutsPage(AppModel& model, QObject* parent)
             {"sceneID", [](const Scene& s) { return QVariant(qmlText(s.sceneID)); }},
             {"name", [](const Scene& s) { return QVariant(qmlText(s.name)); }},
             {"shortcut", [display](const Scene& s) { return display(s.shortcut); }},
+            {"shortcutValue", [](const Scene& s) { return QVariant::fromValue(ShortcutValue(s.shortcut)); }},
         },
         this);
     showRows(*actions_, std::vector<Action>(state_.actions.begin(), state_.actions.end()));
@@ -368,5 +370,28 @@ void ShortcutsPage::setSceneShortcut(const QString& sceneID, int key, int modifi
 void ShortcutsPage::clearSceneShortcut(const QString& sceneID) {
     model().setSceneShortcut(sceneID.toStdString(), std::nullopt);
 }
+
+void ShortcutsPage::recordShortcut(const QString& action, const ShortcutValue& value) {
+    if (!value.shortcut()) return clearShortcut(action);
+    setShortcut(action, value.key(), value.modifiers(), value.label());
+}
+
+void ShortcutsPage::recordSceneShortcut(const QString& sceneID, const ShortcutValue& value) {
+    model().setSceneShortcut(sceneID.toStdString(), value.shortcut());
+}
+
+// ---- The four pages ----
+
+ScenePages::ScenePages(AppModel& model, SettingsNavigator& navigator, QObject* parent)
+    : QObject(parent), automatic_(std::make_unique<AutomaticRulesPage>(model)),
+      list_(std::make_unique<SceneListPage>(model)),
+      detail_(std::make_unique<SceneDetailPage>(model, navigator.sceneID())),
+      shortcuts_(std::make_unique<ShortcutsPage>(model)) {
+    // Connected before the view is made, so the page has the scene before the view shows it.
+    connect(&navigator, &SettingsNavigator::changed, this,
+            [this, nav = &navigator] { detail_->setSceneID(nav->sceneID()); });
+}
+
+ScenePages::~ScenePages() = default;
 
 } // namespace ui

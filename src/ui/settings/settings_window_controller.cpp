@@ -31,7 +31,8 @@ ScreenRect toScreenRect(const QRectF& r) {
 
 } // namespace
 
-SettingsWindowContent::SettingsWindowContent(std::shared_ptr<QQmlEngine> engine, AppModel& model)
+SettingsWindowContent::SettingsWindowContent(std::shared_ptr<QQmlEngine> engine, AppModel& model,
+                                             SettingsNavigator& navigator)
     : engine_(std::move(engine)), bridge_(std::make_unique<AppModelBridge>(model)),
       windowPage_(std::make_unique<SettingsWindowPage>(model)),
       general_(std::make_unique<GeneralPage>(model)),
@@ -39,7 +40,8 @@ SettingsWindowContent::SettingsWindowContent(std::shared_ptr<QQmlEngine> engine,
       appearance_(std::make_unique<AppearanceOptionsPage>(model)),
       protection_(std::make_unique<ProtectionPage>(model)),
       callDucking_(std::make_unique<CallDuckingPage>(model)),
-      multiOutput_(std::make_unique<MultiOutputPage>(model)) {}
+      multiOutput_(std::make_unique<MultiOutputPage>(model)),
+      scenePages_(std::make_unique<ScenePages>(model, navigator)) {}
 
 SettingsWindowContent::~SettingsWindowContent() {
     host_.reset();
@@ -118,7 +120,7 @@ QQuickItem* SettingsWindowController::root() const {
 }
 
 void SettingsWindowController::buildContent() {
-    auto content = std::make_unique<SettingsWindowContent>(engine_, model_);
+    auto content = std::make_unique<SettingsWindowContent>(engine_, model_, *navigator_);
     const QString version = QString::fromStdString(
         platform::BundleInfo::string("CFBundleShortVersionString").value_or(std::string()));
     auto root = GlassHost::create(
@@ -131,6 +133,7 @@ void SettingsWindowController::buildContent() {
          {QStringLiteral("protection"), QVariant::fromValue(&content->protection())},
          {QStringLiteral("callDucking"), QVariant::fromValue(&content->callDucking())},
          {QStringLiteral("multiOutput"), QVariant::fromValue(&content->multiOutput())},
+         {QStringLiteral("scenePages"), QVariant::fromValue(&content->scenePages())},
          {QStringLiteral("model"), QVariant::fromValue(&content->bridge())},
          {QStringLiteral("version"), version}});
     if (!root) throw std::runtime_error("the settings window's view could not be made");

@@ -84,6 +84,7 @@ class SettingsWindowController {
 #include "ui/look/glass_host.h"
 #include "ui/settings/settings_appearance_pages.h"
 #include "ui/settings/settings_general_page.h"
+#include "ui/settings/settings_scene_pages.h"
 #include "ui/settings/settings_window_page.h"
 
 namespace ui {
@@ -92,7 +93,7 @@ namespace ui {
 // The host (and with it the view) goes first, then the pages, then the bridge; the engine last.
 class SettingsWindowContent final : public QObject {
   public:
-    SettingsWindowContent(std::shared_ptr<QQmlEngine> engine, AppModel& model);
+    SettingsWindowContent(std::shared_ptr<QQmlEngine> engine, AppModel& model, SettingsNavigator& navigator);
     ~SettingsWindowContent() override;
 
     AppModelBridge& bridge() const { return *bridge_; }
@@ -103,6 +104,7 @@ class SettingsWindowContent final : public QObject {
     ProtectionPage& protection() const { return *protection_; }
     CallDuckingPage& callDucking() const { return *callDucking_; }
     MultiOutputPage& multiOutput() const { return *multiOutput_; }
+    ScenePages& scenePages() const { return *scenePages_; }
     GlassHost* host() const { return host_.get(); }
     void setHost(std::unique_ptr<GlassHost> host) { host_ = std::move(host); }
 
@@ -116,6 +118,7 @@ class SettingsWindowContent final : public QObject {
     std::unique_ptr<ProtectionPage> protection_;
     std::unique_ptr<CallDuckingPage> callDucking_;
     std::unique_ptr<MultiOutputPage> multiOutput_;
+    std::unique_ptr<ScenePages> scenePages_;
     std::unique_ptr<GlassHost> host_;
 };
 
