@@ -58,6 +58,7 @@ TEST_F(SettingsScenesScreenshotTest, TheScenePagesApplyingWithAnAlertAndWithErro
 
     for (bool dark : {false, true}) {
         platform::qt::SystemAppearance::shared().setDark(dark);
+        model.errorMessage = std::nullopt;
         controller().navigator().selectSection(3);
         support::settle(time);
         EXPECT_TRUE(item("scenesStopNote")->isVisible());
