@@ -22,8 +22,8 @@ class CallDuckingPage : public PageObject {
     Q_PROPERTY(bool showsPauseButton READ showsPauseButton NOTIFY changed)
     Q_PROPERTY(QString pauseTitle READ pauseTitle NOTIFY changed)
     // Rows: appID, name.
-    Q_PROPERTY(KeyedListModelBase* callApps READ callApps CONSTANT)
-    Q_PROPERTY(KeyedListModelBase* addMenu READ addMenu CONSTANT)
+    Q_PROPERTY(ui::KeyedListModelBase* callApps READ callApps CONSTANT)
+    Q_PROPERTY(ui::KeyedListModelBase* addMenu READ addMenu CONSTANT)
 
   public:
     explicit CallDuckingPage(AppModel& model, QObject* parent = nullptr);

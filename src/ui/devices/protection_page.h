@@ -29,8 +29,8 @@ class ProtectionPage : public PageObject {
     Q_PROPERTY(QString iconStyle READ iconStyle NOTIFY changed)
     // Rows: deviceID, bookmark, name, kind (raw value), kindLabel, statusLine, headphones, protected,
     // menuAccessibleName, switchTitle.
-    Q_PROPERTY(KeyedListModelBase* headphones READ headphones CONSTANT)
-    Q_PROPERTY(KeyedListModelBase* otherOutputs READ otherOutputs CONSTANT)
+    Q_PROPERTY(ui::KeyedListModelBase* headphones READ headphones CONSTANT)
+    Q_PROPERTY(ui::KeyedListModelBase* otherOutputs READ otherOutputs CONSTANT)
 
   public:
     explicit ProtectionPage(AppModel& model, QObject* parent = nullptr);

@@ -7,6 +7,7 @@ import Brevaly.Look
 import Brevaly.Kit
 import Brevaly.Bridge
 import Brevaly.Settings
+import Brevaly.Devices
 
 // The settings window's root: the sidebar, a divider and the page area. The page area is a new scrolling
 // column for every section or open scene, so each starts at its top; above the page sit the header, the
@@ -21,6 +22,7 @@ Item {
     required property InterfaceOptionsPage interfaceOptions
     required property AppearanceOptionsPage appearanceOptions
     required property ScenePages scenePages
+    required property DeviceManagerPage deviceManager
     required property AppModelBridge model
     property string version
 
@@ -198,6 +200,13 @@ Item {
                                 onSelected: option => root.navigator.selectDeviceTab(root.navigator.deviceTabTitles.indexOf(option))
                             }
                             // The tab's page comes with the device pages.
+                            Repeater {
+                                model: root.navigator.deviceTab === 0 ? 1 : 0
+                                DeviceManagerView {
+                                    Layout.fillWidth: true
+                                    page: root.deviceManager
+                                }
+                            }
                             Item {
                                 objectName: "deviceTabSlot"
                                 Layout.fillWidth: true

@@ -16,6 +16,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Brevaly_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Brevaly_DevicesPlugin)
 
 namespace ui {
 
@@ -37,7 +38,8 @@ SettingsWindowContent::SettingsWindowContent(std::shared_ptr<QQmlEngine> engine,
       general_(std::make_unique<GeneralPage>(model)),
       interface_(std::make_unique<InterfaceOptionsPage>(model)),
       appearance_(std::make_unique<AppearanceOptionsPage>(model)),
-      scenePages_(std::make_unique<ScenePages>(model, navigator)) {}
+      scenePages_(std::make_unique<ScenePages>(model, navigator)),
+      deviceManager_(std::make_unique<DeviceManagerPage>(model)) {}
 
 SettingsWindowContent::~SettingsWindowContent() {
     host_.reset();
@@ -127,6 +129,7 @@ void SettingsWindowController::buildContent() {
          {QStringLiteral("interfaceOptions"), QVariant::fromValue(&content->interfaceOptions())},
          {QStringLiteral("appearanceOptions"), QVariant::fromValue(&content->appearanceOptions())},
          {QStringLiteral("scenePages"), QVariant::fromValue(&content->scenePages())},
+         {QStringLiteral("deviceManager"), QVariant::fromValue(&content->deviceManager())},
          {QStringLiteral("model"), QVariant::fromValue(&content->bridge())},
          {QStringLiteral("version"), version}});
     if (!root) throw std::runtime_error("the settings window's view could not be made");
