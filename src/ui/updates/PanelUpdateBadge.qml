@@ -40,7 +40,6 @@ Item {
     Row {
         id: label
         anchors.centerIn: parent
-        width: Math.min(implicitWidth, root.width - 16)
         spacing: 4
 
         PanelSymbol {
@@ -53,7 +52,8 @@ Item {
         Text {
             objectName: "updateBadgeText"
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, label.width - 16)
+            // The symbol and the insets take the rest: a long version is cut, never wrapped.
+            width: Math.min(implicitWidth, root.width - 32)
             text: root.updates.badgeText
             textFormat: Text.PlainText
             elide: Text.ElideRight
