@@ -135,6 +135,17 @@ void AppDelegate::applicationDidFinishLaunching() {
     const double height = panel->requestedHeight;
     bridge_ = std::make_unique<ui::AppModelBridge>(*model);
     panelBridge_ = std::make_unique<ui::PanelBridge>(*model);
+    ui::MainPanelBridge& mainPanel = *panelBridge_->mainPanel();
+    mainPanel.openSettingsHandler = openSettingsClosure();
+    mainPanel.resizeHandler = [weak](double h) {
+        auto self = weak.lock();
+        if (self && self->panel) self->panel->resize(h);
+    };
+    mainPanel.heightLimit = [] { return MenuBarPanel::heightLimit(); };
+    // Each show reports the height again, even when it did not change.
+    QObject::connect(&panel->quickWindow(), &QWindow::visibleChanged, &mainPanel, [&mainPanel](bool visible) {
+        if (visible) mainPanel.appeared();
+    });
     QQuickItem& root = *panel->contentRoot();
     root.setProperty("modelBridge", QVariant::fromValue(bridge_.get()));
     root.setProperty("panelBridge", QVariant::fromValue(panelBridge_.get()));

@@ -69,7 +69,10 @@ TEST_F(DelegateTest, FirstLaunchShowsTheStatusButtonAndOpensThePanelAfterFourTen
     EXPECT_EQ(app.panel->title(), "Brevaly");
     EXPECT_EQ(app.panel->level(), platform::qt::Window::kStatusLevel);
     EXPECT_EQ(app.panel->frame().width(), 400);
-    EXPECT_EQ(app.panel->requestedHeight, MenuBarPanel::heightLimit());
+    // The content's own height once it measured itself, within the limit.
+    ASSERT_TRUE(app.panelBridge()->mainPanel()->reportedHeight());
+    EXPECT_EQ(app.panel->requestedHeight, *app.panelBridge()->mainPanel()->reportedHeight());
+    EXPECT_LE(app.panel->requestedHeight, MenuBarPanel::heightLimit());
     ASSERT_NE(app.panel->contentRoot(), nullptr);
     EXPECT_EQ(app.panel->contentRoot()->objectName(), "panelRoot");
     ASSERT_NE(app.panelHost(), nullptr);
@@ -368,6 +371,8 @@ TEST_F(DelegateTest, TheRealProgramStartedAsASecondCopyShowsThisPanelAndLeavesTh
 TEST_F(DelegateTest, ThePanelTakesTheHeightItsContentAsksForUnderALiveAnchorOnly) {
     env.writeDefaults({{"hasLaunched", true}});
     AppDelegate& app = launch();
+    // The window on its own: the content asks for no height here.
+    app.panelBridge()->mainPanel()->resizeHandler = nullptr;
     const QRectF before = app.panel->frame();
     // Before the first show there is no anchor: only the height is kept, for the next show.
     app.panel->resize(300);

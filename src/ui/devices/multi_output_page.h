@@ -18,9 +18,9 @@ class MultiOutputPage : public PageObject {
     Q_PROPERTY(bool enabled READ enabled NOTIFY changed)
     Q_PROPERTY(QString summary READ summary NOTIFY changed)
     // Cards: deviceID, bookmark, name, picked, offline, level, faderAccessibleName.
-    Q_PROPERTY(KeyedListModelBase* cards READ cards CONSTANT)
+    Q_PROPERTY(ui::KeyedListModelBase* cards READ cards CONSTANT)
     // Orphans: deviceID.
-    Q_PROPERTY(KeyedListModelBase* orphans READ orphans CONSTANT)
+    Q_PROPERTY(ui::KeyedListModelBase* orphans READ orphans CONSTANT)
 
   public:
     explicit MultiOutputPage(AppModel& model, QObject* parent = nullptr);

@@ -27,10 +27,10 @@ class ProtectionPage : public PageObject {
         bool otherOutputsExpanded READ otherOutputsExpanded WRITE setOtherOutputsExpanded NOTIFY changed)
     Q_PROPERTY(QString expandedValue READ expandedValue NOTIFY changed)
     Q_PROPERTY(QString iconStyle READ iconStyle NOTIFY changed)
-    // Rows: deviceID, bookmark, name, kind (raw value), kindLabel, statusLine, headphones, protected,
+    // Rows: deviceID, bookmark, name, kind (raw value), kindLabel, statusLine, headphones, protectedDevice,
     // menuAccessibleName, switchTitle.
-    Q_PROPERTY(KeyedListModelBase* headphones READ headphones CONSTANT)
-    Q_PROPERTY(KeyedListModelBase* otherOutputs READ otherOutputs CONSTANT)
+    Q_PROPERTY(ui::KeyedListModelBase* headphones READ headphones CONSTANT)
+    Q_PROPERTY(ui::KeyedListModelBase* otherOutputs READ otherOutputs CONSTANT)
 
   public:
     explicit ProtectionPage(AppModel& model, QObject* parent = nullptr);

@@ -33,8 +33,16 @@ Item {
         radius: height / 2
         antialiasing: true
         color: PanelTheme.accentSurface
+    }
+    // The capsule's hairline: the accent at a quarter.
+    Rectangle {
+        anchors.fill: parent
+        radius: height / 2
+        antialiasing: true
+        color: "transparent"
         border.width: 0.5
-        border.color: Qt.rgba(PanelTheme.accent.r, PanelTheme.accent.g, PanelTheme.accent.b, 0.25)
+        border.color: PanelTheme.accent
+        opacity: 0.25
     }
 
     Row {
