@@ -136,6 +136,7 @@ TEST_F(UpdateViewsTest, TheBadgeShowsWhileAnUpdateIsKnownAndItsClickChecks) {
     updater->showUpdateFound({std::string(200, '9'), "", false}, {0},
                              platform::update::ChoiceReply([](platform::update::UserChoice) {}));
     settle();
+    scene->grab(); // a frame places the label again
     QQuickItem* text = item("updateBadgeText");
     EXPECT_TRUE(badge->isVisible());
     EXPECT_LT(text->height(), 2 * 16);
