@@ -122,7 +122,7 @@ TEST_F(PanelMainTest, BackFromTheEffectsPageIsAtTheTopAndEscOnTheMixerHidesThePa
     click(item("effectsButton", item("outputDevices")));
     ASSERT_EQ(main().page(), "effects");
     EXPECT_EQ(item("pageTitle")->property("text").toString(), "外置耳机");
-    EXPECT_TRUE(item("effectsPageSlot")->isVisible());
+    EXPECT_TRUE(item("outputEffects")->isVisible()) << "the device's editor";
     key(Qt::Key_Escape);
     EXPECT_EQ(main().page(), "mixer");
     EXPECT_EQ(contentY(), 0);
