@@ -3,6 +3,7 @@
 // error banner with a connection notice, the call card with a scene's notice, and the scene menu open. Each
 // picture is checked for the header's mark, and the panel for a height within the limit.
 #include "delegate_fixture.h"
+#include "panel_looks.h"
 #include "panel_scroll.h"
 #include "support/look_state.h"
 #include "support/qt_scene.h"
@@ -19,11 +20,7 @@ namespace {
 
 constexpr const char* kMusic = "com.apple.Music";
 
-struct Look {
-    AppearanceTheme theme;
-    bool dark;
-    std::string name() const { return std::string(rawValue(theme)) + (dark ? "-dark" : "-light"); }
-};
+using Look = shelltest::PanelLook;
 
 class PanelMainScreenshotTest : public shelltest::LaunchedDelegateFixture,
                                 public ::testing::WithParamInterface<Look> {
@@ -73,9 +70,7 @@ TEST_P(PanelMainScreenshotTest, ThePanelItsPagesBannersAndSceneMenu) {
     const Look look = GetParam();
     const std::string suffix = "-" + look.name();
     AppModel& model = *delegate->model;
-    support::LookVariant{look.theme, look.dark}.apply();
-    model.updateInterface(
-        [&](InterfaceSettings& interface) { interface.themeID = std::string(rawValue(look.theme)); });
+    look.apply(model);
     model.saveScene("专注工作", std::nullopt);
     delegate->show();
     settle();
@@ -127,9 +122,7 @@ TEST_P(PanelMainScreenshotTest, ThePanelItsPagesBannersAndSceneMenu) {
     save("panel-main-call" + suffix);
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, PanelMainScreenshotTest,
-                         ::testing::Values(Look{AppearanceTheme::classic, false},
-                                           Look{AppearanceTheme::iris, true}),
+INSTANTIATE_TEST_SUITE_P(Looks, PanelMainScreenshotTest, shelltest::panelLooks(),
                          [](const ::testing::TestParamInfo<Look>& param) {
                              return std::string(param.param.dark ? "IrisDark" : "ClassicLight");
                          });
