@@ -33,14 +33,21 @@ Item {
         radius: height / 2
         antialiasing: true
         color: PanelTheme.accentSurface
+    }
+    // The capsule's hairline: the accent at a quarter.
+    Rectangle {
+        anchors.fill: parent
+        radius: height / 2
+        antialiasing: true
+        color: "transparent"
         border.width: 0.5
-        border.color: Qt.rgba(PanelTheme.accent.r, PanelTheme.accent.g, PanelTheme.accent.b, 0.25)
+        border.color: PanelTheme.accent
+        opacity: 0.25
     }
 
     Row {
         id: label
         anchors.centerIn: parent
-        width: Math.min(implicitWidth, root.width - 16)
         spacing: 4
 
         PanelSymbol {
@@ -53,7 +60,8 @@ Item {
         Text {
             objectName: "updateBadgeText"
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, label.width - 16)
+            // The symbol and the insets take the rest: a long version is cut, never wrapped.
+            width: Math.min(implicitWidth, root.width - 32)
             text: root.updates.badgeText
             textFormat: Text.PlainText
             elide: Text.ElideRight
