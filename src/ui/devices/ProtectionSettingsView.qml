@@ -16,6 +16,8 @@ ColumnLayout {
     required property ProtectionPage page
 
     spacing: 14
+    // The other outputs start closed each time the page is built.
+    Component.onCompleted: root.page.otherOutputsExpanded = false
 
     // The summary.
     DevicePageCard {
