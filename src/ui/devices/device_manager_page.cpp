@@ -3,11 +3,23 @@
 #include "ui/bridge/qml_text.h"
 #include "ui/kit/device_artwork_view.h"
 
+#include <QtGlobal>
 #include <algorithm>
 #include <optional>
 #include <utility>
 
 namespace ui {
+
+namespace {
+
+QStringList idsOf(const DeviceManagerState& state) {
+    QStringList ids;
+    for (const std::string& id : state.ids())
+        ids << qmlText(id);
+    return ids;
+}
+
+} // namespace
 
 DeviceManagerPage::DeviceManagerPage(AppModel& model, QObject* parent)
     : PageObject(model,
@@ -39,6 +51,7 @@ DeviceManagerPage::DeviceManagerPage(AppModel& model, QObject* parent)
         },
         this);
     showRows(*rows_, state_.rows);
+    ids_ = idsOf(state_);
 }
 
 DeviceManagerPage::~DeviceManagerPage() = default;
@@ -50,6 +63,7 @@ KeyedListModelBase* DeviceManagerPage::rows() const {
 bool DeviceManagerPage::reload() {
     if (!replace(state_, DeviceManagerState::of(model()))) return false;
     showRows(*rows_, state_.rows);
+    ids_ = idsOf(state_);
     return true;
 }
 
@@ -76,6 +90,48 @@ void DeviceManagerPage::moveToBottom(const QString& deviceID) {
 
 void DeviceManagerPage::rename(const QString& deviceID, const QString& name) {
     model().renameDevice(deviceID.toStdString(), name.toStdString());
+}
+
+void DeviceManagerPage::beginRename(const QString& deviceID) {
+    const DeviceManagerRowState* r = row(deviceID);
+    if (!r || renaming_) return;
+    auto* editor = new DeviceRenameEditor(qmlText(r->originalName), qmlText(r->name), this);
+    const std::string id = r->id;
+    connect(editor, &DeviceRenameEditor::saved, this, [this, editor, id](const QString& name) {
+        model().renameDevice(id, name.toStdString());
+        closeSheet(editor);
+    });
+    connect(editor, &DeviceRenameEditor::cancelled, this, [this, editor] { closeSheet(editor); });
+    renaming_ = editor;
+    emit renamingChanged();
+}
+
+void DeviceManagerPage::chooseMenuItem(const QString& deviceID, const QString& action) {
+    if (action == QLatin1String("rename"))
+        beginRename(deviceID);
+    else if (action == QLatin1String("restore"))
+        rename(deviceID, QString());
+    else if (action == QLatin1String("top"))
+        moveToTop(deviceID);
+    else if (action == QLatin1String("bottom"))
+        moveToBottom(deviceID);
+    else
+        qWarning("The device menu has no item %s", qPrintable(action));
+}
+
+void DeviceManagerPage::closeSheet(DeviceRenameEditor* editor) {
+    // Once per sheet: a second save or cancel before the turn ends does nothing more.
+    disconnect(editor, nullptr, this, nullptr);
+    QMetaObject::invokeMethod(
+        this,
+        [this, editor] {
+            if (renaming_ == editor) {
+                renaming_ = nullptr;
+                emit renamingChanged();
+            }
+            editor->deleteLater();
+        },
+        Qt::QueuedConnection);
 }
 
 void DeviceManagerPage::setVisible(const QString& deviceID, bool input, bool visible) {

@@ -8,52 +8,10 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace ui {
-
-class DeviceManagerPage : public PageObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("A settings page is made in C++ around the application model.")
-
-    Q_PROPERTY(QString iconStyle READ iconStyle NOTIFY changed)
-    Q_PROPERTY(QString refreshTitle READ refreshTitle NOTIFY changed)
-    Q_PROPERTY(bool refreshEnabled READ refreshEnabled NOTIFY changed)
-    // Rows: deviceID, bookmark, name, status, detail, toolTip, originalName, accessibleName, hasInput,
-    // inputChecked, inputAccessibleName, hasOutput, outputChecked, outputAccessibleName, canRestoreName,
-    // canMoveToTop, canMoveToBottom.
-    Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
-
-  public:
-    explicit DeviceManagerPage(AppModel& model, QObject* parent = nullptr);
-    ~DeviceManagerPage() override;
-
-    const DeviceManagerState& state() const { return state_; }
-    QString iconStyle() const { return qmlText(rawValue(state_.iconStyle)); }
-    QString refreshTitle() const { return qmlText(state_.refreshTitle()); }
-    bool refreshEnabled() const { return state_.refreshEnabled(); }
-    KeyedListModelBase* rows() const;
-
-    // A drag or a key moved the row by `offset` rows.
-    Q_INVOKABLE void move(const QString& deviceID, int offset);
-    Q_INVOKABLE void moveToTop(const QString& deviceID);
-    Q_INVOKABLE void moveToBottom(const QString& deviceID);
-    // The rename sheet's save; "" (also "恢复原设备名称") removes the alias.
-    Q_INVOKABLE void rename(const QString& deviceID, const QString& name);
-    Q_INVOKABLE void setVisible(const QString& deviceID, bool input, bool visible);
-    Q_INVOKABLE void refreshDevices();
-    Q_INVOKABLE void openBluetoothSettings();
-
-  protected:
-    bool reload() override;
-
-  private:
-    const DeviceManagerRowState* row(const QString& deviceID) const;
-
-    DeviceManagerState state_;
-    std::unique_ptr<KeyedListModel<DeviceManagerRowState>> rows_;
-};
 
 // The rename sheet's draft for QML; it never touches the model: `saved` hands the name to its owner.
 class DeviceRenameEditor : public QObject {
@@ -93,6 +51,66 @@ class DeviceRenameEditor : public QObject {
   private:
     QString originalName_;
     RenameDraft draft_;
+};
+
+class DeviceManagerPage : public PageObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A settings page is made in C++ around the application model.")
+
+    Q_PROPERTY(QString iconStyle READ iconStyle NOTIFY changed)
+    Q_PROPERTY(QString refreshTitle READ refreshTitle NOTIFY changed)
+    Q_PROPERTY(bool refreshEnabled READ refreshEnabled NOTIFY changed)
+    // Rows: deviceID, bookmark, name, status, detail, toolTip, originalName, accessibleName, hasInput,
+    // inputChecked, inputAccessibleName, hasOutput, outputChecked, outputAccessibleName, canRestoreName,
+    // canMoveToTop, canMoveToBottom.
+    Q_PROPERTY(ui::KeyedListModelBase* rows READ rows CONSTANT)
+    // The groups' ids in order: the rows' drag state follows them.
+    Q_PROPERTY(QStringList ids READ ids NOTIFY changed)
+    // The open rename sheet's draft, or null. A save renames; a save or a cancel closes the sheet on the
+    // next Qt turn, so its buttons are never torn down inside their own handlers.
+    Q_PROPERTY(ui::DeviceRenameEditor* renaming READ renaming NOTIFY renamingChanged)
+
+  public:
+    explicit DeviceManagerPage(AppModel& model, QObject* parent = nullptr);
+    ~DeviceManagerPage() override;
+
+    const DeviceManagerState& state() const { return state_; }
+    QString iconStyle() const { return qmlText(rawValue(state_.iconStyle)); }
+    QString refreshTitle() const { return qmlText(state_.refreshTitle()); }
+    bool refreshEnabled() const { return state_.refreshEnabled(); }
+    KeyedListModelBase* rows() const;
+    QStringList ids() const { return ids_; }
+    DeviceRenameEditor* renaming() const { return renaming_; }
+
+    // The name button and "重命名设备…": opens the sheet for the group.
+    Q_INVOKABLE void beginRename(const QString& deviceID);
+    // The row's context menu: "rename", "restore", "top" or "bottom"; anything else is refused.
+    Q_INVOKABLE void chooseMenuItem(const QString& deviceID, const QString& action);
+    // A drag or a key moved the row by `offset` rows.
+    Q_INVOKABLE void move(const QString& deviceID, int offset);
+    Q_INVOKABLE void moveToTop(const QString& deviceID);
+    Q_INVOKABLE void moveToBottom(const QString& deviceID);
+    // The rename sheet's save; "" (also "恢复原设备名称") removes the alias.
+    Q_INVOKABLE void rename(const QString& deviceID, const QString& name);
+    Q_INVOKABLE void setVisible(const QString& deviceID, bool input, bool visible);
+    Q_INVOKABLE void refreshDevices();
+    Q_INVOKABLE void openBluetoothSettings();
+
+  signals:
+    void renamingChanged();
+
+  protected:
+    bool reload() override;
+
+  private:
+    const DeviceManagerRowState* row(const QString& deviceID) const;
+    void closeSheet(DeviceRenameEditor* editor);
+
+    DeviceManagerState state_;
+    QStringList ids_;
+    std::unique_ptr<KeyedListModel<DeviceManagerRowState>> rows_;
+    DeviceRenameEditor* renaming_ = nullptr; // a child of the page
 };
 
 } // namespace ui

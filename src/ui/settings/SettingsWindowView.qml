@@ -21,10 +21,11 @@ Item {
     required property GeneralPage general
     required property InterfaceOptionsPage interfaceOptions
     required property AppearanceOptionsPage appearanceOptions
+    required property ScenePages scenePages
+    required property DeviceManagerPage deviceManager
     required property MultiOutputPage multiOutput
     required property ProtectionPage protection
     required property CallDuckingPage callDucking
-    required property ScenePages scenePages
     required property AppModelBridge model
     property string version
 
@@ -202,6 +203,13 @@ Item {
                                 onSelected: option => root.navigator.selectDeviceTab(root.navigator.deviceTabTitles.indexOf(option))
                             }
                             // The tab's page comes with the device pages.
+                            Repeater {
+                                model: root.navigator.deviceTab === 0 ? 1 : 0
+                                DeviceManagerView {
+                                    Layout.fillWidth: true
+                                    page: root.deviceManager
+                                }
+                            }
                             Item {
                                 objectName: "deviceTabSlot"
                                 Layout.fillWidth: true

@@ -17,6 +17,8 @@
 
 Q_IMPORT_QML_PLUGIN(Brevaly_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Brevaly_DevicesPlugin)
+// The general page holds the software-update group.
+Q_IMPORT_QML_PLUGIN(Brevaly_UpdatesPlugin)
 
 namespace ui {
 
@@ -38,10 +40,11 @@ SettingsWindowContent::SettingsWindowContent(std::shared_ptr<QQmlEngine> engine,
       general_(std::make_unique<GeneralPage>(model)),
       interface_(std::make_unique<InterfaceOptionsPage>(model)),
       appearance_(std::make_unique<AppearanceOptionsPage>(model)),
+      scenePages_(std::make_unique<ScenePages>(model, navigator)),
+      deviceManager_(std::make_unique<DeviceManagerPage>(model)),
       protection_(std::make_unique<ProtectionPage>(model)),
       callDucking_(std::make_unique<CallDuckingPage>(model)),
-      multiOutput_(std::make_unique<MultiOutputPage>(model)),
-      scenePages_(std::make_unique<ScenePages>(model, navigator)) {}
+      multiOutput_(std::make_unique<MultiOutputPage>(model)) {}
 
 SettingsWindowContent::~SettingsWindowContent() {
     host_.reset();
@@ -130,10 +133,11 @@ void SettingsWindowController::buildContent() {
          {QStringLiteral("general"), QVariant::fromValue(&content->general())},
          {QStringLiteral("interfaceOptions"), QVariant::fromValue(&content->interfaceOptions())},
          {QStringLiteral("appearanceOptions"), QVariant::fromValue(&content->appearanceOptions())},
+         {QStringLiteral("scenePages"), QVariant::fromValue(&content->scenePages())},
+         {QStringLiteral("deviceManager"), QVariant::fromValue(&content->deviceManager())},
          {QStringLiteral("protection"), QVariant::fromValue(&content->protection())},
          {QStringLiteral("callDucking"), QVariant::fromValue(&content->callDucking())},
          {QStringLiteral("multiOutput"), QVariant::fromValue(&content->multiOutput())},
-         {QStringLiteral("scenePages"), QVariant::fromValue(&content->scenePages())},
          {QStringLiteral("model"), QVariant::fromValue(&content->bridge())},
          {QStringLiteral("version"), version}});
     if (!root) throw std::runtime_error("the settings window's view could not be made");
