@@ -191,6 +191,7 @@ ColumnLayout {
         SettingsSwitch {
             objectName: "restoreSwitch"
             title: "原耳机就绪后自动恢复"
+            titleSize: 12
             checked: root.page.restoreOnReconnect
             onToggled: checked => root.page.setRestoreOnReconnect(checked)
         }
