@@ -19,11 +19,6 @@ using platform::qt::Application;
 using platform::qt::MenuItem;
 using platform::qt::SimulatedMenuBar;
 
-AppUpdater& AppUpdater::shared() {
-    static AppUpdater updater;
-    return updater;
-}
-
 std::vector<platform::qt::Menu> ApplicationMenu::menus() {
     return {
         {QStringLiteral("Brevaly"),
@@ -140,6 +135,17 @@ void AppDelegate::applicationDidFinishLaunching() {
     const double height = panel->requestedHeight;
     bridge_ = std::make_unique<ui::AppModelBridge>(*model);
     panelBridge_ = std::make_unique<ui::PanelBridge>(*model);
+    ui::MainPanelBridge& mainPanel = *panelBridge_->mainPanel();
+    mainPanel.openSettingsHandler = openSettingsClosure();
+    mainPanel.resizeHandler = [weak](double h) {
+        auto self = weak.lock();
+        if (self && self->panel) self->panel->resize(h);
+    };
+    mainPanel.heightLimit = [] { return MenuBarPanel::heightLimit(); };
+    // Each show reports the height again, even when it did not change.
+    QObject::connect(&panel->quickWindow(), &QWindow::visibleChanged, &mainPanel, [&mainPanel](bool visible) {
+        if (visible) mainPanel.appeared();
+    });
     QQuickItem& root = *panel->contentRoot();
     root.setProperty("modelBridge", QVariant::fromValue(bridge_.get()));
     root.setProperty("panelBridge", QVariant::fromValue(panelBridge_.get()));
@@ -187,22 +193,23 @@ void AppDelegate::applicationDidFinishLaunching() {
     defaults.setBool(true, kHasLaunchedKey);
 
     // 15. The update window's host: glass with the model, held weakly through the delegate.
-    AppUpdater::shared().contentHost = [weak](QQuickWindow& window, std::unique_ptr<QQuickItem> content,
-                                              QSizeF size) {
+    updateWindow_ = std::make_unique<ui::UpdateWindowController>(AppUpdater::shared());
+    updateWindow_->contentHost = [weak](QQuickWindow& window, std::unique_ptr<QQuickItem> content,
+                                        QSizeF size) {
         auto self = weak.lock();
         ui::AppModelBridge* panelModel = self ? self->bridge_.get() : nullptr;
         return std::make_unique<ui::GlassHost>(window, std::move(content), size,
                                                ui::GlassHost::Material::popover, panelModel);
     };
 
-    // 16. The update driver, outside internal builds.
+    // 16. The update driver, outside internal builds. An install ends this copy through the one termination
+    // path, which writes the settings first.
+    platform::update::setApplicationTerminator([] { Application::shared().terminate(); });
     if (!internalBuild_) AppUpdater::shared().start(appIdentifier);
 }
 
 void AppDelegate::checkForSoftwareUpdates() {
-    AppUpdater& updater = AppUpdater::shared();
-    if (!updater.started) updater.start(appIdentifier);
-    updater.checkForUpdates();
+    AppUpdater::shared().checkForUpdates();
 }
 
 void AppDelegate::show() {

@@ -85,10 +85,10 @@ TEST_F(DelegateGlassTest, ThePanelShowsTheModelsGlassAndItFollowsThemeAndDensity
 }
 
 TEST_F(DelegateGlassTest, TheUpdateWindowsHostIsTheModelsGlassWhileTheDelegateLivesAndAPlainFillAfter) {
-    ASSERT_TRUE(shell::AppUpdater::shared().contentHost);
+    ASSERT_TRUE(delegate->updateWindow() && delegate->updateWindow()->contentHost);
+    const ui::UpdateWindowController::ContentHost contentHost = delegate->updateWindow()->contentHost;
     QQuickWindow window;
-    auto withModel =
-        shell::AppUpdater::shared().contentHost(window, std::make_unique<QQuickItem>(), QSizeF(420, 300));
+    auto withModel = contentHost(window, std::make_unique<QQuickItem>(), QSizeF(420, 300));
     ASSERT_NE(withModel->glass(), nullptr);
     EXPECT_EQ(withModel->fill(), nullptr);
     delegate->model->setAppearanceTheme(AppearanceTheme::ocean);
@@ -100,8 +100,7 @@ TEST_F(DelegateGlassTest, TheUpdateWindowsHostIsTheModelsGlassWhileTheDelegateLi
     support::settle(time);
     delegate.reset();
     QQuickWindow later;
-    const auto without =
-        shell::AppUpdater::shared().contentHost(later, std::make_unique<QQuickItem>(), QSizeF(420, 300));
+    const auto without = contentHost(later, std::make_unique<QQuickItem>(), QSizeF(420, 300));
     EXPECT_EQ(without->glass(), nullptr);
     ASSERT_NE(without->fill(), nullptr);
     EXPECT_EQ(without->fill()->material(), static_cast<int>(ui::GlassHost::Material::popover));

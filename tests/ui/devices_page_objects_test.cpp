@@ -92,8 +92,9 @@ TEST_F(DevicePageObjects, ProtectionSwitchesAndKindCorrectionsReachTheModel) {
     EXPECT_TRUE(column(page.headphones(), "deviceID").contains(device));
     page.setProtected(device, true);
     settle();
-    EXPECT_EQ(column(page.headphones(), "protected")[column(page.headphones(), "deviceID").indexOf(device)],
-              "true");
+    EXPECT_EQ(
+        column(page.headphones(), "protectedDevice")[column(page.headphones(), "deviceID").indexOf(device)],
+        "true");
     page.markOther(device);
     settle();
     EXPECT_TRUE(column(page.otherOutputs(), "deviceID").contains(device));

@@ -1,6 +1,8 @@
 #include "ui/devices/call_ducking_page.h"
 
+#include "platform/applications.h"
 #include "ui/bridge/qml_text.h"
+#include "ui/devices/application_chooser.h"
 
 #include <QVariant>
 #include <utility>
@@ -65,6 +67,41 @@ void CallDuckingPage::setLevel(double level) {
 
 void CallDuckingPage::togglePause() {
     model().toggleCallDuckingPause();
+}
+
+QVariantList CallDuckingPage::addMenuItems() const {
+    QVariantList items;
+    for (const CallAppRow& app : state_.addMenu)
+        items.push_back(
+            QVariantMap{{QStringLiteral("text"), qmlText(app.name)},
+                        {QStringLiteral("value"), QVariantMap{{QStringLiteral("app"), qmlText(app.id)}}}});
+    items.push_back(QVariantMap{{QStringLiteral("kind"), QStringLiteral("divider")}});
+    items.push_back(QVariantMap{{QStringLiteral("text"), QString::fromUtf8(kChooseOther)},
+                                {QStringLiteral("value"), QStringLiteral("other")}});
+    return items;
+}
+
+void CallDuckingPage::chooseFromMenu(const QVariant& value, QQuickItem* from) {
+    const QVariantMap app = value.toMap();
+    if (app.contains(QStringLiteral("app")))
+        addApp(app.value(QStringLiteral("app")).toString());
+    else if (value.toString() == QStringLiteral("other"))
+        chooseApp(from);
+    else
+        qWarning("CallDuckingPage: no menu entry \"%s\"", qPrintable(value.toString()));
+}
+
+void CallDuckingPage::chooseApp(QQuickItem* from) {
+    // The model outlives the settings window the chooser sits over, and the completion runs only while that
+    // window exists.
+    ApplicationChooser::begin(from, ApplicationChooser::kFolder,
+                              [&model = model()](std::optional<std::string> path) {
+                                  if (!path) return;
+                                  const auto bundle = platform::Bundle::at(*path);
+                                  const auto id = bundle ? bundle->bundleIdentifier() : std::nullopt;
+                                  if (id && !id->empty())
+                                      model.setCallDucking(CallDuckingChange::addCallApp(*id));
+                              });
 }
 
 } // namespace ui

@@ -5,7 +5,9 @@
 #include "ui/devices/call_ducking_page_state.h"
 
 #include <QObject>
+#include <QQuickItem>
 #include <QString>
+#include <QVariantList>
 #include <memory>
 
 namespace ui {
@@ -23,7 +25,10 @@ class CallDuckingPage : public PageObject {
     Q_PROPERTY(QString pauseTitle READ pauseTitle NOTIFY changed)
     // Rows: appID, name.
     Q_PROPERTY(ui::KeyedListModelBase* callApps READ callApps CONSTANT)
+    Q_PROPERTY(int callAppCount READ callAppCount NOTIFY changed)
     Q_PROPERTY(ui::KeyedListModelBase* addMenu READ addMenu CONSTANT)
+    // The "添加" menu's rows: the applications, a divider and "选择其他应用…".
+    Q_PROPERTY(QVariantList addMenuItems READ addMenuItems NOTIFY changed)
 
   public:
     explicit CallDuckingPage(AppModel& model, QObject* parent = nullptr);
@@ -37,7 +42,9 @@ class CallDuckingPage : public PageObject {
     bool showsPauseButton() const { return state_.showsPauseButton(); }
     QString pauseTitle() const { return qmlText(state_.pauseTitle()); }
     KeyedListModelBase* callApps() const;
+    int callAppCount() const { return static_cast<int>(state_.callApps.size()); }
     KeyedListModelBase* addMenu() const;
+    QVariantList addMenuItems() const;
 
     Q_INVOKABLE void setEnabled(bool enabled);
     // A menu entry or a chosen bundle's identifier: it moves to the end of the list.
@@ -46,6 +53,13 @@ class CallDuckingPage : public PageObject {
     // The slider's raw value; the model rounds it to 0.05 and clamps it.
     Q_INVOKABLE void setLevel(double level);
     Q_INVOKABLE void togglePause();
+    // A choice of the "添加" menu: an application's identifier is added, "选择其他应用…" opens the chooser
+    // over the window `from` sits in; anything else is refused with a warning.
+    Q_INVOKABLE void chooseFromMenu(const QVariant& value, QQuickItem* from);
+    // "选择其他应用…": the chosen bundle's identifier is added, even after the page went.
+    Q_INVOKABLE void chooseApp(QQuickItem* from);
+
+    static constexpr const char* kChooseOther = "选择其他应用…";
 
   protected:
     bool reload() override;

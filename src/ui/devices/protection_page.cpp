@@ -22,7 +22,7 @@ std::unique_ptr<KeyedListModel<ProtectionRowState>> protectionRows(QObject* pare
             {"kindLabel", [](const Row& r) { return QVariant(qmlText(r.kindLabel)); }},
             {"statusLine", [](const Row& r) { return qmlValue(r.statusLine()); }},
             {"headphones", [](const Row& r) { return QVariant(r.headphones()); }},
-            {"protected", [](const Row& r) { return QVariant(r.protectedDevice); }},
+            {"protectedDevice", [](const Row& r) { return QVariant(r.protectedDevice); }},
             {"menuAccessibleName", [](const Row& r) { return qmlValue(r.menuAccessibleName()); }},
             {"switchTitle", [](const Row& r) { return qmlValue(r.switchTitle()); }},
         },

@@ -27,7 +27,7 @@ class ProtectionPage : public PageObject {
         bool otherOutputsExpanded READ otherOutputsExpanded WRITE setOtherOutputsExpanded NOTIFY changed)
     Q_PROPERTY(QString expandedValue READ expandedValue NOTIFY changed)
     Q_PROPERTY(QString iconStyle READ iconStyle NOTIFY changed)
-    // Rows: deviceID, bookmark, name, kind (raw value), kindLabel, statusLine, headphones, protected,
+    // Rows: deviceID, bookmark, name, kind (raw value), kindLabel, statusLine, headphones, protectedDevice,
     // menuAccessibleName, switchTitle.
     Q_PROPERTY(ui::KeyedListModelBase* headphones READ headphones CONSTANT)
     Q_PROPERTY(ui::KeyedListModelBase* otherOutputs READ otherOutputs CONSTANT)

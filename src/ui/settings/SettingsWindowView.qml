@@ -23,6 +23,9 @@ Item {
     required property AppearanceOptionsPage appearanceOptions
     required property ScenePages scenePages
     required property DeviceManagerPage deviceManager
+    required property MultiOutputPage multiOutput
+    required property ProtectionPage protection
+    required property CallDuckingPage callDucking
     required property AppModelBridge model
     property string version
 
@@ -218,6 +221,20 @@ Item {
                                 objectName: "deviceTabSlot"
                                 Layout.fillWidth: true
                             }
+                            Repeater {
+                                model: root.navigator.deviceTab === 2 ? 1 : 0
+                                MultiOutputSettingsView {
+                                    Layout.fillWidth: true
+                                    page: root.multiOutput
+                                }
+                            }
+                            Repeater {
+                                model: root.navigator.deviceTab === 3 ? 1 : 0
+                                ProtectionSettingsView {
+                                    Layout.fillWidth: true
+                                    page: root.protection
+                                }
+                            }
                         }
                     }
                     Repeater {
@@ -254,6 +271,13 @@ Item {
                         ShortcutsSettingsView {
                             Layout.fillWidth: true
                             page: root.scenePages.shortcuts
+                        }
+                    }
+                    Repeater {
+                        model: root.navigator.section === 5 ? 1 : 0
+                        CallDuckingSettingsView {
+                            Layout.fillWidth: true
+                            page: root.callDucking
                         }
                     }
                 }

@@ -17,6 +17,8 @@
 
 Q_IMPORT_QML_PLUGIN(Brevaly_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Brevaly_DevicesPlugin)
+// The general page holds the software-update group.
+Q_IMPORT_QML_PLUGIN(Brevaly_UpdatesPlugin)
 
 namespace ui {
 
@@ -39,7 +41,10 @@ SettingsWindowContent::SettingsWindowContent(std::shared_ptr<QQmlEngine> engine,
       interface_(std::make_unique<InterfaceOptionsPage>(model)),
       appearance_(std::make_unique<AppearanceOptionsPage>(model)),
       scenePages_(std::make_unique<ScenePages>(model, navigator)),
-      deviceManager_(std::make_unique<DeviceManagerPage>(model)) {}
+      deviceManager_(std::make_unique<DeviceManagerPage>(model)),
+      protection_(std::make_unique<ProtectionPage>(model)),
+      callDucking_(std::make_unique<CallDuckingPage>(model)),
+      multiOutput_(std::make_unique<MultiOutputPage>(model)) {}
 
 SettingsWindowContent::~SettingsWindowContent() {
     host_.reset();
@@ -130,6 +135,9 @@ void SettingsWindowController::buildContent() {
          {QStringLiteral("appearanceOptions"), QVariant::fromValue(&content->appearanceOptions())},
          {QStringLiteral("scenePages"), QVariant::fromValue(&content->scenePages())},
          {QStringLiteral("deviceManager"), QVariant::fromValue(&content->deviceManager())},
+         {QStringLiteral("protection"), QVariant::fromValue(&content->protection())},
+         {QStringLiteral("callDucking"), QVariant::fromValue(&content->callDucking())},
+         {QStringLiteral("multiOutput"), QVariant::fromValue(&content->multiOutput())},
          {QStringLiteral("model"), QVariant::fromValue(&content->bridge())},
          {QStringLiteral("version"), version}});
     if (!root) throw std::runtime_error("the settings window's view could not be made");

@@ -79,6 +79,9 @@ class SettingsWindowController {
 
 #include "ui/bridge/app_model_bridge.h"
 #include "ui/devices/device_manager_page.h"
+#include "ui/devices/call_ducking_page.h"
+#include "ui/devices/multi_output_page.h"
+#include "ui/devices/protection_page.h"
 #include "ui/look/glass_host.h"
 #include "ui/settings/settings_appearance_pages.h"
 #include "ui/settings/settings_general_page.h"
@@ -101,6 +104,9 @@ class SettingsWindowContent final : public QObject {
     AppearanceOptionsPage& appearanceOptions() const { return *appearance_; }
     ScenePages& scenePages() const { return *scenePages_; }
     DeviceManagerPage& deviceManager() const { return *deviceManager_; }
+    ProtectionPage& protection() const { return *protection_; }
+    CallDuckingPage& callDucking() const { return *callDucking_; }
+    MultiOutputPage& multiOutput() const { return *multiOutput_; }
     GlassHost* host() const { return host_.get(); }
     void setHost(std::unique_ptr<GlassHost> host) { host_ = std::move(host); }
 
@@ -113,6 +119,9 @@ class SettingsWindowContent final : public QObject {
     std::unique_ptr<AppearanceOptionsPage> appearance_;
     std::unique_ptr<ScenePages> scenePages_;
     std::unique_ptr<DeviceManagerPage> deviceManager_;
+    std::unique_ptr<ProtectionPage> protection_;
+    std::unique_ptr<CallDuckingPage> callDucking_;
+    std::unique_ptr<MultiOutputPage> multiOutput_;
     std::unique_ptr<GlassHost> host_;
 };
 
