@@ -8,7 +8,6 @@
 
 #include <QQuickWindow>
 #include <benchmark/benchmark.h>
-#include <chrono>
 
 namespace {
 
@@ -63,20 +62,14 @@ void BM_UpdateFirstScreenToFrame(benchmark::State& state) {
     for (auto _ : state) {
         ui::AppUpdater updater(true, "0.1.0");
         ui::UpdateWindowController controller(updater);
-        const auto start = std::chrono::steady_clock::now();
-        updater.showUserInitiatedUpdateCheck(u::Cancellation([] {}));
-        bool framed = false;
-        std::chrono::steady_clock::time_point end;
-        QObject::connect(&controller.window()->quickWindow(), &QQuickWindow::frameSwapped, [&] {
-            if (!framed) end = std::chrono::steady_clock::now();
-            framed = true;
-        });
-        waitFor([&] { return framed; });
-        if (!framed) {
+        const double seconds =
+            qt_bench::toFirstFrame([&] { updater.showUserInitiatedUpdateCheck(u::Cancellation([] {})); },
+                                   [&]() -> QQuickWindow& { return controller.window()->quickWindow(); });
+        if (seconds < 0) {
             state.SkipWithError("the window never rendered");
             break;
         }
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        state.SetIterationTime(seconds);
         state.PauseTiming();
         updater.dismissUpdateInstallation();
         QCoreApplication::processEvents();
