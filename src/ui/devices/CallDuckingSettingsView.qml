@@ -76,7 +76,6 @@ ColumnLayout {
                     symbol: "minus.circle"
                     size: 28
                     help: "移除应用"
-                    accessibleName: "移除应用 " + appRow.name
                     onClicked: root.page.removeApp(appRow.appID)
                 }
             }

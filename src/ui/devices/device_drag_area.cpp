@@ -23,6 +23,10 @@ class DragAreaAccessible final : public ItemSliderAccessible {
     explicit DragAreaAccessible(DeviceDragArea* area) : ItemSliderAccessible(area) {}
 
     DeviceDragArea* area() const { return static_cast<DeviceDragArea*>(object()); }
+    // The leading area is no element of its own: the handle speaks for the row.
+    QAccessible::Role role() const override {
+        return area()->primary() ? QAccessible::Slider : QAccessible::NoRole;
+    }
     QString text(QAccessible::Text t) const override {
         switch (t) {
         case QAccessible::Name:

@@ -48,11 +48,16 @@ Item {
         scroll.contentY = Math.max(0, Math.min(y, top));
     }
 
-    // After an application's page closed: its mixer row, once the mixer is laid out again.
+    // After an application's page closed: its mixer row, once the mixer is laid out again and the panel
+    // has taken its new height; until the user scrolls or another page opens.
+    property string rowToReveal
+    function takeReturningRow() {
+        root.rowToReveal = root.main.takeRowToReveal();
+        root.revealReturningRow();
+    }
     function revealReturningRow() {
-        const appID = root.main.takeRowToReveal();
-        if (appID.length > 0)
-            root.reveal(mixer.row(appID));
+        if (root.rowToReveal.length > 0 && root.main.onMixer)
+            root.reveal(mixer.row(root.rowToReveal));
     }
 
     function reportHeights() {
@@ -75,9 +80,10 @@ Item {
     readonly property int pageChanges: root.main.pageChanges
     onPageChangesChanged: {
         // Every page starts at the top.
+        root.rowToReveal = "";
         scroll.contentY = 0;
-        if (root.onMixer)
-            Qt.callLater(root.revealReturningRow);
+        if (root.main.onMixer)
+            Qt.callLater(root.takeReturningRow);
     }
 
     onColumnHeightChanged: root.reportHeights()
@@ -261,6 +267,9 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         contentWidth: width
         contentHeight: root.columnHeight
+        onHeightChanged: root.revealReturningRow()
+        onContentHeightChanged: root.revealReturningRow()
+        onMovementStarted: root.rowToReveal = ""
         ScrollBar.vertical: ScrollBar {
             objectName: "panelScrollBar"
             policy: scroll.contentHeight > scroll.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
