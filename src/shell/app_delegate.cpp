@@ -7,6 +7,7 @@
 #include "platform/qt/application.h"
 #include "platform/user_defaults.h"
 #include "settings/preferences_store.h"
+#include "ui/equaliser/equalizer_window.h"
 #include "ui/look/panel_symbol.h"
 
 #include <QWheelEvent>
@@ -17,11 +18,6 @@ namespace shell {
 using platform::qt::Application;
 using platform::qt::MenuItem;
 using platform::qt::SimulatedMenuBar;
-
-AppUpdater& AppUpdater::shared() {
-    static AppUpdater updater;
-    return updater;
-}
 
 std::vector<platform::qt::Menu> ApplicationMenu::menus() {
     return {
@@ -55,6 +51,8 @@ AppDelegate::AppDelegate(std::vector<std::string> arguments)
 // The panel's rows read the bridges: the panel goes first, so nothing reads a bridge as it goes (a pending
 // task may drop the delegate after the Qt application, when nothing may be evaluated any more).
 AppDelegate::~AppDelegate() {
+    // The equaliser window's views read the bridge: they go first.
+    if (model) model->equalizerController.reset();
     panelDismissal.reset();
     panelHost_.reset();
     panel.reset();
@@ -137,6 +135,17 @@ void AppDelegate::applicationDidFinishLaunching() {
     const double height = panel->requestedHeight;
     bridge_ = std::make_unique<ui::AppModelBridge>(*model);
     panelBridge_ = std::make_unique<ui::PanelBridge>(*model);
+    ui::MainPanelBridge& mainPanel = *panelBridge_->mainPanel();
+    mainPanel.openSettingsHandler = openSettingsClosure();
+    mainPanel.resizeHandler = [weak](double h) {
+        auto self = weak.lock();
+        if (self && self->panel) self->panel->resize(h);
+    };
+    mainPanel.heightLimit = [] { return MenuBarPanel::heightLimit(); };
+    // Each show reports the height again, even when it did not change.
+    QObject::connect(&panel->quickWindow(), &QWindow::visibleChanged, &mainPanel, [&mainPanel](bool visible) {
+        if (visible) mainPanel.appeared();
+    });
     QQuickItem& root = *panel->contentRoot();
     root.setProperty("modelBridge", QVariant::fromValue(bridge_.get()));
     root.setProperty("panelBridge", QVariant::fromValue(panelBridge_.get()));
@@ -159,6 +168,12 @@ void AppDelegate::applicationDidFinishLaunching() {
         auto self = weak.lock();
         if (self && !self->effectiveInterface().hudEnabled) self->hud->hide();
     };
+    // The equaliser window the model makes on its first openEqualizer, on the delegate's bridge.
+    EqualizerWindowController::setFactory([weak]() -> std::unique_ptr<EqualizerWindowController> {
+        auto self = weak.lock();
+        if (!self || !self->bridge_) return nullptr;
+        return std::make_unique<ui::EqualizerWindow>(self->bridge_.get());
+    });
 
     // 12. The "show" notification of a later copy.
     notifications_->observe(appIdentifier + ".show", [weak] {
@@ -178,22 +193,23 @@ void AppDelegate::applicationDidFinishLaunching() {
     defaults.setBool(true, kHasLaunchedKey);
 
     // 15. The update window's host: glass with the model, held weakly through the delegate.
-    AppUpdater::shared().contentHost = [weak](QQuickWindow& window, std::unique_ptr<QQuickItem> content,
-                                              QSizeF size) {
+    updateWindow_ = std::make_unique<ui::UpdateWindowController>(AppUpdater::shared());
+    updateWindow_->contentHost = [weak](QQuickWindow& window, std::unique_ptr<QQuickItem> content,
+                                        QSizeF size) {
         auto self = weak.lock();
         ui::AppModelBridge* panelModel = self ? self->bridge_.get() : nullptr;
         return std::make_unique<ui::GlassHost>(window, std::move(content), size,
                                                ui::GlassHost::Material::popover, panelModel);
     };
 
-    // 16. The update driver, outside internal builds.
+    // 16. The update driver, outside internal builds. An install ends this copy through the one termination
+    // path, which writes the settings first.
+    platform::update::setApplicationTerminator([] { Application::shared().terminate(); });
     if (!internalBuild_) AppUpdater::shared().start(appIdentifier);
 }
 
 void AppDelegate::checkForSoftwareUpdates() {
-    AppUpdater& updater = AppUpdater::shared();
-    if (!updater.started) updater.start(appIdentifier);
-    updater.checkForUpdates();
+    AppUpdater::shared().checkForUpdates();
 }
 
 void AppDelegate::show() {
@@ -276,6 +292,10 @@ void AppDelegate::applicationWillTerminate() {
     if (scrollController) scrollController->stop();
     hud->hide();
     hotKeyKeyboard_.reset();
+    EqualizerWindowController::setFactory(nullptr);
+    if (model)
+        if (auto* equalizer = dynamic_cast<ui::EqualizerWindow*>(model->equalizerController.get()))
+            equalizer->dropContent();
     if (model) model->shutdown();
 }
 

@@ -77,6 +77,7 @@ class AppDelegate final : public std::enable_shared_from_this<AppDelegate> {
     // The applications' rows the panel shows.
     ui::PanelBridge* panelBridge() const { return panelBridge_.get(); }
     platform::qt::DistributedNotificationCenter* notifications() const { return notifications_.get(); }
+    ui::UpdateWindowController* updateWindow() const { return updateWindow_.get(); }
     // The closure the panel content gets to open the settings window.
     std::function<void(ui::SettingsSection, ui::DeviceSettingsTab)> openSettingsClosure();
 
@@ -93,6 +94,8 @@ class AppDelegate final : public std::enable_shared_from_this<AppDelegate> {
     std::unique_ptr<ui::PanelBridge> panelBridge_;
     std::unique_ptr<ui::GlassHost> panelHost_;
     std::unique_ptr<platform::qt::HotKeyKeyboard> hotKeyKeyboard_;
+    // The update window (the shared driver's window port), made at launch step 15.
+    std::unique_ptr<ui::UpdateWindowController> updateWindow_;
     bool foundOtherInstance_ = false;
     std::optional<std::string> launchFailure_;
     bool internalBuild_ = false;

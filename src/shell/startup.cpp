@@ -10,6 +10,7 @@
 #include "platform/sim/sim_world.h"
 #include "shell/app_delegate.h"
 #include "shell/diagnostic_report.h"
+#include "shell/update_relaunch.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -135,6 +136,8 @@ int runApplication(const std::vector<std::string>& arguments, std::ostream& err)
         for (const auto& failure : recorder->failures())
             err << failure << '\n';
     }
+    // An installed update starts the program again, now that the settings are written and the lock is free.
+    relaunchIfRequested(arguments);
     dispatcher->setMainWakeHandler(nullptr);
     return status;
 }

@@ -25,6 +25,9 @@ case "$case_name" in
     file=engine/odd.cpp text=$'#include "nowhere/x.h"\n' expect='engine/odd.cpp:1:' ;;
   ModelUsingQt)
     file=model/window.cpp text=$'#include <cstdint>\n#include <QWindow>\n' expect='model/window.cpp:2:' ;;
+  DevicesIncludingSettings)
+    file=ui/devices/upward.cpp text=$'#include "ui/devices/device_drag.h"\n#include "ui/settings/settings_navigation.h"\n'
+    expect='ui/devices/upward.cpp:2:' ;;
   FolderWithoutRow)
     file=extra/a.h text=$'#pragma once\n' expect='extra/a.h:1:' ;;
   *) echo "unknown case $case_name" >&2; exit 2 ;;

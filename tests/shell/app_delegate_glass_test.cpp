@@ -50,7 +50,8 @@ TEST_F(DelegateGlassTest, ThePanelShowsTheModelsGlassAndItFollowsThemeAndDensity
     ui::PanelGlassSurface* glass = delegate->panelHost()->glass();
     ASSERT_NE(glass, nullptr);
     EXPECT_EQ(delegate->panel->contentRoot()->parentItem(), delegate->panelHost()->container());
-    const QPointF centre(200, 100);
+    // Left of the content column, where only the glass lies.
+    const QPointF centre(10, 100);
 
     struct Step {
         const char* what;
@@ -84,10 +85,10 @@ TEST_F(DelegateGlassTest, ThePanelShowsTheModelsGlassAndItFollowsThemeAndDensity
 }
 
 TEST_F(DelegateGlassTest, TheUpdateWindowsHostIsTheModelsGlassWhileTheDelegateLivesAndAPlainFillAfter) {
-    ASSERT_TRUE(shell::AppUpdater::shared().contentHost);
+    ASSERT_TRUE(delegate->updateWindow() && delegate->updateWindow()->contentHost);
+    const ui::UpdateWindowController::ContentHost contentHost = delegate->updateWindow()->contentHost;
     QQuickWindow window;
-    auto withModel =
-        shell::AppUpdater::shared().contentHost(window, std::make_unique<QQuickItem>(), QSizeF(420, 300));
+    auto withModel = contentHost(window, std::make_unique<QQuickItem>(), QSizeF(420, 300));
     ASSERT_NE(withModel->glass(), nullptr);
     EXPECT_EQ(withModel->fill(), nullptr);
     delegate->model->setAppearanceTheme(AppearanceTheme::ocean);
@@ -99,8 +100,7 @@ TEST_F(DelegateGlassTest, TheUpdateWindowsHostIsTheModelsGlassWhileTheDelegateLi
     support::settle(time);
     delegate.reset();
     QQuickWindow later;
-    const auto without =
-        shell::AppUpdater::shared().contentHost(later, std::make_unique<QQuickItem>(), QSizeF(420, 300));
+    const auto without = contentHost(later, std::make_unique<QQuickItem>(), QSizeF(420, 300));
     EXPECT_EQ(without->glass(), nullptr);
     ASSERT_NE(without->fill(), nullptr);
     EXPECT_EQ(without->fill()->material(), static_cast<int>(ui::GlassHost::Material::popover));

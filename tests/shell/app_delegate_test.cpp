@@ -69,7 +69,10 @@ TEST_F(DelegateTest, FirstLaunchShowsTheStatusButtonAndOpensThePanelAfterFourTen
     EXPECT_EQ(app.panel->title(), "Brevaly");
     EXPECT_EQ(app.panel->level(), platform::qt::Window::kStatusLevel);
     EXPECT_EQ(app.panel->frame().width(), 400);
-    EXPECT_EQ(app.panel->requestedHeight, MenuBarPanel::heightLimit());
+    // The content's own height once it measured itself, within the limit.
+    ASSERT_TRUE(app.panelBridge()->mainPanel()->reportedHeight());
+    EXPECT_EQ(app.panel->requestedHeight, *app.panelBridge()->mainPanel()->reportedHeight());
+    EXPECT_LE(app.panel->requestedHeight, MenuBarPanel::heightLimit());
     ASSERT_NE(app.panel->contentRoot(), nullptr);
     EXPECT_EQ(app.panel->contentRoot()->objectName(), "panelRoot");
     ASSERT_NE(app.panelHost(), nullptr);
@@ -152,18 +155,15 @@ TEST_F(DelegateTest, OnlyTheBooleanTrueMakesAnInternalBuild) {
         const std::size_t registrations = desktop->loginRegistrations();
         AppDelegate& app = launch();
         EXPECT_EQ(app.internalBuild(), c.internal);
-        EXPECT_EQ(shell::AppUpdater::shared().started, !c.internal);
+        EXPECT_EQ(shell::AppUpdater::shared().hasEngine(), !c.internal);
         // An external build's first launch registers the login item once by default.
         EXPECT_EQ(desktop->loginRegistrations(), registrations + (c.internal ? 0 : 1));
         EXPECT_EQ(app.model->loginEnabled.get(), !c.internal);
-        if (!c.internal) {
-            EXPECT_EQ(shell::AppUpdater::shared().startedFor, env.identifier());
-        }
         // The update window's host is glass with the model, whatever the build.
-        ASSERT_TRUE(shell::AppUpdater::shared().contentHost);
+        ASSERT_TRUE(app.updateWindow() && app.updateWindow()->contentHost);
         QQuickWindow window;
         const auto host =
-            shell::AppUpdater::shared().contentHost(window, std::make_unique<QQuickItem>(), QSizeF(420, 300));
+            app.updateWindow()->contentHost(window, std::make_unique<QQuickItem>(), QSizeF(420, 300));
         EXPECT_NE(host->glass(), nullptr);
         EXPECT_EQ(host->container()->size(), QSizeF(420, 300));
         stop();
@@ -298,8 +298,8 @@ TEST_F(DelegateTest, TheMainMenuHasBothMenusAndItsCommandsReachTheirTargets) {
     // "检查更新…" starts the updater when needed and checks.
     shell::AppUpdater::shared().reset();
     SimulatedMenuBar::system().perform(menus[0].items[0]);
-    EXPECT_TRUE(shell::AppUpdater::shared().started);
-    EXPECT_EQ(shell::AppUpdater::shared().checks, 1);
+    EXPECT_TRUE(shell::AppUpdater::shared().hasEngine());
+    EXPECT_EQ(shell::AppUpdater::shared().title(), "正在检查更新");
 
     // A click on a title opens its menu in a pop-up window above level 100.
     app.show();
@@ -371,6 +371,8 @@ TEST_F(DelegateTest, TheRealProgramStartedAsASecondCopyShowsThisPanelAndLeavesTh
 TEST_F(DelegateTest, ThePanelTakesTheHeightItsContentAsksForUnderALiveAnchorOnly) {
     env.writeDefaults({{"hasLaunched", true}});
     AppDelegate& app = launch();
+    // The window on its own: the content asks for no height here.
+    app.panelBridge()->mainPanel()->resizeHandler = nullptr;
     const QRectF before = app.panel->frame();
     // Before the first show there is no anchor: only the height is kept, for the next show.
     app.panel->resize(300);

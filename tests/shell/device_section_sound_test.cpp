@@ -48,7 +48,7 @@ Item {
     required property PanelBridge panel
     width: 360; height: 600
     Rectangle { anchors.fill: parent; color: PanelTheme.background }
-    MixerView { x: 10; y: 10; width: 340; mixer: root.mixer; panel: root.panel }
+    MixerView { x: 10; y: 10; width: 340; panel: root.panel }
 }
 )";
 

@@ -532,6 +532,8 @@ TEST_F(PanelEventsTest, EscGoesToTheContentFirstAndHidesThePanelOnlyWhenNothingT
 
 TEST_F(PanelEventsTest, ResizeBeforeTheFirstShowOnlyStoresTheHeightAfterwardsItPlacesTheShownOrHiddenPanel) {
     AppDelegate& app = launch();
+    // The window on its own: the content asks for no height here.
+    app.panelBridge()->mainPanel()->resizeHandler = nullptr;
     const QRectF before = app.panel->frame();
     app.panel->resize(300);
     EXPECT_EQ(app.panel->requestedHeight, 300);

@@ -4,6 +4,7 @@
 // popover. Each picture is checked for ink where the rows are.
 #include "delegate_fixture.h"
 #include "delegate_sound.h"
+#include "panel_scroll.h"
 #include "platform/qt/system_appearance.h"
 #include "platform/sim/sim_world.h"
 #include "support/look_state.h"
@@ -63,6 +64,7 @@ class PanelRowsScreenshotTest : public shelltest::LaunchedDelegateFixture,
     }
     void click(QQuickItem* item) {
         ASSERT_NE(item, nullptr);
+        shelltest::revealInPanel(delegate->panel->contentRoot(), item);
         QQuickWindow& window = delegate->panel->quickWindow();
         QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier,
                           item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());

@@ -4,6 +4,7 @@
 // that fails shows its reason in a popover whose retry makes it play again.
 #include "delegate_fixture.h"
 #include "delegate_sound.h"
+#include "panel_scroll.h"
 #include "platform/sim/sim_world.h"
 #include "support/qt_scene.h"
 #include "ui/kit/panel_menu.h"
@@ -82,6 +83,7 @@ class PanelRowsTest : public shelltest::LaunchedDelegateFixture {
     QPoint at(QQuickItem* item, QPointF point) { return item->mapToScene(point).toPoint(); }
     void click(QQuickItem* item) {
         ASSERT_NE(item, nullptr);
+        shelltest::revealInPanel(root(), item);
         QTest::mouseClick(&window(), Qt::LeftButton, Qt::NoModifier,
                           at(item, {item->width() / 2, item->height() / 2}));
         settle();
@@ -90,6 +92,7 @@ class PanelRowsTest : public shelltest::LaunchedDelegateFixture {
     void dragFader(const std::string& appID, double fraction) {
         QQuickItem* fader = part(appID, "nativeVolumeFader");
         ASSERT_NE(fader, nullptr);
+        shelltest::revealInPanel(root(), fader);
         const double y = fader->height() / 2;
         QTest::mousePress(&window(), Qt::LeftButton, Qt::NoModifier, at(fader, {fader->width() * 0.5, y}));
         QTest::mouseMove(&window(), at(fader, {fader->width() * (0.5 + fraction) / 2, y}));

@@ -45,8 +45,8 @@ class SettingsFixture : private WideScreen, public LaunchedDelegateFixture {
     QQuickItem* item(const QString& name) const { return support::findItem(controller().root(), name); }
 
     // A real click at the centre of a named item of the view, then the turns it brings.
-    void click(const QString& name) {
-        QQuickItem* target = item(name);
+    void click(const QString& name) { click(item(name), name); }
+    void click(QQuickItem* target, const QString& name = {}) {
         ASSERT_NE(target, nullptr) << name.toStdString();
         ASSERT_TRUE(target->isVisible()) << name.toStdString();
         scrollTo(target);

@@ -106,7 +106,8 @@ TEST_F(PanelScreenshotTest, ThePanelHangsUnderItsButtonAtTwoHeightsLightAndDark)
             // The glass fills the window down to its rounded bottom; the corners stay clear.
             const QImage panelImage = support::grabItem(panel.quickWindow());
             ASSERT_EQ(panelImage.size(), frame.size().toSize());
-            for (QPointF inside : {QPointF(200, 40), QPointF(200, height / 2), QPointF(200, height - 8)}) {
+            // Left of the content column, where only the glass (and the header's faint tint) lies.
+            for (QPointF inside : {QPointF(10, 40), QPointF(10, height / 2), QPointF(10, height - 8)}) {
                 const QColor glass = pixel(panelImage, inside);
                 EXPECT_GT(glass.alpha(), 0) << "no glass at " << inside.y();
                 // Dark glass in the dark appearance, light glass in the light one.

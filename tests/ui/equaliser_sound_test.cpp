@@ -2,6 +2,7 @@
 // application played through its tap are measured on the simulated device, after the engine's glide, at
 // the level the response graph draws for them (ten-band with its compensation, five-band with its
 // headroom, at 48 kHz and 44.1 kHz); switched off, they play at their own level.
+#include "equaliser_levels.h"
 #include "model/model_fixture.h"
 #include "ui/equaliser/equalizer_editor_state.h"
 #include "ui/equaliser/equalizer_presets.h"
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <span>
 
 namespace {
 
@@ -43,21 +43,14 @@ class EqualiserSoundTest : public modeltest::ModelTest, public ::testing::WithPa
         const platform::Capture capture = settledCapture("BuiltInSpeakers");
         return support::toDB(support::toneAmplitude(capture, 0, frequency)) - kToneDB;
     }
-    // What the graph draws at a frequency: the response with the graph's offsets, within its ±24 dB.
-    static double drawn(const DeviceEQ& eq, double frequency, double rate) {
-        const EqualizerResponse graph = EqualizerResponse::make(eq, rate);
-        if (!eq.enabled) return 0;
-        const double f[] = {frequency};
-        return std::clamp(graph.pre + eq.responseDB(std::span<const double>(f), rate)[0] - graph.comp, -24.0,
-                          24.0);
-    }
     void expectHeardAsDrawn(const DeviceEQ& eq, const char* what) {
         const double rate = GetParam();
         model->setEQ("audio:BuiltInSpeakers", eq);
         double lowest = 0, highest = 0;
         for (double f : {31.0, 62.0, 125.0, 250.0, 500.0, 1000.0, 2000.0, 4000.0, 8000.0, 16000.0}) {
             const double level = heard(f);
-            EXPECT_NEAR(level, drawn(eq, f, rate), 0.2) << what << " at " << f << " Hz, " << rate << " Hz";
+            EXPECT_NEAR(level, equalisertest::drawnLevel(eq, f, rate), 0.2)
+                << what << " at " << f << " Hz, " << rate << " Hz";
             lowest = std::min(lowest, level);
             highest = std::max(highest, level);
         }

@@ -120,6 +120,20 @@ TEST_F(EqualiserViewTest, EachDetailedControlWritesItsRow) {
     EXPECT_EQ(item("bandField2")->property("text").toString(), "3.3");
     typeInto("bandField4", "-40");
     EXPECT_EQ(stored().bands[4], -12.0f);
+    // An emptied field shows its title until it holds text again; empty is refused like "abc".
+    QQuickItem* title = item("bandFieldTitle1");
+    EXPECT_FALSE(title->isVisible());
+    const int beforeEmpty = requests;
+    scene->click(item("bandField1"), {item("bandField1")->width() / 2, item("bandField1")->height() / 2});
+    QTest::keyClick(&scene->window(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&scene->window(), Qt::Key_Backspace);
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_EQ(title->property("text").toString(), "dB");
+    QTest::keyClick(&scene->window(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(requests, beforeEmpty);
+    EXPECT_FALSE(title->isVisible());
+    EXPECT_EQ(item("bandField1")->property("text").toString(), "0.0");
 
     click("equaliserSwitch");
     EXPECT_TRUE(stored().enabled);

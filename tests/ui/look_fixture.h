@@ -31,10 +31,10 @@ class LookTest : public support::QtTest {
         resetLook();
     }
 
-    // Builds the model (services started) and its bridge.
-    AppModel& start() {
+    // Builds the model (services started) and its bridge; fake tap sessions unless given a factory.
+    AppModel& start(AudioEngine::SessionFactory factory = {}) {
         store = std::make_shared<PreferencesStore>(folder.path() / "settings.json");
-        model = std::make_unique<AppModel>(true, store, fakes.factory());
+        model = std::make_unique<AppModel>(true, store, factory ? std::move(factory) : fakes.factory());
         bridge = std::make_unique<ui::AppModelBridge>(*model);
         ui::LookEnvironment::shared().follow(*bridge);
         settle();

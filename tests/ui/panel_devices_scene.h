@@ -77,7 +77,7 @@ Item {
     MixerView {
         id: view
         objectName: "mixerView"; x: 10; y: 10; width: 340
-        mixer: root.mixer; panel: root.panel
+        panel: root.panel
         onManageDevices: root.managed++
     }
 }

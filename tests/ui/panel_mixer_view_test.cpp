@@ -4,6 +4,7 @@
 #include "panel_devices_scene.h"
 
 #include <QPointer>
+#include <QSignalSpy>
 
 namespace {
 
@@ -76,6 +77,25 @@ TEST_F(PanelMixerViewTest, EndSoloAndEnableProcessing) {
     EXPECT_TRUE(store->load().processingEnabled) << "saved";
     settle();
     EXPECT_FALSE(hint->isVisible());
+    // The rows are back, in the model's order, a divider between two.
+    const int rows = visibleCount("appRow-", "appRows");
+    EXPECT_EQ(rows, static_cast<int>(model->visibleApps().size()));
+    EXPECT_EQ(visibleCount("appRowDivider", "appRows"), rows - 1);
+}
+
+TEST_F(PanelMixerViewTest, AnApplicationsIdentityAsksForItsPage) {
+    start();
+    showMixer();
+    QQuickItem* row = item("appRow-" + QString(modeltest::kMusic));
+    ASSERT_NE(row, nullptr);
+    QQuickItem* found = nullptr;
+    QMetaObject::invokeMethod(item("mixerView"), "row", Q_RETURN_ARG(QQuickItem*, found),
+                              Q_ARG(QString, QString(modeltest::kMusic)));
+    EXPECT_EQ(found, row) << "the scroll target";
+    QSignalSpy opened(item("mixerView"), SIGNAL(openApp(QString)));
+    click(item("appIdentity", "appRow-" + QString(modeltest::kMusic)));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0][0].toString(), modeltest::kMusic);
 }
 
 } // namespace

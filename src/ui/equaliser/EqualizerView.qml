@@ -241,6 +241,18 @@ PanelCard {
                                 Accessible.name: band.fieldAccessibleName
                                 onEditingFinished: bridge.commitField(band.index, field.text)
                             }
+                            // The field's title, shown while it is empty.
+                            Text {
+                                objectName: "bandFieldTitle" + band.index
+                                anchors.fill: field
+                                visible: field.text.length === 0
+                                text: "dB"
+                                textFormat: Text.PlainText
+                                horizontalAlignment: Text.AlignHCenter
+                                color: PanelTheme.textSecondary
+                                font: field.font
+                                Accessible.ignored: true
+                            }
                         }
                         PanelBorderlessButton {
                             objectName: "resetBand" + band.index

@@ -7,18 +7,61 @@ import Brevaly.Kit
 import Brevaly.Panel
 
 // The mixer page: the output device section, the input one while inputs are shown, and the applications:
-// the "应用音量" title with "结束独听" while an application plays solo, the listed applications' rows, or
-// the hint line, which offers "开启" while per-application processing is off. Everything inside reads the
-// mixer look.
+// the "应用音量" title with "结束独听" while an application plays solo, the listed applications' rows with
+// a full-width divider between two, or the hint line, which offers "开启" while per-application processing
+// is off. Everything inside reads the mixer look. Each row is a scroll target by its application's id
+// (`row(appID)`).
 ColumnLayout {
     id: root
 
-    required property MixerBridge mixer
     required property PanelBridge panel
+    readonly property MixerBridge mixer: root.panel.mixer
     property string iconStyle: "brevaly"
+    property bool showAppIcons: true
     signal effects(string bookmarkID)
     signal openApp(string appID)
     signal manageDevices()
+
+    // The listed row of an application; null when it is not listed.
+    function row(appID: string): Item {
+        for (let i = 0; i < appRows.count; ++i) {
+            const entry = appRows.itemAt(i);
+            if (entry !== null && entry.objectName === "appRow-" + appID)
+                return entry;
+        }
+        return null;
+    }
+
+    // A row's identity or its route menu's "应用设置…" asks for the application's page.
+    Component.onCompleted: root.panel.open.connect(root.openApp)
+
+    component AppRowEntry: Column {
+        id: entry
+
+        required property AppBridge app
+        required property int index
+
+        objectName: "appRow-" + (entry.app?.appID ?? "")
+        Layout.fillWidth: true
+
+        AppVolumeRow {
+            width: entry.width
+            app: entry.app
+            compact: root.mixer.compact
+            showAppIcons: root.showAppIcons
+        }
+
+        Rectangle {
+            objectName: "appRowDivider"
+            width: entry.width
+            height: 1
+            visible: entry.index < appRows.count - 1
+            color: PanelTheme.separator
+            // Never an opaque node: the software renderer then leaves the clear corners of the
+            // translucent panel black.
+            opacity: 0.999
+        }
+    }
 
     MixerPanel.isMixerPanel: true
     spacing: root.mixer.compact ? 7 : 12
@@ -115,7 +158,11 @@ ColumnLayout {
             spacing: 0
             Layout.fillWidth: true
 
-            // The listed applications' rows go here.
+            Repeater {
+                id: appRows
+                model: root.panel.apps
+                delegate: AppRowEntry {}
+            }
         }
 
         RowLayout {

@@ -7,8 +7,7 @@ import Brevaly.Panel
 
 // The panel's root. It draws nothing of its own, so the host's glass shows through; what it holds keeps
 // within `content`, inset from the glass's rounded corners, since the software renderer clips nothing to
-// them. Until the mixer page exists it shows the applications' rows in a scrolling column, one full-width
-// divider between two rows; the delegate hands it the bridges at launch.
+// them. It shows the main panel over the whole window; the delegate hands it the bridges at launch.
 Item {
     id: root
     objectName: "panelRoot"
@@ -21,51 +20,28 @@ Item {
     readonly property bool compact: root.modelBridge !== null && root.modelBridge.compact
     readonly property bool showAppIcons: root.modelBridge === null || root.modelBridge.showAppIcons
 
+    // Made once the delegate has handed over the panel's bridge. It fills the window: its own fills keep
+    // within the glass's shape.
+    Repeater {
+        model: root.panelBridge !== null ? [root.panelBridge] : []
+
+        delegate: MainPanel {
+            required property PanelBridge modelData
+
+            width: root.width
+            height: root.height
+            panel: modelData
+            cornerRadius: root.cornerRadius
+            showAppIcons: root.showAppIcons
+            iconStyle: root.modelBridge?.deviceIconStyle ?? "brevaly"
+        }
+    }
+
     Item {
         id: content
         objectName: "panelContent"
         anchors.fill: parent
         // Far enough in that a square corner of the content stays inside the rounded shape.
         anchors.margins: Math.ceil(root.cornerRadius * (1 - Math.SQRT1_2))
-
-        // Only the rows in view (and a few around them) exist; each keeps its view-local state
-        // across list changes, since the list applies keyed changes, never a reset.
-        ListView {
-            id: rows
-            objectName: "appRows"
-            anchors.fill: parent
-            anchors.leftMargin: 10
-            anchors.rightMargin: 10
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            model: root.panelBridge !== null ? root.panelBridge.apps : null
-
-            delegate: Column {
-                id: entry
-
-                required property AppBridge app
-                required property int index
-
-                width: rows.width
-
-                AppVolumeRow {
-                    width: entry.width
-                    app: entry.app
-                    compact: root.compact
-                    showAppIcons: root.showAppIcons
-                }
-
-                Rectangle {
-                    objectName: "appRowDivider"
-                    width: entry.width
-                    height: 1
-                    visible: entry.index < rows.count - 1
-                    color: PanelTheme.separator
-                    // Never an opaque node: the software renderer then leaves the clear corners of the
-                    // translucent panel black.
-                    opacity: 0.999
-                }
-            }
-        }
     }
 }

@@ -1,14 +1,17 @@
-// The panel's applications as QML sees them: `apps`, a keyed list of AppBridge items in the mixer's order
-// (AppModel::visibleApps), and `app(id)`, the item of any application id, listed or not (detail pages). The
-// model's turn is applied on the next Qt turn: every item takes its new state (only changed values notify),
-// then the list changes row by row. An item that leaves the list lives until the list has applied, and
-// an item handed out by app(id) lives as long as the bridge. The model outlives the bridge. Main thread.
+// The panel as QML sees it: the main panel's bridge (`mainPanel`), the mixer page's (`mixer`), the
+// applications as `apps`, a keyed list of AppBridge items in the mixer's order (AppModel::visibleApps), and
+// `app(id)`, the item of any application id, listed or not (detail pages). The model's turn is applied on the
+// next Qt turn: every item takes its new state (only changed values notify), then the list changes row by
+// row. An item that leaves the list lives until the list has applied, and an item handed out by app(id) lives
+// as long as the bridge. The model outlives the bridge. Main thread.
 #pragma once
 
 #include "model/app_model.h"
 #include "ui/bridge/keyed_list_model.h"
 #include "ui/bridge/model_turn_observer.h"
 #include "ui/panel/app_bridge.h"
+#include "ui/panel/main_panel_bridge.h"
+#include "ui/panel/mixer_bridge.h"
 
 #include <QObject>
 #include <QPointer>
@@ -29,12 +32,17 @@ class PanelBridge : public QObject {
 
     // Rows with the roles appID and app (the AppBridge).
     Q_PROPERTY(ui::KeyedListModelBase* apps READ apps CONSTANT)
+    Q_PROPERTY(ui::MixerBridge* mixer READ mixer CONSTANT)
+    // The header, the pages' navigation, the banner and the panel's height.
+    Q_PROPERTY(ui::MainPanelBridge* mainPanel READ mainPanel CONSTANT)
 
   public:
     explicit PanelBridge(AppModel& model, QObject* parent = nullptr);
     ~PanelBridge() override;
 
     KeyedListModelBase* apps() const;
+    MixerBridge* mixer() const { return mixer_; }
+    MainPanelBridge* mainPanel() const { return mainPanel_; }
     // The item of an application id, made on first use; it stays for the bridge's life.
     Q_INVOKABLE ui::AppBridge* app(const QString& appID);
 
@@ -66,6 +74,8 @@ class PanelBridge : public QObject {
     AppBridge* make(const std::string& appID);
 
     AppModel& model_;
+    MixerBridge* mixer_;         // a child
+    MainPanelBridge* mainPanel_; // a child
     std::unique_ptr<KeyedListModel<Row>> apps_;
     std::map<std::string, Item> items_;
     ModelTurnObserver turns_;

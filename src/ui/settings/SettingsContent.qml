@@ -5,8 +5,9 @@ import QtQuick.Layouts
 import Brevaly.Look
 import Brevaly.Kit
 import Brevaly.Settings
+import Brevaly.Updates
 
-// The general page: volume and protection, start-up and operation, the update settings' slot and the
+// The general page: volume and protection, start-up and operation, the software-update group and the
 // footer with the audio permission and quit. Every control makes one call on the page object; the login
 // state is read again each time the page shows.
 ColumnLayout {
@@ -102,10 +103,10 @@ ColumnLayout {
         }
     }
 
-    // The software-update settings come with the update driver.
-    Item {
+    UpdateSettingsView {
         objectName: "updateSettingsSlot"
         Layout.fillWidth: true
+        updates: UpdateScreenState {}
     }
 
     RowLayout {

@@ -7,6 +7,7 @@ import Brevaly.Look
 import Brevaly.Kit
 import Brevaly.Bridge
 import Brevaly.Settings
+import Brevaly.Devices
 
 // The settings window's root: the sidebar, a divider and the page area. The page area is a new scrolling
 // column for every section or open scene, so each starts at its top; above the page sit the header, the
@@ -20,6 +21,11 @@ Item {
     required property GeneralPage general
     required property InterfaceOptionsPage interfaceOptions
     required property AppearanceOptionsPage appearanceOptions
+    required property ScenePages scenePages
+    required property DeviceManagerPage deviceManager
+    required property MultiOutputPage multiOutput
+    required property ProtectionPage protection
+    required property CallDuckingPage callDucking
     required property AppModelBridge model
     property string version
 
@@ -197,9 +203,37 @@ Item {
                                 onSelected: option => root.navigator.selectDeviceTab(root.navigator.deviceTabTitles.indexOf(option))
                             }
                             // The tab's page comes with the device pages.
+                            Repeater {
+                                model: root.navigator.deviceTab === 0 ? 1 : 0
+                                DeviceManagerView {
+                                    Layout.fillWidth: true
+                                    page: root.deviceManager
+                                }
+                            }
+                            Repeater {
+                                model: root.navigator.deviceTab === 1 ? 1 : 0
+                                AutomaticRulesView {
+                                    Layout.fillWidth: true
+                                    page: root.scenePages.automatic
+                                }
+                            }
                             Item {
                                 objectName: "deviceTabSlot"
                                 Layout.fillWidth: true
+                            }
+                            Repeater {
+                                model: root.navigator.deviceTab === 2 ? 1 : 0
+                                MultiOutputSettingsView {
+                                    Layout.fillWidth: true
+                                    page: root.multiOutput
+                                }
+                            }
+                            Repeater {
+                                model: root.navigator.deviceTab === 3 ? 1 : 0
+                                ProtectionSettingsView {
+                                    Layout.fillWidth: true
+                                    page: root.protection
+                                }
                             }
                         }
                     }
@@ -217,11 +251,33 @@ Item {
                                 font.family: PanelTheme.fontFamily
                                 font.pixelSize: 12
                             }
-                            // The scene list comes with the scene pages.
-                            Item {
-                                objectName: "sceneListSlot"
+                            ScenesView {
                                 Layout.fillWidth: true
+                                page: root.scenePages.list
+                                navigator: root.navigator
                             }
+                        }
+                    }
+                    Repeater {
+                        model: root.navigator.section === 3 && root.navigator.showsScene ? 1 : 0
+                        SceneDetailView {
+                            Layout.fillWidth: true
+                            page: root.scenePages.detail
+                            shortcuts: root.scenePages.shortcuts
+                        }
+                    }
+                    Repeater {
+                        model: root.navigator.section === 4 ? 1 : 0
+                        ShortcutsSettingsView {
+                            Layout.fillWidth: true
+                            page: root.scenePages.shortcuts
+                        }
+                    }
+                    Repeater {
+                        model: root.navigator.section === 5 ? 1 : 0
+                        CallDuckingSettingsView {
+                            Layout.fillWidth: true
+                            page: root.callDucking
                         }
                     }
                 }

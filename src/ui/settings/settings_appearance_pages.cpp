@@ -57,7 +57,7 @@ template <typename T> const T* at(std::span<const T> options, int i, const char*
 // ---- Interface options ----
 
 InterfaceOptionsPage::InterfaceOptionsPage(AppModel& model, QObject* parent)
-    : SettingsPageObject(model, {ModelField::preferences}, parent),
+    : PageObject(model, {ModelField::preferences}, parent),
       state_(InterfaceOptionsState::of(model.effectiveAdvanced().interface)) {}
 
 bool InterfaceOptionsPage::reload() {
@@ -126,7 +126,7 @@ void InterfaceOptionsPage::previewHUD() {
 // ---- Appearance options ----
 
 AppearanceOptionsPage::AppearanceOptionsPage(AppModel& model, QObject* parent)
-    : SettingsPageObject(model, {ModelField::preferences}, parent),
+    : PageObject(model, {ModelField::preferences}, parent),
       state_(AppearanceOptionsState::of(model.effectiveAdvanced().interface)) {}
 
 bool AppearanceOptionsPage::reload() {

@@ -4,8 +4,8 @@
 // refused with a warning. Main thread.
 #pragma once
 
+#include "ui/bridge/page_object.h"
 #include "ui/settings/settings_interface_state.h"
-#include "ui/settings/settings_page_object.h"
 
 #include <QColor>
 #include <QList>
@@ -14,7 +14,7 @@
 
 namespace ui {
 
-class InterfaceOptionsPage : public SettingsPageObject {
+class InterfaceOptionsPage : public PageObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A settings page is made in C++ around the application model.")
@@ -64,7 +64,7 @@ class InterfaceOptionsPage : public SettingsPageObject {
     InterfaceOptionsState state_;
 };
 
-class AppearanceOptionsPage : public SettingsPageObject {
+class AppearanceOptionsPage : public PageObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A settings page is made in C++ around the application model.")

@@ -8,8 +8,8 @@
 namespace ui {
 
 GeneralPage::GeneralPage(AppModel& model, QObject* parent)
-    : SettingsPageObject(
-          model, {ModelField::preferences, ModelField::loginEnabled, ModelField::loginNeedsApproval}, parent),
+    : PageObject(model, {ModelField::preferences, ModelField::loginEnabled, ModelField::loginNeedsApproval},
+                 parent),
       state_(GeneralPageState::of(model)) {}
 
 bool GeneralPage::reload() {

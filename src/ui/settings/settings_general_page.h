@@ -2,12 +2,12 @@
 // Main thread.
 #pragma once
 
+#include "ui/bridge/page_object.h"
 #include "ui/settings/settings_general_state.h"
-#include "ui/settings/settings_page_object.h"
 
 namespace ui {
 
-class GeneralPage : public SettingsPageObject {
+class GeneralPage : public PageObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A settings page is made in C++ around the application model.")

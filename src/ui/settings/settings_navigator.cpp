@@ -1,6 +1,6 @@
 #include "ui/settings/settings_navigator.h"
 
-#include "ui/settings/settings_qml_text.h"
+#include "ui/bridge/qml_text.h"
 #include "ui/settings/settings_sidebar_artwork.h"
 #include "ui/settings/settings_sidebar_state.h"
 

@@ -11,6 +11,13 @@ namespace ui {
 
 namespace {
 
+QStringList qmlTexts(const std::vector<std::string>& texts) {
+    QStringList out;
+    for (const std::string& text : texts)
+        out << qmlText(text);
+    return out;
+}
+
 std::vector<AutomaticListRow> numbered(const std::vector<AutomaticDeviceLine>& lines) {
     std::vector<AutomaticListRow> rows;
     for (std::size_t i = 0; i < lines.size(); ++i)
@@ -78,7 +85,7 @@ struct AutomaticRulesPage::Lists {
 };
 
 AutomaticRulesPage::AutomaticRulesPage(AppModel& model, QObject* parent)
-    : SettingsPageObject(model, {ModelField::preferences, ModelField::devices}, parent),
+    : PageObject(model, {ModelField::preferences, ModelField::devices}, parent),
       state_(AutomaticRulesState::of(model)), lists_(std::make_unique<Lists>()) {
     lists_->outputRows = deviceLines(this);
     lists_->outputCandidates = deviceLines(this);
@@ -100,6 +107,13 @@ KeyedListModelBase* AutomaticRulesPage::inputRows() const {
 }
 KeyedListModelBase* AutomaticRulesPage::inputCandidates() const {
     return lists_->inputCandidates.get();
+}
+
+QStringList AutomaticRulesPage::outputIDs() const {
+    return qmlTexts(state_.output.ids());
+}
+QStringList AutomaticRulesPage::inputIDs() const {
+    return qmlTexts(state_.input.ids());
 }
 
 void AutomaticRulesPage::showLists() {
@@ -135,7 +149,7 @@ void AutomaticRulesPage::switchByPriority() {
 // ---- Scene list ----
 
 SceneListPage::SceneListPage(AppModel& model, QObject* parent)
-    : SettingsPageObject(model, kSceneFields, parent), state_(SceneListState::of(model)) {
+    : PageObject(model, kSceneFields, parent), state_(SceneListState::of(model)) {
     using Card = SceneCardState;
     cards_ = std::make_unique<KeyedListModel<Card>>(
         [](const Card& c) { return qmlText(c.id); },
@@ -206,7 +220,7 @@ void SceneListPage::stopApplying() {
 // ---- Scene detail ----
 
 SceneDetailPage::SceneDetailPage(AppModel& model, const QString& sceneID, QObject* parent)
-    : SettingsPageObject(model, kSceneFields, parent), sceneID_(sceneID),
+    : PageObject(model, kSceneFields, parent), sceneID_(sceneID),
       state_(SceneDetailState::of(model, sceneID.toStdString())) {
     using Line = SceneMultiOutputLine;
     multiOutput_ = std::make_unique<KeyedListModel<Line>>(
@@ -289,7 +303,7 @@ void SceneDetailPage::stopApplying() {
 // ---- Shortcuts ----
 
 ShortcutsPage::ShortcutsPage(AppModel& model, QObject* parent)
-    : SettingsPageObject(model, {ModelField::preferences, ModelField::shortcutErrors}, parent),
+    : PageObject(model, {ModelField::preferences, ModelField::shortcutErrors}, parent),
       state_(ShortcutRowsState::of(model)) {
     auto display = [](const std::optional<Shortcut>& s) {
         return QVariant(s ? qmlText(s->display()) : QString());
@@ -301,6 +315,7 @@ ShortcutsPage::ShortcutsPage(AppModel& model, QObject* parent)
             {"action", [](const Action& a) { return QVariant(qmlText(rawValue(a.action))); }},
             {"title", [](const Action& a) { return QVariant(qmlText(a.title())); }},
             {"shortcut", [display](const Action& a) { return display(a.shortcut); }},
+            {"shortcutValue", [](const Action& a) { return QVariant::fromValue(ShortcutValue(a.shortcut)); }},
             {"clearAccessibleName",
              [](const Action& a) { return QVariant(qmlText(a.clearAccessibleName())); }},
         },
@@ -312,6 +327,7 @@ ShortcutsPage::ShortcutsPage(AppModel& model, QObject* parent)
             {"sceneID", [](const Scene& s) { return QVariant(qmlText(s.sceneID)); }},
             {"name", [](const Scene& s) { return QVariant(qmlText(s.name)); }},
             {"shortcut", [display](const Scene& s) { return display(s.shortcut); }},
+            {"shortcutValue", [](const Scene& s) { return QVariant::fromValue(ShortcutValue(s.shortcut)); }},
         },
         this);
     showRows(*actions_, std::vector<Action>(state_.actions.begin(), state_.actions.end()));
@@ -368,5 +384,28 @@ void ShortcutsPage::setSceneShortcut(const QString& sceneID, int key, int modifi
 void ShortcutsPage::clearSceneShortcut(const QString& sceneID) {
     model().setSceneShortcut(sceneID.toStdString(), std::nullopt);
 }
+
+void ShortcutsPage::recordShortcut(const QString& action, const ShortcutValue& value) {
+    if (!value.shortcut()) return clearShortcut(action);
+    setShortcut(action, value.key(), value.modifiers(), value.label());
+}
+
+void ShortcutsPage::recordSceneShortcut(const QString& sceneID, const ShortcutValue& value) {
+    model().setSceneShortcut(sceneID.toStdString(), value.shortcut());
+}
+
+// ---- The four pages ----
+
+ScenePages::ScenePages(AppModel& model, SettingsNavigator& navigator, QObject* parent)
+    : QObject(parent), automatic_(std::make_unique<AutomaticRulesPage>(model)),
+      list_(std::make_unique<SceneListPage>(model)),
+      detail_(std::make_unique<SceneDetailPage>(model, navigator.sceneID())),
+      shortcuts_(std::make_unique<ShortcutsPage>(model)) {
+    // Connected before the view is made, so the page has the scene before the view shows it.
+    connect(&navigator, &SettingsNavigator::changed, this,
+            [this, nav = &navigator] { detail_->setSceneID(nav->sceneID()); });
+}
+
+ScenePages::~ScenePages() = default;
 
 } // namespace ui

@@ -3,8 +3,10 @@
 // per control, which makes the model call. Ids that name nothing are ignored. Main thread.
 #pragma once
 
+#include "ui/bridge/page_object.h"
+#include "ui/kit/recorder_button.h"
 #include "ui/settings/settings_automatic_state.h"
-#include "ui/settings/settings_page_object.h"
+#include "ui/settings/settings_navigator.h"
 #include "ui/settings/settings_scene_state.h"
 #include "ui/settings/settings_shortcut_state.h"
 
@@ -20,7 +22,7 @@ struct AutomaticListRow {
     bool operator==(const AutomaticListRow&) const = default;
 };
 
-class AutomaticRulesPage : public SettingsPageObject {
+class AutomaticRulesPage : public PageObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A settings page is made in C++ around the application model.")
@@ -29,11 +31,14 @@ class AutomaticRulesPage : public SettingsPageObject {
     Q_PROPERTY(bool inputEnabled READ inputEnabled NOTIFY changed)
     Q_PROPERTY(bool applyEnabled READ applyEnabled NOTIFY changed)
     Q_PROPERTY(QString iconStyle READ iconStyle NOTIFY changed)
+    // The priority lists' ids in order: a list's drag state follows them.
+    Q_PROPERTY(QStringList outputIDs READ outputIDs NOTIFY changed)
+    Q_PROPERTY(QStringList inputIDs READ inputIDs NOTIFY changed)
     // Rows: deviceID, bookmark, name, included, offline, accessibleName, number.
-    Q_PROPERTY(KeyedListModelBase* outputRows READ outputRows CONSTANT)
-    Q_PROPERTY(KeyedListModelBase* outputCandidates READ outputCandidates CONSTANT)
-    Q_PROPERTY(KeyedListModelBase* inputRows READ inputRows CONSTANT)
-    Q_PROPERTY(KeyedListModelBase* inputCandidates READ inputCandidates CONSTANT)
+    Q_PROPERTY(ui::KeyedListModelBase* outputRows READ outputRows CONSTANT)
+    Q_PROPERTY(ui::KeyedListModelBase* outputCandidates READ outputCandidates CONSTANT)
+    Q_PROPERTY(ui::KeyedListModelBase* inputRows READ inputRows CONSTANT)
+    Q_PROPERTY(ui::KeyedListModelBase* inputCandidates READ inputCandidates CONSTANT)
 
   public:
     explicit AutomaticRulesPage(AppModel& model, QObject* parent = nullptr);
@@ -44,6 +49,8 @@ class AutomaticRulesPage : public SettingsPageObject {
     bool inputEnabled() const { return state_.input.enabled; }
     bool applyEnabled() const { return state_.applyEnabled(); }
     QString iconStyle() const { return qmlText(rawValue(state_.iconStyle)); }
+    QStringList outputIDs() const;
+    QStringList inputIDs() const;
     KeyedListModelBase* outputRows() const;
     KeyedListModelBase* outputCandidates() const;
     KeyedListModelBase* inputRows() const;
@@ -66,7 +73,7 @@ class AutomaticRulesPage : public SettingsPageObject {
     std::unique_ptr<Lists> lists_;
 };
 
-class SceneListPage : public SettingsPageObject {
+class SceneListPage : public PageObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A settings page is made in C++ around the application model.")
@@ -76,7 +83,7 @@ class SceneListPage : public SettingsPageObject {
     // Cards: sceneID, name, stateLine ("" for none), outputDevice, outputValue, inputDevice, inputValue,
     // settingsText, multiOutputText, applying, applyTitle, applyEnabled, canMoveUp, canMoveDown,
     // detailAccessibleName, moveUpAccessibleName, moveDownAccessibleName.
-    Q_PROPERTY(KeyedListModelBase* cards READ cards CONSTANT)
+    Q_PROPERTY(ui::KeyedListModelBase* cards READ cards CONSTANT)
 
   public:
     explicit SceneListPage(AppModel& model, QObject* parent = nullptr);
@@ -104,7 +111,7 @@ class SceneListPage : public SettingsPageObject {
     std::unique_ptr<KeyedListModel<SceneCardState>> cards_;
 };
 
-class SceneDetailPage : public SettingsPageObject {
+class SceneDetailPage : public PageObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A settings page is made in C++ around the application model.")
@@ -123,8 +130,9 @@ class SceneDetailPage : public SettingsPageObject {
     Q_PROPERTY(QString copiedNote READ copiedNote NOTIFY changed)
     Q_PROPERTY(QString updateAlertMessage READ updateAlertMessage NOTIFY changed)
     Q_PROPERTY(QString deleteAlertMessage READ deleteAlertMessage NOTIFY changed)
+    Q_PROPERTY(ShortcutValue shortcut READ shortcut NOTIFY changed)
     // Lines: deviceID, name, help, offline, level.
-    Q_PROPERTY(KeyedListModelBase* multiOutput READ multiOutput CONSTANT)
+    Q_PROPERTY(ui::KeyedListModelBase* multiOutput READ multiOutput CONSTANT)
 
   public:
     SceneDetailPage(AppModel& model, const QString& sceneID, QObject* parent = nullptr);
@@ -151,6 +159,7 @@ class SceneDetailPage : public SettingsPageObject {
     }
     QString updateAlertMessage() const { return QString::fromStdString(state_.updateAlertMessage()); }
     QString deleteAlertMessage() const { return QString::fromStdString(state_.deleteAlertMessage()); }
+    ShortcutValue shortcut() const { return ShortcutValue(state_.shortcut); }
     KeyedListModelBase* multiOutput() const;
 
     // Return in the field and "重命名": the field's text as typed.
@@ -173,17 +182,18 @@ class SceneDetailPage : public SettingsPageObject {
     std::unique_ptr<KeyedListModel<SceneMultiOutputLine>> multiOutput_;
 };
 
-class ShortcutsPage : public SettingsPageObject {
+class ShortcutsPage : public PageObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A settings page is made in C++ around the application model.")
 
     Q_PROPERTY(bool showsSceneCard READ showsSceneCard NOTIFY changed)
     Q_PROPERTY(QStringList errors READ errors NOTIFY changed)
-    // Actions: action (raw value), title, shortcut (its display, "" for none), clearAccessibleName.
-    Q_PROPERTY(KeyedListModelBase* actions READ actions CONSTANT)
-    // Scenes: sceneID, name, shortcut.
-    Q_PROPERTY(KeyedListModelBase* scenes READ scenes CONSTANT)
+    // Actions: action (raw value), title, shortcut (its display, "" for none), shortcutValue (for the
+    // recorder), clearAccessibleName.
+    Q_PROPERTY(ui::KeyedListModelBase* actions READ actions CONSTANT)
+    // Scenes: sceneID, name, shortcut, shortcutValue.
+    Q_PROPERTY(ui::KeyedListModelBase* scenes READ scenes CONSTANT)
 
   public:
     explicit ShortcutsPage(AppModel& model, QObject* parent = nullptr);
@@ -201,6 +211,9 @@ class ShortcutsPage : public SettingsPageObject {
     Q_INVOKABLE void clearShortcut(const QString& action);
     Q_INVOKABLE void setSceneShortcut(const QString& sceneID, int key, int modifiers, const QString& label);
     Q_INVOKABLE void clearSceneShortcut(const QString& sceneID);
+    // What a recorder reported: a combination, or none for Delete.
+    Q_INVOKABLE void recordShortcut(const QString& action, const ShortcutValue& value);
+    Q_INVOKABLE void recordSceneShortcut(const QString& sceneID, const ShortcutValue& value);
 
   protected:
     bool reload() override;
@@ -209,6 +222,35 @@ class ShortcutsPage : public SettingsPageObject {
     ShortcutRowsState state_;
     std::unique_ptr<KeyedListModel<ActionShortcutRow>> actions_;
     std::unique_ptr<KeyedListModel<SceneShortcutRowState>> scenes_;
+};
+
+// One opening's objects of these four pages. The detail page shows the navigation's open scene (none while
+// the list shows, so reopening a scene starts with its stored name and no copy note).
+class ScenePages : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The pages are made in C++ with the settings window's content.")
+
+    Q_PROPERTY(ui::AutomaticRulesPage* automatic READ automatic CONSTANT)
+    Q_PROPERTY(ui::SceneListPage* list READ list CONSTANT)
+    Q_PROPERTY(ui::SceneDetailPage* detail READ detail CONSTANT)
+    Q_PROPERTY(ui::ShortcutsPage* shortcuts READ shortcuts CONSTANT)
+
+  public:
+    // The navigator outlives the pages.
+    ScenePages(AppModel& model, SettingsNavigator& navigator, QObject* parent = nullptr);
+    ~ScenePages() override;
+
+    AutomaticRulesPage* automatic() const { return automatic_.get(); }
+    SceneListPage* list() const { return list_.get(); }
+    SceneDetailPage* detail() const { return detail_.get(); }
+    ShortcutsPage* shortcuts() const { return shortcuts_.get(); }
+
+  private:
+    std::unique_ptr<AutomaticRulesPage> automatic_;
+    std::unique_ptr<SceneListPage> list_;
+    std::unique_ptr<SceneDetailPage> detail_;
+    std::unique_ptr<ShortcutsPage> shortcuts_;
 };
 
 } // namespace ui

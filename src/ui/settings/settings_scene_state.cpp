@@ -133,6 +133,10 @@ SceneDetailState SceneDetailState::of(const AppModel& model, const std::string& 
     const std::optional<std::string>& applying = model.applyingSceneID.get();
     state.apply = SceneApplyState::of(*scene, model.preferences->processingEnabled, applying);
     state.updateEnabled = !applying.has_value();
+    if (const auto& shortcuts = model.preferences->advanced->sceneShortcuts) {
+        const auto shortcut = shortcuts->find(sceneID);
+        if (shortcut != shortcuts->end()) state.shortcut = shortcut->second;
+    }
     const std::vector<DeviceBookmark> outputs = model.outputBookmarks();
     std::set<std::string> seen;
     for (const std::string& id : scene->multiOutput.devices) {

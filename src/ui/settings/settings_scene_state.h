@@ -6,6 +6,7 @@
 #include "audio/audio_device.h"
 #include "settings/advanced_preferences.h"
 #include "settings/device_bookmark.h"
+#include "settings/shortcut.h"
 
 #include <optional>
 #include <string>
@@ -98,6 +99,8 @@ struct SceneDetailState {
     std::optional<std::string> stateLine;
     SceneSummaryText summary;
     SceneApplyState apply;
+    // The scene's global shortcut, for its shortcut row.
+    std::optional<Shortcut> shortcut;
     // One line per distinct id, first occurrence first; none: no card.
     std::vector<SceneMultiOutputLine> multiOutput;
     // "用当前配置更新" is off while any scene is being applied.

@@ -16,6 +16,9 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Brevaly_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Brevaly_DevicesPlugin)
+// The general page holds the software-update group.
+Q_IMPORT_QML_PLUGIN(Brevaly_UpdatesPlugin)
 
 namespace ui {
 
@@ -30,12 +33,18 @@ ScreenRect toScreenRect(const QRectF& r) {
 
 } // namespace
 
-SettingsWindowContent::SettingsWindowContent(std::shared_ptr<QQmlEngine> engine, AppModel& model)
+SettingsWindowContent::SettingsWindowContent(std::shared_ptr<QQmlEngine> engine, AppModel& model,
+                                             SettingsNavigator& navigator)
     : engine_(std::move(engine)), bridge_(std::make_unique<AppModelBridge>(model)),
       windowPage_(std::make_unique<SettingsWindowPage>(model)),
       general_(std::make_unique<GeneralPage>(model)),
       interface_(std::make_unique<InterfaceOptionsPage>(model)),
-      appearance_(std::make_unique<AppearanceOptionsPage>(model)) {}
+      appearance_(std::make_unique<AppearanceOptionsPage>(model)),
+      scenePages_(std::make_unique<ScenePages>(model, navigator)),
+      deviceManager_(std::make_unique<DeviceManagerPage>(model)),
+      protection_(std::make_unique<ProtectionPage>(model)),
+      callDucking_(std::make_unique<CallDuckingPage>(model)),
+      multiOutput_(std::make_unique<MultiOutputPage>(model)) {}
 
 SettingsWindowContent::~SettingsWindowContent() {
     host_.reset();
@@ -114,7 +123,7 @@ QQuickItem* SettingsWindowController::root() const {
 }
 
 void SettingsWindowController::buildContent() {
-    auto content = std::make_unique<SettingsWindowContent>(engine_, model_);
+    auto content = std::make_unique<SettingsWindowContent>(engine_, model_, *navigator_);
     const QString version = QString::fromStdString(
         platform::BundleInfo::string("CFBundleShortVersionString").value_or(std::string()));
     auto root = GlassHost::create(
@@ -124,6 +133,11 @@ void SettingsWindowController::buildContent() {
          {QStringLiteral("general"), QVariant::fromValue(&content->general())},
          {QStringLiteral("interfaceOptions"), QVariant::fromValue(&content->interfaceOptions())},
          {QStringLiteral("appearanceOptions"), QVariant::fromValue(&content->appearanceOptions())},
+         {QStringLiteral("scenePages"), QVariant::fromValue(&content->scenePages())},
+         {QStringLiteral("deviceManager"), QVariant::fromValue(&content->deviceManager())},
+         {QStringLiteral("protection"), QVariant::fromValue(&content->protection())},
+         {QStringLiteral("callDucking"), QVariant::fromValue(&content->callDucking())},
+         {QStringLiteral("multiOutput"), QVariant::fromValue(&content->multiOutput())},
          {QStringLiteral("model"), QVariant::fromValue(&content->bridge())},
          {QStringLiteral("version"), version}});
     if (!root) throw std::runtime_error("the settings window's view could not be made");

@@ -78,9 +78,14 @@ class SettingsWindowController {
 } // namespace ui
 
 #include "ui/bridge/app_model_bridge.h"
+#include "ui/devices/device_manager_page.h"
+#include "ui/devices/call_ducking_page.h"
+#include "ui/devices/multi_output_page.h"
+#include "ui/devices/protection_page.h"
 #include "ui/look/glass_host.h"
 #include "ui/settings/settings_appearance_pages.h"
 #include "ui/settings/settings_general_page.h"
+#include "ui/settings/settings_scene_pages.h"
 #include "ui/settings/settings_window_page.h"
 
 namespace ui {
@@ -89,7 +94,7 @@ namespace ui {
 // The host (and with it the view) goes first, then the pages, then the bridge; the engine last.
 class SettingsWindowContent final : public QObject {
   public:
-    SettingsWindowContent(std::shared_ptr<QQmlEngine> engine, AppModel& model);
+    SettingsWindowContent(std::shared_ptr<QQmlEngine> engine, AppModel& model, SettingsNavigator& navigator);
     ~SettingsWindowContent() override;
 
     AppModelBridge& bridge() const { return *bridge_; }
@@ -97,6 +102,11 @@ class SettingsWindowContent final : public QObject {
     GeneralPage& general() const { return *general_; }
     InterfaceOptionsPage& interfaceOptions() const { return *interface_; }
     AppearanceOptionsPage& appearanceOptions() const { return *appearance_; }
+    ScenePages& scenePages() const { return *scenePages_; }
+    DeviceManagerPage& deviceManager() const { return *deviceManager_; }
+    ProtectionPage& protection() const { return *protection_; }
+    CallDuckingPage& callDucking() const { return *callDucking_; }
+    MultiOutputPage& multiOutput() const { return *multiOutput_; }
     GlassHost* host() const { return host_.get(); }
     void setHost(std::unique_ptr<GlassHost> host) { host_ = std::move(host); }
 
@@ -107,6 +117,11 @@ class SettingsWindowContent final : public QObject {
     std::unique_ptr<GeneralPage> general_;
     std::unique_ptr<InterfaceOptionsPage> interface_;
     std::unique_ptr<AppearanceOptionsPage> appearance_;
+    std::unique_ptr<ScenePages> scenePages_;
+    std::unique_ptr<DeviceManagerPage> deviceManager_;
+    std::unique_ptr<ProtectionPage> protection_;
+    std::unique_ptr<CallDuckingPage> callDucking_;
+    std::unique_ptr<MultiOutputPage> multiOutput_;
     std::unique_ptr<GlassHost> host_;
 };
 

@@ -7,7 +7,7 @@ SettingsWindowState SettingsWindowState::of(const AppModel& model) {
 }
 
 SettingsWindowPage::SettingsWindowPage(AppModel& model, QObject* parent)
-    : SettingsPageObject(model, {ModelField::errorMessage, ModelField::deviceConnectionNotice}, parent),
+    : PageObject(model, {ModelField::errorMessage, ModelField::deviceConnectionNotice}, parent),
       state_(SettingsWindowState::of(model)) {}
 
 bool SettingsWindowPage::reload() {

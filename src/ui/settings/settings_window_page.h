@@ -3,7 +3,7 @@
 #pragma once
 
 #include "model/device_connection_notice.h"
-#include "ui/settings/settings_page_object.h"
+#include "ui/bridge/page_object.h"
 
 #include <optional>
 #include <string>
@@ -18,7 +18,7 @@ struct SettingsWindowState {
     bool operator==(const SettingsWindowState&) const = default;
 };
 
-class SettingsWindowPage : public SettingsPageObject {
+class SettingsWindowPage : public PageObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A settings page is made in C++ around the application model.")
