@@ -348,12 +348,21 @@ TEST_F(EqualiserItemsTest, TheBandCurvePassesThroughTheKnobsWithoutInputOrAccess
     };
     EXPECT_FALSE(holdsCurve(QAccessible::queryAccessibleInterface(&scene->window())));
 
-    // The straight segment between the two knobs is drawn in the accent colour at 0.8.
+    // The straight segment between the two knobs is drawn in the accent colour at 0.8: its most inked pixel
+    // near the middle (one the 1.5-point line covers whole) is that colour over the background.
     const QImage image = scene->grab();
     const QPointF mid = curve->mapToScene((a + b) / 2);
     ui::PanelThemeAttached& t = theme();
-    EXPECT_TRUE(sameColor(pixel(image, mid), over(t.accent(), 0.8, t.background()), 40))
-        << support::describe(pixel(image, mid));
+    const auto ink = [&](const QColor& c) {
+        const QColor bg = t.background();
+        return std::abs(c.red() - bg.red()) + std::abs(c.green() - bg.green()) +
+               std::abs(c.blue() - bg.blue());
+    };
+    QColor inked = t.background();
+    for (int dy = -4; dy <= 4; ++dy)
+        for (int dx = -4; dx <= 4; ++dx)
+            if (const QColor c = pixel(image, mid + QPointF(dx, dy)); ink(c) > ink(inked)) inked = c;
+    EXPECT_TRUE(sameColor(inked, over(t.accent(), 0.8, t.background()), 8)) << support::describe(inked);
     // A press on the curve between the sliders writes nothing.
     EXPECT_EQ(counted([&] { scene->click(curve, curve->mapFromScene(mid)); }), 0);
 }
