@@ -61,6 +61,7 @@ TEST_F(EqualiserWindowTest, TheModelOpensOneTitledCentredWindowThatKeepsItsFrame
     EXPECT_TRUE(platform::qt::Application::shared().isActive());
     EXPECT_EQ(w.frame().size(), QSizeF(660, 720));
     EXPECT_EQ(w.minimumContentSize(), QSizeF(640, 600));
+    EXPECT_EQ(w.roundedOutline(), ui::GlassHost::kCornerRadius);
     const auto screen = platform::qt::Screens::current().mainScreen();
     ASSERT_TRUE(screen);
     EXPECT_NEAR(w.frame().center().x(), screen->visibleFrame.center().x(), 1);
