@@ -9,7 +9,9 @@
 namespace shell {
 
 // When the update framework asked for a relaunch, starts `program` (this executable when empty) detached
-// with `arguments` and answers whether it started; false without a request.
-bool relaunchIfRequested(const std::vector<std::string>& arguments, const QString& program = {});
+// with `arguments` and answers whether it started (its process id in `pid` when given); false without a
+// request.
+bool relaunchIfRequested(const std::vector<std::string>& arguments, const QString& program = {},
+                         qint64* pid = nullptr);
 
 } // namespace shell

@@ -32,6 +32,8 @@ class DevicesWindowTest : public looktest::LookTest {
         start();
         controller = std::make_unique<ui::SettingsWindowController>(*model, nullptr);
         controller->open(ui::SettingsSection::devices, ui::DeviceSettingsTab::favorites, std::nullopt);
+        window().requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
         settle();
     }
 

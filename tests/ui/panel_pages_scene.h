@@ -36,9 +36,11 @@ Item {
     required property AutomationStatusBridge status
     required property SceneMenuBridge scenes
     property int scenesManaged: 0
-    width: 400; height: 480
+    width: 400; height: 640
+    readonly property real contentHeight: column.implicitHeight + 24
     Rectangle { anchors.fill: parent; color: PanelTheme.background }
     ColumnLayout {
+        id: column
         x: 16; y: 12; width: 368; spacing: 12
         SceneMenu {
             visible: root.scenes.shown

@@ -20,6 +20,7 @@ ColumnLayout {
     SettingsSwitch {
         objectName: "callDuckingSwitch"
         title: "通话时降低背景声音"
+        titleWeight: PanelTheme.semibold
         checked: root.page.enabled
         onToggled: checked => root.page.setEnabled(checked)
     }
@@ -76,7 +77,6 @@ ColumnLayout {
                     symbol: "minus.circle"
                     size: 28
                     help: "移除应用"
-                    accessibleName: "移除应用 " + appRow.name
                     onClicked: root.page.removeApp(appRow.appID)
                 }
             }

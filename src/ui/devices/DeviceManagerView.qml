@@ -98,7 +98,6 @@ ColumnLayout {
                     id: deviceRow
                     required property string deviceID
                     required property bookmarkValue bookmark
-                    required property string name
                     required property string detail
                     required property string status
                     required property string toolTip

@@ -16,7 +16,7 @@ Item {
 
     required property DeviceDragState dragState
     required property int index
-    property string name
+    required property string name
     property real rowHeight: 36
     property real leadingWidth: 0
     default property alias content: contentSlot.data

@@ -132,12 +132,13 @@ void ApplicationChooser::end(std::optional<std::string> path) {
     if (ended_) return;
     ended_ = true;
     window_->orderOut();
-    // Later, as the open panel's completion: the page that opened it may be gone by then.
-    platform::dispatcher().main().async(
-        [parent = parentWindow_, completion = std::move(completion_), path = std::move(path)] {
-            if (parent && completion) completion(path);
-        });
-    deleteLater();
+    // Later, as the open panel's completion: the page that opened it may be gone by then, and the handler
+    // that ended it has returned before the chooser goes.
+    platform::dispatcher().main().async([self = QPointer<ApplicationChooser>(this), parent = parentWindow_,
+                                         completion = std::move(completion_), path = std::move(path)] {
+        if (parent && completion) completion(path);
+        delete self.data();
+    });
 }
 
 } // namespace ui

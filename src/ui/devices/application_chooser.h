@@ -2,7 +2,7 @@
 // opened from (its parent, so a click in it counts as one in that window), listing the application bundles
 // under a folder of the world's file tree with "取消" and "添加应用". The completion gets the chosen bundle's
 // path, or none when the chooser was cancelled or closed, on a later main-queue turn, and only while the
-// parent window still exists. The chooser deletes itself once it has ended. Main thread.
+// parent window still exists; the chooser deletes itself in that same turn. Main thread.
 #pragma once
 
 #include "platform/image.h"
@@ -92,7 +92,6 @@ class ApplicationChooser : public QObject {
     Completion completion_;
     QPointer<QQuickWindow> parentWindow_;
     std::unique_ptr<platform::qt::Window> window_;
-    std::unique_ptr<QQuickItem> view_;
     bool ended_ = false;
 };
 

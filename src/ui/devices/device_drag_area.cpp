@@ -23,6 +23,10 @@ class DragAreaAccessible final : public ItemSliderAccessible {
     explicit DragAreaAccessible(DeviceDragArea* area) : ItemSliderAccessible(area) {}
 
     DeviceDragArea* area() const { return static_cast<DeviceDragArea*>(object()); }
+    // The leading area is no element of its own: the handle speaks for the row.
+    QAccessible::Role role() const override {
+        return area()->primary() ? QAccessible::Slider : QAccessible::NoRole;
+    }
     QString text(QAccessible::Text t) const override {
         switch (t) {
         case QAccessible::Name:
@@ -257,8 +261,11 @@ void DeviceDragArea::track() {
     const std::optional<DeviceDragPreview> preview =
         tracker_.move(pointerInContainer(), visibleInContainer(), state_->idList(), index_, height());
     if (!pressed()) {
-        // The list changed under the press.
-        cancel();
+        // The list changed under the press: the tracker let go; the rest follows it.
+        stopScrolling();
+        setKeepMouseGrab(false);
+        setDragging(true, wasDragging);
+        if (wasDragging) publish(std::nullopt);
         return;
     }
     setDragging(true, wasDragging);

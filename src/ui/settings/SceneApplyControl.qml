@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Brevaly.Look
 
@@ -25,14 +24,33 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         visible: root.applying
         spacing: 5
-        BusyIndicator {
+        // The small indeterminate indicator: three quarters of a ring, turning.
+        Canvas {
+            id: indicator
             objectName: "sceneApplyIndicator"
-            running: root.applying
-            implicitWidth: 16
-            implicitHeight: 16
-            Layout.preferredWidth: 16
-            Layout.preferredHeight: 16
+            readonly property color ink: PanelTheme.textSecondary
+            Layout.preferredWidth: 14
+            Layout.preferredHeight: 14
+            Accessible.role: Accessible.Animation
             Accessible.name: "场景切换中"
+            onInkChanged: requestPaint()
+            onPaint: {
+                const g = getContext("2d");
+                g.reset();
+                g.lineWidth = 2;
+                g.lineCap = "round";
+                g.strokeStyle = indicator.ink;
+                g.beginPath();
+                g.arc(width / 2, height / 2, width / 2 - 1.5, 0, 1.5 * Math.PI);
+                g.stroke();
+            }
+            RotationAnimator on rotation {
+                running: root.applying
+                from: 0
+                to: 360
+                duration: 900
+                loops: Animation.Infinite
+            }
         }
         PanelActionButton {
             objectName: "sceneStopButton"

@@ -210,6 +210,13 @@ Item {
                                     page: root.deviceManager
                                 }
                             }
+                            Repeater {
+                                model: root.navigator.deviceTab === 1 ? 1 : 0
+                                AutomaticRulesView {
+                                    Layout.fillWidth: true
+                                    page: root.scenePages.automatic
+                                }
+                            }
                             Item {
                                 objectName: "deviceTabSlot"
                                 Layout.fillWidth: true

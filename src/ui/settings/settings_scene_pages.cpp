@@ -11,6 +11,13 @@ namespace ui {
 
 namespace {
 
+QStringList qmlTexts(const std::vector<std::string>& texts) {
+    QStringList out;
+    for (const std::string& text : texts)
+        out << qmlText(text);
+    return out;
+}
+
 std::vector<AutomaticListRow> numbered(const std::vector<AutomaticDeviceLine>& lines) {
     std::vector<AutomaticListRow> rows;
     for (std::size_t i = 0; i < lines.size(); ++i)
@@ -100,6 +107,13 @@ KeyedListModelBase* AutomaticRulesPage::inputRows() const {
 }
 KeyedListModelBase* AutomaticRulesPage::inputCandidates() const {
     return lists_->inputCandidates.get();
+}
+
+QStringList AutomaticRulesPage::outputIDs() const {
+    return qmlTexts(state_.output.ids());
+}
+QStringList AutomaticRulesPage::inputIDs() const {
+    return qmlTexts(state_.input.ids());
 }
 
 void AutomaticRulesPage::showLists() {

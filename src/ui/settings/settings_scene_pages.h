@@ -31,6 +31,9 @@ class AutomaticRulesPage : public PageObject {
     Q_PROPERTY(bool inputEnabled READ inputEnabled NOTIFY changed)
     Q_PROPERTY(bool applyEnabled READ applyEnabled NOTIFY changed)
     Q_PROPERTY(QString iconStyle READ iconStyle NOTIFY changed)
+    // The priority lists' ids in order: a list's drag state follows them.
+    Q_PROPERTY(QStringList outputIDs READ outputIDs NOTIFY changed)
+    Q_PROPERTY(QStringList inputIDs READ inputIDs NOTIFY changed)
     // Rows: deviceID, bookmark, name, included, offline, accessibleName, number.
     Q_PROPERTY(ui::KeyedListModelBase* outputRows READ outputRows CONSTANT)
     Q_PROPERTY(ui::KeyedListModelBase* outputCandidates READ outputCandidates CONSTANT)
@@ -46,6 +49,8 @@ class AutomaticRulesPage : public PageObject {
     bool inputEnabled() const { return state_.input.enabled; }
     bool applyEnabled() const { return state_.applyEnabled(); }
     QString iconStyle() const { return qmlText(rawValue(state_.iconStyle)); }
+    QStringList outputIDs() const;
+    QStringList inputIDs() const;
     KeyedListModelBase* outputRows() const;
     KeyedListModelBase* outputCandidates() const;
     KeyedListModelBase* inputRows() const;

@@ -48,7 +48,6 @@ Item {
     Row {
         id: label
         anchors.centerIn: parent
-        width: Math.min(implicitWidth, root.width - 16)
         spacing: 4
 
         PanelSymbol {
@@ -61,7 +60,8 @@ Item {
         Text {
             objectName: "updateBadgeText"
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, label.width - 16)
+            // The symbol and the insets take the rest: a long version is cut, never wrapped.
+            width: Math.min(implicitWidth, root.width - 32)
             text: root.updates.badgeText
             textFormat: Text.PlainText
             elide: Text.ElideRight

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -152,7 +154,7 @@ FocusScope {
                     boundsBehavior: Flickable.StopAtBounds
                     ScrollBar.vertical: ScrollBar {
                         policy: messageScroll.contentHeight > messageScroll.height ? ScrollBar.AlwaysOn
-                                                                                    : ScrollBar.AsNeeded
+                                                                                    : ScrollBar.AlwaysOff
                     }
 
                     TextEdit {
@@ -228,12 +230,35 @@ FocusScope {
                     visible: root.updates.showsProgress && !root.updates.determinate
                     spacing: 8
 
-                    BusyIndicator {
+                    // The spinner: eight dots fading round, turning while shown.
+                    Item {
+                        id: spinner
                         objectName: "updateSpinner"
-                        Layout.preferredWidth: 16
-                        Layout.preferredHeight: 16
-                        running: visible
-                        palette.dark: PanelTheme.textSecondary
+                        Layout.preferredWidth: 14
+                        Layout.preferredHeight: 14
+
+                        Repeater {
+                            model: 8
+                            Rectangle {
+                                required property int index
+                                x: spinner.width / 2 - 1.25 + 5 * Math.sin(index * Math.PI / 4)
+                                y: spinner.height / 2 - 1.25 - 5 * Math.cos(index * Math.PI / 4)
+                                width: 2.5
+                                height: 2.5
+                                radius: 1.25
+                                antialiasing: true
+                                color: PanelTheme.textSecondary
+                                opacity: 0.2 + 0.8 * index / 7
+                            }
+                        }
+
+                        RotationAnimator on rotation {
+                            from: 0
+                            to: 360
+                            duration: 1000
+                            loops: Animation.Infinite
+                            running: spinner.visible
+                        }
                     }
                     Text {
                         objectName: "updateSpinnerText"

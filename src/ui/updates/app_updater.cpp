@@ -240,6 +240,7 @@ void AppUpdater::performAction(int id) {
     actionHandlers_.clear();
     actions_.clear();
     closeAction_ = nullptr;
+    if (presentsWindows_ && port_ && port_->exists()) port_->setCloseEnabled(false);
     publish();
     if (handler) handler();
 }

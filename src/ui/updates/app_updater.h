@@ -74,6 +74,7 @@ class AppUpdater final : public platform::update::UserDriver, public platform::u
     // ---- Not published ----
     bool pendingInstall() const { return pendingInstall_; }
     bool hasEngine() const { return engine_ != nullptr; }
+    platform::update::Updater* engine() const { return engine_.get(); }
     const std::optional<platform::update::UpdateError>& startupError() const { return startupError_; }
     bool hasCloseAction() const { return static_cast<bool>(closeAction_); }
     bool presentsWindows() const { return presentsWindows_; }

@@ -53,7 +53,10 @@ QString UpdateScreenState::title() const {
 }
 
 QString UpdateScreenState::titleSymbol() const {
-    const std::string& text = updater_->title();
+    return updateTitleSymbol(updater_->title());
+}
+
+QString updateTitleSymbol(const std::string& text) {
     if (text.find("未完成") != std::string::npos) return QStringLiteral("exclamationmark.circle");
     if (text.find("已下载") != std::string::npos) return QStringLiteral("checkmark.circle");
     return QStringLiteral("arrow.down.circle");

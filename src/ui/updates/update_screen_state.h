@@ -92,6 +92,8 @@ class UpdateScreenState : public QObject {
     bool scheduled_ = false;
 };
 
+// The title's symbol: the error's when the title says "未完成", else the ready one's when it says "已下载".
+QString updateTitleSymbol(const std::string& title);
 // The percentage the window shows for a progress: the whole per cent below it, and "%".
 QString updatePercentText(double progress);
 

@@ -45,13 +45,15 @@ void UpdateWindowController::create(double width, double height) {
 void UpdateWindowController::setContentSize(double width, double height) {
     if (!window_) return;
     const QSizeF size(width, height);
-    QQuickWindow& quick = window_->quickWindow();
-    // Fixed: the window server may neither grow nor shrink it.
-    quick.setMaximumSize(QSize((1 << 24) - 1, (1 << 24) - 1));
-    window_->setMinimumContentSize(size);
-    quick.setMaximumSize(size.toSize());
-    const QRectF frame = window_->frame();
-    window_->setFrame(QRectF(frame.topLeft(), size));
+    // Fixed: the window server may neither grow nor shrink it (the offscreen platform has none to tell).
+    if (QGuiApplication::platformName() != QStringLiteral("offscreen")) {
+        QQuickWindow& quick = window_->quickWindow();
+        quick.setMaximumSize(QSize((1 << 24) - 1, (1 << 24) - 1));
+        window_->setMinimumContentSize(size);
+        quick.setMaximumSize(size.toSize());
+    }
+    // A size, not a frame: a frame set before the first show would cancel the centring.
+    window_->quickWindow().resize(size.toSize());
     if (GlassHost* h = host(); h && h->container()) h->container()->setSize(size);
 }
 
