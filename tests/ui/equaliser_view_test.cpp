@@ -160,6 +160,12 @@ TEST_F(EqualiserViewTest, EachDetailedControlWritesItsRow) {
     EXPECT_NEAR(*stored().preamp, 3, 1.5);
     EXPECT_EQ(item("preampText")->property("text").toString(),
               QString::fromStdString(ui::signedDBText(*stored().preamp)));
+    // A move that leaves the stored value as it was still leaves the knob at that value.
+    const float kept = *stored().preamp;
+    scene->click(preamp, {preamp->width() * 0.75 + 1, preamp->height() / 2});
+    settle();
+    EXPECT_EQ(*stored().preamp, kept);
+    EXPECT_EQ(preamp->property("value").toDouble(), kept);
 
     click("headroomCheckbox");
     EXPECT_EQ(stored().automaticHeadroom, false);

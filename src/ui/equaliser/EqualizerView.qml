@@ -317,6 +317,9 @@ PanelCard {
                     value: bridge.preamp
                     Accessible.name: "前级增益"
                     onMoved: bridge.setPreamp(preamp.value)
+                    // Released, it stands at the stored (snapped) value, also after a move that changed
+                    // nothing: the binding again, evaluated at once.
+                    onPressedChanged: if (!preamp.pressed) preamp.value = Qt.binding(() => bridge.preamp)
 
                     background: Rectangle {
                         x: preamp.leftPadding
