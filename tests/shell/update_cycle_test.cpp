@@ -5,9 +5,12 @@
 #include "platform/sim/sim_software_update.h"
 #include "shell/update_relaunch.h"
 #include "support/qt_scene.h"
+#include "support/qt_wav.h"
+#include "support/temporary_folder.h"
 #include "support/update_signing.h"
 
 #include <QTest>
+#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -60,7 +63,11 @@ class UpdateCycleTest : public shelltest::DelegateFixture {
 TEST_F(UpdateCycleTest, TheLaunchCheckFindsAnUpdateAndInstallingRelaunchesTheRealProgram) {
     info();
     env.writeDefaults({{"hasLaunched", true}});
+    env.writeSettings(R"({"version":1,"processingEnabled":true,"rememberApps":true,"rememberDevices":true,)"
+                      R"("apps":{},"deviceVolumes":{},"shortcuts":{}})");
     launch();
+    delegate->model->setAppVolume("com.apple.Music", 0.3f); // what the next copy must keep
+    support::settle(time);
     EXPECT_EQ(window(), nullptr);
     run(1.5);
     ASSERT_NE(window(), nullptr);
@@ -80,8 +87,12 @@ TEST_F(UpdateCycleTest, TheLaunchCheckFindsAnUpdateAndInstallingRelaunchesTheRea
     EXPECT_TRUE(std::filesystem::exists(env.settingsFile())); // written by the termination path
     stop();                                                   // the delegate goes, and with it the lock
 
+    support::TemporaryFolder recordings("update-relaunch-recordings");
+    ::setenv("BREVALY_AUDIO_RECORD", recordings.path().c_str(), 1);
     qint64 pid = 0;
-    ASSERT_TRUE(shell::relaunchIfRequested({}, QStringLiteral(BREVALY_EXECUTABLE), &pid));
+    const bool started = shell::relaunchIfRequested({}, QStringLiteral(BREVALY_EXECUTABLE), &pid);
+    ::unsetenv("BREVALY_AUDIO_RECORD");
+    ASSERT_TRUE(started);
     const auto folder = env.settingsFile().parent_path();
     const bool reported = support::processQtEventsUntil(
         [&] {
@@ -89,9 +100,16 @@ TEST_F(UpdateCycleTest, TheLaunchCheckFindsAnUpdateAndInstallingRelaunchesTheRea
             return state.installedVersion == "0.2.0" && !state.relaunchedVersion;
         },
         30);
+    QThread::msleep(2500); // the new copy plays for a while
     ::kill(static_cast<pid_t>(pid), SIGTERM);
     support::processQtEventsUntil([&] { return ::kill(static_cast<pid_t>(pid), 0) != 0; }, 30);
     EXPECT_TRUE(reported) << "the relaunched copy did not report the install";
+
+    // It plays the music at the volume the first copy stored (the headphones' 0.35, the music's 0.25 tone).
+    const auto wav = support::readWav(recordings.path() / "BuiltInHeadphoneOutputDevice.wav");
+    ASSERT_GT(wav.seconds(), 1.5);
+    const double end = wav.seconds();
+    EXPECT_NEAR(support::toneAmplitude(wav, 0, 440, end - 1, end), 0.25 * 0.3 * 0.35, 0.002);
 }
 
 TEST_F(UpdateCycleTest, AnInternalBuildStartsNothingUntilTheMenusCheck) {
