@@ -41,6 +41,7 @@ class UpdateCycleTest : public shelltest::DelegateFixture {
         extra["CFBundleShortVersionString"] = "0.1.0";
         extra["BrevalyUpdatePublicKey"] = key.publicKey();
         env.writeInfo(extra);
+        AppUpdater::shared().reset(); // a fresh process reads its version from the bundle it starts with
     }
     platform::qt::Window* window() const { return delegate->updateWindow()->window(); }
     void run(double seconds) {
@@ -110,6 +111,26 @@ TEST_F(UpdateCycleTest, TheLaunchCheckFindsAnUpdateAndInstallingRelaunchesTheRea
     ASSERT_GT(wav.seconds(), 1.5);
     const double end = wav.seconds();
     EXPECT_NEAR(support::toneAmplitude(wav, 0, 440, end - 1, end), 0.25 * 0.3 * 0.35, 0.002);
+}
+
+TEST_F(UpdateCycleTest, TheGeneralPagesRowShowsTheStatusAndChecks) {
+    info({{"BrevalyInternalBeta", true}});
+    env.writeDefaults({{"hasLaunched", true}});
+    launch();
+    delegate->openSettingsClosure()(ui::SettingsSection::general, ui::DeviceSettingsTab::favorites);
+    support::settle(time);
+    ASSERT_TRUE(delegate->settingsController);
+    QQuickItem* page = delegate->settingsController->root();
+    ASSERT_NE(page, nullptr);
+    QQuickItem* status = findItem(page, QStringLiteral("updateStatus"));
+    QQuickItem* check = findItem(page, QStringLiteral("updateCheckButton"));
+    ASSERT_TRUE(status && check);
+    EXPECT_EQ(status->property("text").toString(), QStringLiteral("当前版本 0.1.0"));
+    QMetaObject::invokeMethod(check, "clicked");
+    support::settle(time);
+    EXPECT_EQ(status->property("text").toString(), QStringLiteral("正在检查更新…"));
+    ASSERT_NE(window(), nullptr);
+    EXPECT_TRUE(window()->isVisible());
 }
 
 TEST_F(UpdateCycleTest, AnInternalBuildStartsNothingUntilTheMenusCheck) {
