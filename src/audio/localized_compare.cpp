@@ -4,6 +4,7 @@
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/stringpiece.h>
+#include <unicode/unistr.h>
 
 namespace {
 
@@ -41,7 +42,29 @@ int compareWith(icu::Collator* collator, std::string_view a, std::string_view b)
     return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
 }
 
+// The collator's sort key with its closing zero byte, which no key holds inside: keys joined after it
+// compare as the comparisons made one after the other. Empty without a collator (all texts tie there).
+void appendSortKey(icu::Collator* collator, const icu::UnicodeString& text, std::string& out) {
+    if (!collator) return;
+    int32_t length = collator->getSortKey(text, nullptr, 0);
+    if (length <= 0) return;
+    std::size_t start = out.size();
+    out.resize(start + std::size_t(length));
+    collator->getSortKey(text, reinterpret_cast<uint8_t*>(out.data() + start), length);
+}
+
 } // namespace
+
+std::string localizedSortKey(std::string_view text) {
+    Collators& c = collators();
+    const icu::UnicodeString unicode =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())));
+    std::string key;
+    appendSortKey(c.primary.get(), unicode, key);
+    appendSortKey(c.tertiary.get(), unicode, key);
+    key.append(text);
+    return key;
+}
 
 int localizedStandardCompare(std::string_view a, std::string_view b) {
     Collators& c = collators();

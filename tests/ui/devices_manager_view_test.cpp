@@ -246,4 +246,40 @@ TEST_F(DeviceManagerViewTest, TheMenuMovesAndRestoresTheCheckBoxFlipsOneFlagAndR
     EXPECT_TRUE(refresh->isEnabled());
 }
 
+TEST_F(DeviceManagerViewTest, TheRowsShowTheStatusOfTheSimulatedDevicesAsTheyComeAndGo) {
+    platform::BluetoothDeviceSpec airPods = modeltest::pairedAirPods();
+    airPods.connect.audioAfter = 60; // linked long before its audio is ready
+    world->bluetooth().addDevice(airPods);
+    openManager();
+    const std::string kAirPods = "bluetooth:AC-DE-48-23-45-67";
+    const auto detail = [&](const std::string& id) {
+        return support::findItem(row(id), QStringLiteral("deviceDetail"))
+            ->property("text")
+            .toString()
+            .toStdString();
+    };
+    const auto scan = [&] {
+        time.advanceWallClock(100);
+        page().refreshDevices();
+        settle();
+    };
+    EXPECT_EQ(detail(kMic), "当前输入");
+    EXPECT_EQ(detail(kSpeakers), "当前输出");
+    EXPECT_EQ(detail(kHeadset), "USB 有线 · 可用");
+    EXPECT_EQ(detail(kAirPods), "蓝牙 · 已配对 · 未连接");
+
+    world->bluetooth().connectByItself(*world, *airPods.address);
+    scan();
+    EXPECT_EQ(detail(kAirPods), "蓝牙已连接 · 音频未就绪");
+    time.advance(61);
+    scan();
+    EXPECT_EQ(detail(kAirPods), "蓝牙 · 可用");
+
+    for (const AudioDevice& d : model->devices.get())
+        if (d.uid == "USB-Headset") world->removeDevice(d.id);
+    time.advance(2);
+    settle();
+    EXPECT_EQ(detail(kHeadset), "USB 有线 · 未连接");
+}
+
 } // namespace

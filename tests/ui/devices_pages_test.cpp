@@ -172,6 +172,20 @@ TEST_F(DeviceSettingsViewsTest, AKindCorrectionMovesTheRowToTheClosedOtherOutput
     ASSERT_TRUE(item(row)->isVisible());
     EXPECT_TRUE(part(row, "protectionStatusLine")->property("text").toString().startsWith("其他音频设备 · "));
 
+    // Another tab and back: the section is closed again.
+    controller().navigator().selectDeviceTab(2);
+    support::settle(time);
+    controller().navigator().selectDeviceTab(3);
+    support::settle(time);
+    // The old page's items go as the event loop would let them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(item(row)->isVisible());
+    click(QStringLiteral("otherOutputsButton"));
+    others = item("otherOutputsList");
+    ASSERT_TRUE(item(row)->isVisible());
+    // A frame lays the opened section out, as one comes before any click of a person.
+    support::grabItem(window().quickWindow());
+
     correct(QStringLiteral("恢复自动识别"));
     EXPECT_FALSE(others->isAncestorOf(item(row)));
     EXPECT_EQ(text("headphoneCount").toInt(), headphones);

@@ -156,6 +156,7 @@ ColumnLayout {
                 font.pixelSize: 10
             }
             Column {
+                id: priorityColumn
                 Layout.fillWidth: true
                 Repeater {
                     id: priority
@@ -170,7 +171,7 @@ ColumnLayout {
                         required property int number
                         required name
                         objectName: "automaticRow_" + deviceID
-                        width: parent.width
+                        width: priorityColumn.width
                         dragState: drag
                         rowHeight: 36
                         leadingWidth: 0
