@@ -113,6 +113,40 @@ TEST_F(UpdateCycleTest, TheLaunchCheckFindsAnUpdateAndInstallingRelaunchesTheRea
     EXPECT_NEAR(support::toneAmplitude(wav, 0, 440, end - 1, end), 0.25 * 0.3 * 0.35, 0.002);
 }
 
+TEST_F(UpdateCycleTest, TheBadgeInTheOpenPanelComesWithTheLaunchCheckChecksOnClickAndGoesWithASkip) {
+    info();
+    env.writeDefaults({{"hasLaunched", true}});
+    launch();
+    delegate->show();
+    support::settle(time);
+    QQuickItem* badge = findItem(delegate->panel->contentRoot(), QStringLiteral("updateBadge"));
+    ASSERT_NE(badge, nullptr);
+    EXPECT_FALSE(badge->isVisible());
+    run(1.5); // the check at launch finds 0.2.0
+    EXPECT_TRUE(badge->isVisible());
+    EXPECT_EQ(findItem(badge, QStringLiteral("updateBadgeText"))->property("text").toString(),
+              QStringLiteral("新版本 0.2.0 可用，点击查看"));
+    AppUpdater::shared().performAction(1); // 稍后提醒: the badge stays
+    run(0);
+    EXPECT_TRUE(badge->isVisible());
+
+    delegate->show();
+    support::settle(time);
+    const QPointF centre = badge->mapToScene(QPointF(badge->width() / 2, badge->height() / 2));
+    QTest::mouseClick(&delegate->panel->quickWindow(), Qt::LeftButton, {}, centre.toPoint());
+    support::settle(time);
+    EXPECT_EQ(AppUpdater::shared().title(), "正在检查更新");
+    run(1.5);
+    EXPECT_EQ(AppUpdater::shared().title(), "发现新版本 0.2.0");
+
+    delegate->show();
+    support::settle(time);
+    AppUpdater::shared().performAction(2); // 跳过此版本
+    support::settle(time);
+    EXPECT_TRUE(delegate->panel->isVisible());
+    EXPECT_FALSE(badge->isVisible());
+}
+
 TEST_F(UpdateCycleTest, TheGeneralPagesRowShowsTheStatusAndChecks) {
     info({{"BrevalyInternalBeta", true}});
     env.writeDefaults({{"hasLaunched", true}});
