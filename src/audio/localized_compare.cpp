@@ -5,6 +5,7 @@
 #include <unicode/locid.h>
 #include <unicode/stringpiece.h>
 #include <unicode/unistr.h>
+#include <unordered_map>
 
 namespace {
 
@@ -56,6 +57,13 @@ void appendSortKey(icu::Collator* collator, const icu::UnicodeString& text, std:
 } // namespace
 
 std::string localizedSortKey(std::string_view text) {
+    // The same names come back on every refresh: their keys are kept (per thread, as the collators are),
+    // and dropped all at once when there are many.
+    thread_local std::unordered_map<std::string, std::string> made;
+    constexpr std::size_t kKeep = 4096;
+    std::string name(text);
+    if (auto it = made.find(name); it != made.end()) return it->second;
+    if (made.size() >= kKeep) made.clear();
     Collators& c = collators();
     const icu::UnicodeString unicode =
         icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())));
@@ -63,6 +71,7 @@ std::string localizedSortKey(std::string_view text) {
     appendSortKey(c.primary.get(), unicode, key);
     appendSortKey(c.tertiary.get(), unicode, key);
     key.append(text);
+    made.emplace(std::move(name), key);
     return key;
 }
 

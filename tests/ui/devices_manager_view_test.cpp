@@ -91,7 +91,7 @@ TEST_F(DeviceManagerViewTest, ReleasedOutsideNothingMovesAndComingBackRestoresTh
     EXPECT_FALSE(closedHand());
 }
 
-TEST_F(DeviceManagerViewTest, EscPutsTheRowsBackAndTheReleaseMovesNothing) {
+TEST_F(DeviceManagerViewTest, EscOrTheRowsTeardownPutsThemBackAndTheReleaseMovesNothing) {
     openManager();
     const QPoint from = at(handle(kMic));
     press(from);
@@ -102,6 +102,17 @@ TEST_F(DeviceManagerViewTest, EscPutsTheRowsBackAndTheReleaseMovesNothing) {
     EXPECT_FALSE(closedHand());
     for (const std::string& id : {kMic, kSpeakers, kHeadset})
         EXPECT_EQ(shiftOf(id), 0) << id;
+    release(from + QPoint(0, 70));
+    EXPECT_EQ(catalogIDs(), (std::vector<std::string>{kMic, kSpeakers, kHeadset}));
+
+    // Mid-drag, another tab takes the page away: the drag goes with it, its cursor too.
+    press(from);
+    moveTo(from, from + QPoint(0, 70));
+    ASSERT_TRUE(closedHand());
+    controller->navigator().selectDeviceTab(2);
+    settle();
+    EXPECT_EQ(row(kMic), nullptr);
+    EXPECT_FALSE(closedHand());
     release(from + QPoint(0, 70));
     EXPECT_EQ(catalogIDs(), (std::vector<std::string>{kMic, kSpeakers, kHeadset}));
 }

@@ -1,6 +1,7 @@
 // The disconnect-protection, call-ducking and multi-output pages in the launched delegate's settings window,
 // driven with the real mouse: each control reaching the model or the file, and what it changes heard on the
 // simulated devices.
+#include "platform/qt/accessibility_options.h"
 #include "platform/sim/sim_applications.h"
 #include "shell/delegate_sound.h"
 #include "shell/settings_fixture.h"
@@ -34,6 +35,13 @@ std::string bookmarkID(const char* uid) {
 class DeviceSettingsViewsTest : public shelltest::SettingsFixture {
   protected:
     DeviceSettingsViewsTest() : SettingsFixture("device-pages") {}
+    void SetUp() override {
+        SettingsFixture::SetUp();
+        // The switches' knobs move at once: no animation runs on the wall clock beside the virtual one (the
+        // look's reset puts the option back).
+        platform::qt::AccessibilityOptions::shared().setReduceMotion(true);
+        support::settle(time);
+    }
 
     AppModel& model() const { return *delegate->model; }
     QQuickItem* part(const QString& owner, const QString& name) const {

@@ -60,7 +60,7 @@ class SimObject {
     // world's lock. The default stores the value.
     virtual OSStatus write(WorldEdit& edit, const AudioObjectPropertyAddress& address, PropertyValue value);
 
-    std::map<AudioObjectPropertyAddress, Property, AddressLess> properties;
+    PropertyTable properties;
 
   private:
     friend class World;

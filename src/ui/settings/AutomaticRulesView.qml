@@ -80,13 +80,9 @@ ColumnLayout {
                     font.family: PanelTheme.fontFamily
                     font.pixelSize: 12
                     Accessible.ignored: true
-                    PointerHover {
-                        id: nameHover
+                    HoverToolTip {
                         target: nameText
-                    }
-                    PanelToolTip {
                         text: line.name
-                        hovered: nameHover.hovered
                     }
                 }
             }

@@ -139,14 +139,9 @@ ColumnLayout {
                             color: PanelTheme.textPrimary
                             font.family: PanelTheme.fontFamily
                             font.pixelSize: 10
-                            PointerHover {
-                                id: lineHover
+                            HoverToolTip {
                                 target: lineName
-                            }
-                            PanelToolTip {
-                                objectName: "sceneMultiOutputHelp"
                                 text: line.help
-                                hovered: lineHover.hovered
                             }
                         }
                         Text {

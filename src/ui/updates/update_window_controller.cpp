@@ -5,7 +5,6 @@
 #include "ui/updates/update_modules.h"
 
 #include <QGuiApplication>
-#include <QPointer>
 #include <QTimer>
 
 namespace ui {
