@@ -295,8 +295,19 @@ TEST_F(SettingsScenesTest, CopyingFromTheListOpensTheCopy) {
     EXPECT_EQ(controller().navigator().sceneID(), copy);
     EXPECT_EQ(support::findItem(item("sceneRenameField"), "textFieldInput")->property("text").toString(),
               QString::fromStdString(scenes()[1].name));
-    // The name opens a scene too.
+    // The name shows itself as help after the hover delay, and opens its scene.
     click("settingsBackButton");
+    support::grabItem(window().quickWindow());
+    QQuickItem* name = item("sceneOpen_" + source);
+    QTest::mouseMove(&window().quickWindow(), name->mapToScene(QPointF(10, 10)).toPoint());
+    time.advance(1.1);
+    support::settle(time);
+    bool helpShown = false;
+    for (QQuickItem* i : support::allItems(window().quickWindow().contentItem()))
+        if (!controller().root()->isAncestorOf(i) && i->isVisible() &&
+            i->property("text").toString() == QStringLiteral("开会"))
+            helpShown = true;
+    EXPECT_TRUE(helpShown);
     clickItem(item("sceneOpen_" + source));
     EXPECT_EQ(controller().navigator().sceneID(), source);
 }
