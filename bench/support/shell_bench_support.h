@@ -48,6 +48,25 @@ inline double toNextFrame(QQuickWindow& window, const std::function<void()>& act
     return framed ? std::chrono::duration<double>(end - start).count() : -1;
 }
 
+// Seconds from `action` to the first frame of the window it makes (`window` names it afterwards); negative
+// when none came within 10 s.
+inline double toFirstFrame(const std::function<void()>& action,
+                           const std::function<QQuickWindow&()>& window) {
+    bool framed = false;
+    std::chrono::steady_clock::time_point end;
+    const auto start = std::chrono::steady_clock::now();
+    action();
+    QQuickWindow& made = window();
+    auto connection = QObject::connect(&made, &QQuickWindow::frameSwapped, &made, [&] {
+        if (framed) return;
+        framed = true;
+        end = std::chrono::steady_clock::now();
+    });
+    waitFor([&] { return framed; });
+    QObject::disconnect(connection);
+    return framed ? std::chrono::duration<double>(end - start).count() : -1;
+}
+
 // Empties `root` and points the settings, the user defaults, the single-instance lock and the bundle
 // identifier at it, with fresh in-memory user defaults.
 inline void useFreshShellFolders(const std::filesystem::path& root, const std::string& identifier) {

@@ -124,14 +124,20 @@ std::vector<AudioApp> AudioApp::all(PresentationCache& presentationCache) {
     }
 
     presentationCache = std::move(pass);
-    std::vector<AudioApp> apps;
-    apps.reserve(table.size());
+    // Each name made into a sort key once: many applications would otherwise compare their names through
+    // the collator again and again.
+    std::vector<std::pair<std::string, AudioApp>> keyed;
+    keyed.reserve(table.size());
     for (auto& [id, app] : table) {
         std::sort(app.processes.begin(), app.processes.end());
-        apps.push_back(std::move(app));
+        std::string key = localizedSortKey(app.name);
+        keyed.emplace_back(std::move(key), std::move(app));
     }
-    std::stable_sort(apps.begin(), apps.end(), [](const AudioApp& a, const AudioApp& b) {
-        return localizedStandardLess(a.name, b.name);
-    });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<AudioApp> apps;
+    apps.reserve(keyed.size());
+    for (auto& entry : keyed)
+        apps.push_back(std::move(entry.second));
     return apps;
 }

@@ -509,29 +509,46 @@ std::optional<AppAudioStatus> AudioEngine::reconcile(const AudioApp& app, Pass& 
     }
 
     const std::string signature = signatureOf(app, wanted.routes);
-    if (auto it = sessions_.find(id); it != sessions_.end() && it->second->signature != signature)
-        dropSession(id);
+    // Each table is searched once: with many applications every search costs.
+    auto existing = sessions_.find(id);
+    if (existing != sessions_.end() && existing->second->signature != signature) {
+        existing->second->stop();
+        sessions_.erase(existing);
+        existing = sessions_.end();
+    }
 
-    AudioRecoveryState recovery = recoveryFor(id, signature);
+    // The stored recovery state when it belongs to this signature, else a fresh one.
+    auto stored = recoveryStates_.find(id);
+    const bool resumed = stored != recoveryStates_.end() && stored->second.signature == signature;
+    AudioRecoveryState recovery = resumed ? std::move(stored->second) : AudioRecoveryState::fresh(signature);
+    auto keep = [&] {
+        if (stored != recoveryStates_.end())
+            stored->second = std::move(recovery);
+        else
+            recoveryStates_.emplace(id, std::move(recovery));
+    };
     if (recovery.failureMessage) {
         const bool retryDue = app.audible && recovery.retryAt && *recovery.retryAt <= uptime();
         if (!retryDue) {
             AppAudioStatus status = failed(*recovery.failureMessage);
-            recoveryStates_[id] = std::move(recovery);
+            keep();
             return status;
         }
     }
 
-    auto existing = sessions_.find(id);
     Session* session = existing != sessions_.end() ? existing->second.get() : nullptr;
     if (!session && !app.audible && !wanted.savedLevel) {
-        recoveryStates_[id] = std::move(recovery);
+        keep();
         return untouched(wanted.plan);
     }
 
     std::optional<Failure> failure;
     if (!session) {
-        if (stopWaits_) return std::nullopt;
+        if (stopWaits_) {
+            // Left as it was.
+            if (resumed) stored->second = std::move(recovery);
+            return std::nullopt;
+        }
         session = build(app, wanted, signature, recovery, failure);
     }
     AppAudioStatus status;
@@ -542,7 +559,7 @@ std::optional<AppAudioStatus> AudioEngine::reconcile(const AudioApp& app, Pass& 
         if (!failure) status = runningStatus(app.id, wanted, pass.request, callbacks);
     }
     if (failure) status = fail(id, *failure, recovery);
-    recoveryStates_[id] = std::move(recovery);
+    keep();
     return status;
 }
 
@@ -592,13 +609,6 @@ bool AudioEngine::needsTap(const AudioApp& app, const Wanted& wanted, const Requ
     for (const OutputRouteSpec& route : wanted.routes)
         if (route.eq.effective() || route.boost > 1) return true;
     return false;
-}
-
-// The stored recovery state when it belongs to this signature, else a fresh one.
-AudioRecoveryState AudioEngine::recoveryFor(const std::string& id, const std::string& signature) const {
-    if (auto it = recoveryStates_.find(id); it != recoveryStates_.end() && it->second.signature == signature)
-        return it->second;
-    return AudioRecoveryState::fresh(signature);
 }
 
 AudioEngine::Session* AudioEngine::build(const AudioApp& app, const Wanted& wanted,

@@ -177,7 +177,6 @@ class AudioEngine {
     std::optional<AppAudioStatus> reconcile(const AudioApp& app, Pass& pass);
     Wanted wantedFor(const AudioApp& app, const Pass& pass) const;
     bool needsTap(const AudioApp& app, const Wanted& wanted, const Request& request) const;
-    AudioRecoveryState recoveryFor(const std::string& id, const std::string& signature) const;
     Session* build(const AudioApp& app, const Wanted& wanted, const std::string& signature,
                    AudioRecoveryState& recovery, std::optional<Failure>& failure);
     void pushParameters(Session& session, const std::string& id, const Wanted& wanted, Pass& pass);

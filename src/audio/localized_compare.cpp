@@ -4,6 +4,8 @@
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/stringpiece.h>
+#include <unicode/unistr.h>
+#include <unordered_map>
 
 namespace {
 
@@ -41,7 +43,37 @@ int compareWith(icu::Collator* collator, std::string_view a, std::string_view b)
     return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
 }
 
+// The collator's sort key with its closing zero byte, which no key holds inside: keys joined after it
+// compare as the comparisons made one after the other. Empty without a collator (all texts tie there).
+void appendSortKey(icu::Collator* collator, const icu::UnicodeString& text, std::string& out) {
+    if (!collator) return;
+    int32_t length = collator->getSortKey(text, nullptr, 0);
+    if (length <= 0) return;
+    std::size_t start = out.size();
+    out.resize(start + std::size_t(length));
+    collator->getSortKey(text, reinterpret_cast<uint8_t*>(out.data() + start), length);
+}
+
 } // namespace
+
+std::string localizedSortKey(std::string_view text) {
+    // The same names come back on every refresh: their keys are kept (per thread, as the collators are),
+    // and dropped all at once when there are many.
+    thread_local std::unordered_map<std::string, std::string> made;
+    constexpr std::size_t kKeep = 4096;
+    std::string name(text);
+    if (auto it = made.find(name); it != made.end()) return it->second;
+    if (made.size() >= kKeep) made.clear();
+    Collators& c = collators();
+    const icu::UnicodeString unicode =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())));
+    std::string key;
+    appendSortKey(c.primary.get(), unicode, key);
+    appendSortKey(c.tertiary.get(), unicode, key);
+    key.append(text);
+    made.emplace(std::move(name), key);
+    return key;
+}
 
 int localizedStandardCompare(std::string_view a, std::string_view b) {
     Collators& c = collators();

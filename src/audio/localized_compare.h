@@ -2,6 +2,7 @@
 // numbers by value, in the simulated system's locale (Chinese, China).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // Negative, 0 or positive as `a` sorts before, with or after `b`. Texts that differ only in case or width
@@ -12,3 +13,7 @@ int localizedStandardCompare(std::string_view a, std::string_view b);
 inline bool localizedStandardLess(std::string_view a, std::string_view b) {
     return localizedStandardCompare(a, b) < 0;
 }
+
+// Bytes that order texts as localizedStandardCompare does when compared as plain byte strings: for sorting
+// many texts, each made into a key once.
+std::string localizedSortKey(std::string_view text);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -45,10 +46,15 @@ void AppModel::rememberOutputVolume(float volume, const AudioDevice& device) {
             return std::fabs((it == stored.end() ? -1.0f : it->second) - volume) <= 0.001f;
         }))
         return;
-    auto& volumes = preferences.edit().deviceVolumes;
+    // Entry by entry: the turn then compares these entries, not the whole document.
     for (const std::string& key : keys)
-        volumes[key] = volume;
-    save();
+        preferences.setEntry(
+            "deviceVolumes", [](auto& p) { return &p.deviceVolumes; }, key, std::optional(volume));
+    // A finite volume adds nothing the file cannot hold: no need to look through the whole document.
+    if (std::isfinite(volume))
+        scheduleSave();
+    else
+        save();
 }
 
 DeviceVolumeReading AppModel::refreshDeviceVolume(const AudioDevice& device, bool input) {

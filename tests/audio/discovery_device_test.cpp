@@ -166,6 +166,7 @@ class LocalizedOrder : public testing::TestWithParam<OrderCase> {};
 TEST_P(LocalizedOrder, FirstSortsBeforeSecond) {
     EXPECT_LT(localizedStandardCompare(GetParam().first, GetParam().second), 0);
     EXPECT_GT(localizedStandardCompare(GetParam().second, GetParam().first), 0);
+    EXPECT_LT(localizedSortKey(GetParam().first), localizedSortKey(GetParam().second));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LocalizedOrder,
@@ -182,6 +183,19 @@ TEST(LocalizedOrderEquality, OnlyIdenticalTextsAreEqual) {
     EXPECT_EQ(localizedStandardCompare("USB Audio", "USB Audio"), 0);
     EXPECT_EQ(localizedStandardCompare("", ""), 0);
     EXPECT_NE(localizedStandardCompare("USB Audio", "usb audio"), 0);
+}
+
+// Sorting by keys gives the comparison's order, ties included, for every pair.
+TEST(LocalizedSortKey, OrdersEveryPairAsTheComparisonDoes) {
+    const std::vector<std::string> texts{
+        "",       "a",        "A",    "Ａ",     "apple",  "Apple 2",   "Apple 10",  "apple 10", "Zoom",
+        "Zoom 2", "腾讯会议", "音乐", "麦克风", "扬声器", "USB Audio", "usb audio", "Track 9b", "Track 10a"};
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (const std::string& a : texts)
+        for (const std::string& b : texts) {
+            const std::string ka = localizedSortKey(a), kb = localizedSortKey(b);
+            EXPECT_EQ(sign(ka.compare(kb)), sign(localizedStandardCompare(a, b))) << a << " / " << b;
+        }
 }
 
 } // namespace

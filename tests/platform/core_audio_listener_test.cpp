@@ -187,6 +187,38 @@ TEST_F(Listeners, DeviceThatDiesGivesUpTheDefault) {
     EXPECT_EQ(world->defaultDevice(false), speakers);
 }
 
+// A value that the lists, layouts or defaults are made of moves them when it is set like any other value; a
+// volume write next to it moves nothing else.
+TEST_F(Listeners, ValuesTheDerivedPropertiesReadStillMoveThem) {
+    const AudioObjectID stream = world->streams(headphones, false).at(0);
+    auto format = *world->valueAs<AudioStreamBasicDescription>(stream, at("sfmt"));
+    format.mChannelsPerFrame = 6;
+    ASSERT_TRUE(world->setValue(stream, at("sfmt"), format));
+    auto layout = world->valueAs<StreamLayout>(headphones, at("slay", kAudioObjectPropertyScopeOutput));
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(layout->channels, std::vector<UInt32>{6});
+
+    Ear defaults, devices;
+    auto defaultOutput = at("dOut");
+    auto deviceList = at("dev#");
+    AudioObjectAddPropertyListenerBlock(kAudioObjectSystemObject, &defaultOutput, &main, defaults.block);
+    AudioObjectAddPropertyListenerBlock(kAudioObjectSystemObject, &deviceList, &main, devices.block);
+    ASSERT_EQ(setVolume(headphones, 0.35f), 0);
+    world->setProcessRunning(world->processes().at(0), false, true);
+    main.pump();
+    EXPECT_TRUE(defaults.heard.empty());
+    EXPECT_TRUE(devices.heard.empty());
+    EXPECT_EQ(world->defaultDevice(false), headphones);
+
+    // Set by hand, the default that cannot be one is replaced at once; a volume change does not undo that.
+    ASSERT_TRUE(world->setValue(kAudioObjectSystemObject, defaultOutput, UInt32(microphone)));
+    EXPECT_NE(world->defaultDevice(false), microphone);
+    ASSERT_TRUE(world->setValue(headphones, at("livn"), UInt32(0)));
+    EXPECT_NE(world->defaultDevice(false), headphones);
+    ASSERT_EQ(setVolume(speakers, 0.4f), 0);
+    EXPECT_NE(world->defaultDevice(false), headphones);
+}
+
 TEST_F(Listeners, NullQueueDeliversAfterTheLockIsReleased) {
     // The listener reads the world from inside the notification: it would deadlock if called under the lock.
     Float32 seen = -1;

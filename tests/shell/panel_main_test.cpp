@@ -7,11 +7,13 @@
 #include "panel_scroll.h"
 #include "platform/qt/application.h"
 #include "support/qt_scene.h"
+#include "ui/kit/panel_menu.h"
 #include "ui/panel/main_panel_bridge.h"
 #include "ui/panel/panel_bridge.h"
 #include "ui/settings/settings_window_controller.h"
 
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -122,7 +124,7 @@ TEST_F(PanelMainTest, BackFromTheEffectsPageIsAtTheTopAndEscOnTheMixerHidesThePa
     click(item("effectsButton", item("outputDevices")));
     ASSERT_EQ(main().page(), "effects");
     EXPECT_EQ(item("pageTitle")->property("text").toString(), "外置耳机");
-    EXPECT_TRUE(item("effectsPageSlot")->isVisible());
+    EXPECT_TRUE(item("outputEffects")->isVisible()) << "the device's editor";
     key(Qt::Key_Escape);
     EXPECT_EQ(main().page(), "mixer");
     EXPECT_EQ(contentY(), 0);
@@ -217,6 +219,71 @@ TEST_F(PanelMainTest, TheSettingsEntriesOpenTheWindowAtTheirPageAndTab) {
         EXPECT_EQ(navigation.section(), static_cast<int>(entry.section));
         EXPECT_EQ(navigation.deviceTab(), static_cast<int>(entry.tab));
     }
+}
+
+TEST_F(PanelMainTest, TheScenesAndTheApplicationsPageOpenTheSettingsAtTheirPages) {
+    delegate->model->saveScene("工作", std::nullopt);
+    auto& advanced = delegate->model->preferences.edit().advanced;
+    advanced->multiOutput.enabled = true;
+    settle();
+    const auto at = [this](SettingsSection section, DeviceSettingsTab tab) {
+        ASSERT_NE(delegate->settingsController, nullptr);
+        const ui::SettingsNavigator& navigation = delegate->settingsController->navigator();
+        EXPECT_EQ(navigation.section(), static_cast<int>(section));
+        EXPECT_EQ(navigation.deviceTab(), static_cast<int>(tab));
+        delegate->settingsController->window()->orderOut();
+        delegate->panel->makeKeyAndOrderFront();
+        settle();
+    };
+
+    // "管理场景…" in the header's menu.
+    QQuickItem* sceneMenu = item("sceneMenu");
+    ASSERT_TRUE(sceneMenu->isVisible());
+    auto* menu = sceneMenu->property("menu").value<ui::PanelMenu*>();
+    ASSERT_NE(menu, nullptr);
+    click(sceneMenu);
+    ASSERT_TRUE(menu->isOpen());
+    const auto& rows = menu->rows();
+    const auto manage = std::find_if(rows.begin(), rows.end(),
+                                     [](const ui::PanelMenuRow& r) { return r.text == "管理场景…"; });
+    ASSERT_NE(manage, rows.end());
+    QQuickWindow& menuWindow = menu->window()->quickWindow();
+    const QPoint centre = menu->rowRect(static_cast<int>(manage - rows.begin())).center().toPoint();
+    QTest::mouseMove(&menuWindow, centre);
+    QTest::mouseClick(&menuWindow, Qt::LeftButton, Qt::NoModifier, centre);
+    settle();
+    at(SettingsSection::scenes, DeviceSettingsTab::favorites);
+
+    // The application's page: its devices and the multi-output settings.
+    openTenthsPage();
+    EXPECT_FALSE(item("sceneMenu")->isVisible()) << "the mixer's header only";
+    click(item("manageDevices", item("appDetail")));
+    at(SettingsSection::devices, DeviceSettingsTab::favorites);
+    click(item("manageMulti", item("appDetail")));
+    at(SettingsSection::devices, DeviceSettingsTab::multi);
+}
+
+TEST_F(PanelMainTest, TheConnectionNoticeSitsUnderTheBannerAndItsDismissShrinksThePanel) {
+    delegate->model->setProcessing(false);
+    settle();
+    const double before = delegate->panel->requestedHeight;
+    delegate->model->errorMessage = std::string("连接失败");
+    DeviceConnectionNotice notice;
+    notice.deviceID = "bluetooth:AA-BB";
+    notice.deviceName = "AirPods Pro";
+    delegate->model->deviceConnectionNotice = notice;
+    settle();
+    QQuickItem* shown = item("deviceConnectionNotice");
+    ASSERT_TRUE(shown->isVisible());
+    EXPECT_GT(shown->mapToScene({0, 0}).y(), item("errorBanner")->mapToScene({0, 0}).y());
+    EXPECT_EQ(item("noticeTitle")->property("text").toString(), "未能连接 AirPods Pro");
+    click(item("closeErrorButton"));
+    const double withNotice = delegate->panel->requestedHeight;
+    EXPECT_GT(withNotice, before);
+    click(item("noticeDismiss", shown));
+    EXPECT_FALSE(delegate->model->deviceConnectionNotice->has_value());
+    EXPECT_EQ(delegate->panel->requestedHeight, before);
+    EXPECT_EQ(delegate->panel->frame().height(), before);
 }
 
 TEST_F(PanelMainTest, QuitTerminatesOnce) {

@@ -4,6 +4,7 @@
 // popover. Each picture is checked for ink where the rows are.
 #include "delegate_fixture.h"
 #include "delegate_sound.h"
+#include "panel_looks.h"
 #include "panel_scroll.h"
 #include "platform/qt/system_appearance.h"
 #include "platform/sim/sim_world.h"
@@ -26,11 +27,7 @@ constexpr const char* kChrome = "com.google.Chrome";
 constexpr const char* kUSB = "AppleUSBAudioEngine:Generic:USB Audio Interface:14100000:1,2";
 constexpr const char* kUSBBookmark = "audio:AppleUSBAudioEngine:Generic:USB Audio Interface:14100000:1,2";
 
-struct Look {
-    AppearanceTheme theme;
-    bool dark;
-    std::string name() const { return std::string(rawValue(theme)) + (dark ? "-dark" : "-light"); }
-};
+using Look = shelltest::PanelLook;
 
 class PanelRowsScreenshotTest : public shelltest::LaunchedDelegateFixture,
                                 public ::testing::WithParamInterface<Look> {
@@ -46,9 +43,7 @@ class PanelRowsScreenshotTest : public shelltest::LaunchedDelegateFixture,
         support::settle(time);
     }
     void apply(const Look& look) {
-        support::LookVariant{look.theme, look.dark}.apply();
-        delegate->model->updateInterface(
-            [&](InterfaceSettings& interface) { interface.themeID = std::string(rawValue(look.theme)); });
+        look.apply(*delegate->model);
         delegate->panel->resize(360);
         delegate->show();
         settle();
@@ -159,9 +154,7 @@ TEST_P(PanelRowsScreenshotTest, TheRowsInTheirStatesLayoutsMenuAndPopover) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, PanelRowsScreenshotTest,
-                         ::testing::Values(Look{AppearanceTheme::classic, false},
-                                           Look{AppearanceTheme::iris, true}),
+INSTANTIATE_TEST_SUITE_P(Looks, PanelRowsScreenshotTest, shelltest::panelLooks(),
                          [](const ::testing::TestParamInfo<Look>& param) {
                              return std::string(param.param.dark ? "Dark" : "Light") +
                                     std::to_string(static_cast<int>(param.param.theme));

@@ -1,7 +1,8 @@
-// Pictures of the settings window's scene, scene detail and shortcuts pages for people to look at
-// (scripts/screenshots collects them), light and dark: the list while a scene waits for the headset, the
-// detail page with its delete alert open, and the shortcuts page with a conflict in the banner and a
-// refused combination. Each picture is checked for its size and for the piece it was taken to show.
+// Pictures of the settings window's automatic-switching, scene, scene detail and shortcuts pages for people
+// to look at (scripts/screenshots collects them), light and dark: the priority list in the middle of a drag
+// with an unplugged device, the list while a scene waits for the headset, the detail page with its delete
+// alert open, and the shortcuts page with a conflict in the banner and a refused combination. Each picture is
+// checked for its size and for the piece it was taken to show.
 #include "delegate_fixture.h"
 #include "platform/qt/screens.h"
 #include "platform/qt/system_appearance.h"
@@ -10,6 +11,7 @@
 
 #include <QTest>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -82,6 +84,33 @@ TEST_F(SettingsScenesScreenshotTest, TheScenePagesApplyingWithAnAlertAndWithErro
         model.errorMessage = std::string("此快捷键已用于“提高系统音量”。");
         support::settle(time);
         take("settings-shortcuts-errors", dark);
+    }
+    platform::qt::SystemAppearance::shared().setDark(false);
+}
+
+TEST_F(SettingsScenesScreenshotTest, TheAutomaticPageMidDragWithAnOfflineDevice) {
+    const std::string usb = "AppleUSBAudioEngine:Generic:USB Audio Interface:14100000:1,2";
+    delegate->openSettingsClosure()(ui::SettingsSection::devices, ui::DeviceSettingsTab::automatic);
+    support::settle(time);
+    world->removeDevice(world->deviceWithUID("DisplayAudio:UltraView27:6E2D"));
+    delegate->model->refresh(false);
+    delegate->model->setAutomatic(false, true);
+    for (bool dark : {false, true}) {
+        platform::qt::SystemAppearance::shared().setDark(dark);
+        support::settle(time);
+        support::grabItem(window());
+        QQuickItem* row = item(("automaticRow_audio:" + usb).c_str());
+        ASSERT_NE(row, nullptr);
+        QQuickItem* handle = support::findItem(row, "orderRowHandleArea");
+        const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+        const QPoint to = from - QPoint(0, 50);
+        QTest::mousePress(&window(), Qt::LeftButton, Qt::NoModifier, from);
+        for (int i = 1; i <= 5; ++i)
+            QTest::mouseMove(&window(), from + (to - from) * i / 5);
+        support::settle(time);
+        take("settings-automatic-dragging", dark);
+        QTest::mouseRelease(&window(), Qt::LeftButton, Qt::NoModifier, from);
+        support::settle(time);
     }
     platform::qt::SystemAppearance::shared().setDark(false);
 }

@@ -51,6 +51,10 @@ class SettingsScenesTest : public shelltest::SettingsFixture {
     QQuickItem* inCard(const QString& sceneID, const QString& name) const {
         return support::findItem(item("sceneCard_" + sceneID), name);
     }
+    bool shownIn(const QString& sceneID, const QString& name) const {
+        QQuickItem* found = inCard(sceneID, name);
+        return found && found->isVisible();
+    }
 
     // A real click at the item's centre once the layouts have placed it (a frame polishes them).
     void clickItem(QQuickItem* target) {
@@ -261,7 +265,7 @@ TEST_F(SettingsScenesTest, ASceneWaitingForTheHeadsetShowsItsProgressUntilStoppe
     const QString office = id(scenes()[1]);
     ASSERT_EQ(delegate->model->applyingSceneID.get(), std::optional(headset.toStdString()));
     EXPECT_EQ(text("sceneState_" + headset), QStringLiteral("切换中"));
-    EXPECT_TRUE(inCard(headset, "sceneApplyIndicator")->isVisible());
+    EXPECT_TRUE(shownIn(headset, "sceneApplyIndicator"));
     EXPECT_FALSE(inCard(headset, "sceneApplyButton")->isVisible());
     EXPECT_FALSE(inCard(office, "sceneApplyButton")->isEnabled());
     EXPECT_TRUE(shown("scenesStopNote"));
@@ -269,7 +273,7 @@ TEST_F(SettingsScenesTest, ASceneWaitingForTheHeadsetShowsItsProgressUntilStoppe
     clickItem(inCard(headset, "sceneStopButton"));
     EXPECT_FALSE(delegate->model->applyingSceneID.get());
     EXPECT_TRUE(inCard(headset, "sceneApplyButton")->isVisible());
-    EXPECT_FALSE(inCard(headset, "sceneApplyIndicator")->isVisible());
+    EXPECT_FALSE(shownIn(headset, "sceneApplyIndicator"));
     EXPECT_TRUE(inCard(office, "sceneApplyButton")->isEnabled());
     EXPECT_FALSE(shown("scenesStopNote"));
     // The headset's connection ends later; nothing is applied then.
@@ -291,8 +295,19 @@ TEST_F(SettingsScenesTest, CopyingFromTheListOpensTheCopy) {
     EXPECT_EQ(controller().navigator().sceneID(), copy);
     EXPECT_EQ(support::findItem(item("sceneRenameField"), "textFieldInput")->property("text").toString(),
               QString::fromStdString(scenes()[1].name));
-    // The name opens a scene too.
+    // The name shows itself as help after the hover delay, and opens its scene.
     click("settingsBackButton");
+    support::grabItem(window().quickWindow());
+    QQuickItem* name = item("sceneOpen_" + source);
+    QTest::mouseMove(&window().quickWindow(), name->mapToScene(QPointF(10, 10)).toPoint());
+    time.advance(1.1);
+    support::settle(time);
+    bool helpShown = false;
+    for (QQuickItem* i : support::allItems(window().quickWindow().contentItem()))
+        if (!controller().root()->isAncestorOf(i) && i->isVisible() &&
+            i->property("text").toString() == QStringLiteral("开会"))
+            helpShown = true;
+    EXPECT_TRUE(helpShown);
     clickItem(item("sceneOpen_" + source));
     EXPECT_EQ(controller().navigator().sceneID(), source);
 }

@@ -5,9 +5,12 @@
 #include "platform/sim/sim_software_update.h"
 #include "shell/update_relaunch.h"
 #include "support/qt_scene.h"
+#include "support/qt_wav.h"
+#include "support/temporary_folder.h"
 #include "support/update_signing.h"
 
 #include <QTest>
+#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -38,6 +41,7 @@ class UpdateCycleTest : public shelltest::DelegateFixture {
         extra["CFBundleShortVersionString"] = "0.1.0";
         extra["BrevalyUpdatePublicKey"] = key.publicKey();
         env.writeInfo(extra);
+        AppUpdater::shared().reset(); // a fresh process reads its version from the bundle it starts with
     }
     platform::qt::Window* window() const { return delegate->updateWindow()->window(); }
     void run(double seconds) {
@@ -60,7 +64,11 @@ class UpdateCycleTest : public shelltest::DelegateFixture {
 TEST_F(UpdateCycleTest, TheLaunchCheckFindsAnUpdateAndInstallingRelaunchesTheRealProgram) {
     info();
     env.writeDefaults({{"hasLaunched", true}});
+    env.writeSettings(R"({"version":1,"processingEnabled":true,"rememberApps":true,"rememberDevices":true,)"
+                      R"("apps":{},"deviceVolumes":{},"shortcuts":{}})");
     launch();
+    delegate->model->setAppVolume("com.apple.Music", 0.3f); // what the next copy must keep
+    support::settle(time);
     EXPECT_EQ(window(), nullptr);
     run(1.5);
     ASSERT_NE(window(), nullptr);
@@ -80,8 +88,12 @@ TEST_F(UpdateCycleTest, TheLaunchCheckFindsAnUpdateAndInstallingRelaunchesTheRea
     EXPECT_TRUE(std::filesystem::exists(env.settingsFile())); // written by the termination path
     stop();                                                   // the delegate goes, and with it the lock
 
+    support::TemporaryFolder recordings("update-relaunch-recordings");
+    ::setenv("BREVALY_AUDIO_RECORD", recordings.path().c_str(), 1);
     qint64 pid = 0;
-    ASSERT_TRUE(shell::relaunchIfRequested({}, QStringLiteral(BREVALY_EXECUTABLE), &pid));
+    const bool started = shell::relaunchIfRequested({}, QStringLiteral(BREVALY_EXECUTABLE), &pid);
+    ::unsetenv("BREVALY_AUDIO_RECORD");
+    ASSERT_TRUE(started);
     const auto folder = env.settingsFile().parent_path();
     const bool reported = support::processQtEventsUntil(
         [&] {
@@ -89,9 +101,70 @@ TEST_F(UpdateCycleTest, TheLaunchCheckFindsAnUpdateAndInstallingRelaunchesTheRea
             return state.installedVersion == "0.2.0" && !state.relaunchedVersion;
         },
         30);
+    QThread::msleep(2500); // the new copy plays for a while
     ::kill(static_cast<pid_t>(pid), SIGTERM);
     support::processQtEventsUntil([&] { return ::kill(static_cast<pid_t>(pid), 0) != 0; }, 30);
     EXPECT_TRUE(reported) << "the relaunched copy did not report the install";
+
+    // It plays the music at the volume the first copy stored (the headphones' 0.35, the music's 0.25 tone).
+    const auto wav = support::readWav(recordings.path() / "BuiltInHeadphoneOutputDevice.wav");
+    ASSERT_GT(wav.seconds(), 1.5);
+    const double end = wav.seconds();
+    EXPECT_NEAR(support::toneAmplitude(wav, 0, 440, end - 1, end), 0.25 * 0.3 * 0.35, 0.002);
+}
+
+TEST_F(UpdateCycleTest, TheBadgeInTheOpenPanelComesWithTheLaunchCheckChecksOnClickAndGoesWithASkip) {
+    info();
+    env.writeDefaults({{"hasLaunched", true}});
+    launch();
+    delegate->show();
+    support::settle(time);
+    QQuickItem* badge = findItem(delegate->panel->contentRoot(), QStringLiteral("updateBadge"));
+    ASSERT_NE(badge, nullptr);
+    EXPECT_FALSE(badge->isVisible());
+    run(1.5); // the check at launch finds 0.2.0
+    EXPECT_TRUE(badge->isVisible());
+    EXPECT_EQ(findItem(badge, QStringLiteral("updateBadgeText"))->property("text").toString(),
+              QStringLiteral("新版本 0.2.0 可用，点击查看"));
+    AppUpdater::shared().performAction(1); // 稍后提醒: the badge stays
+    run(0);
+    EXPECT_TRUE(badge->isVisible());
+
+    delegate->show();
+    support::settle(time);
+    const QPointF centre = badge->mapToScene(QPointF(badge->width() / 2, badge->height() / 2));
+    QTest::mouseClick(&delegate->panel->quickWindow(), Qt::LeftButton, {}, centre.toPoint());
+    support::settle(time);
+    EXPECT_EQ(AppUpdater::shared().title(), "正在检查更新");
+    run(1.5);
+    EXPECT_EQ(AppUpdater::shared().title(), "发现新版本 0.2.0");
+
+    delegate->show();
+    support::settle(time);
+    AppUpdater::shared().performAction(2); // 跳过此版本
+    support::settle(time);
+    EXPECT_TRUE(delegate->panel->isVisible());
+    EXPECT_FALSE(badge->isVisible());
+}
+
+TEST_F(UpdateCycleTest, TheGeneralPagesRowShowsTheStatusAndChecks) {
+    info({{"BrevalyInternalBeta", true}});
+    env.writeDefaults({{"hasLaunched", true}});
+    launch();
+    delegate->openSettingsClosure()(ui::SettingsSection::general, ui::DeviceSettingsTab::favorites);
+    support::settle(time);
+    ASSERT_TRUE(delegate->settingsController);
+    QQuickItem* page = delegate->settingsController->root();
+    ASSERT_NE(page, nullptr);
+    QQuickItem* status = findItem(page, QStringLiteral("updateStatus"));
+    QQuickItem* check = findItem(page, QStringLiteral("updateCheckButton"));
+    ASSERT_TRUE(status && check);
+    EXPECT_EQ(status->property("text").toString(), QStringLiteral("当前版本 0.1.0"));
+    QMetaObject::invokeMethod(check, "clicked");
+    support::settle(time);
+    EXPECT_EQ(status->property("text").toString(), QStringLiteral("正在检查更新…"));
+    ASSERT_NE(window(), nullptr);
+    EXPECT_TRUE(window()->isVisible());
 }
 
 TEST_F(UpdateCycleTest, AnInternalBuildStartsNothingUntilTheMenusCheck) {

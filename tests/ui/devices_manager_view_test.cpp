@@ -91,7 +91,7 @@ TEST_F(DeviceManagerViewTest, ReleasedOutsideNothingMovesAndComingBackRestoresTh
     EXPECT_FALSE(closedHand());
 }
 
-TEST_F(DeviceManagerViewTest, EscPutsTheRowsBackAndTheReleaseMovesNothing) {
+TEST_F(DeviceManagerViewTest, EscOrTheRowsTeardownPutsThemBackAndTheReleaseMovesNothing) {
     openManager();
     const QPoint from = at(handle(kMic));
     press(from);
@@ -102,6 +102,17 @@ TEST_F(DeviceManagerViewTest, EscPutsTheRowsBackAndTheReleaseMovesNothing) {
     EXPECT_FALSE(closedHand());
     for (const std::string& id : {kMic, kSpeakers, kHeadset})
         EXPECT_EQ(shiftOf(id), 0) << id;
+    release(from + QPoint(0, 70));
+    EXPECT_EQ(catalogIDs(), (std::vector<std::string>{kMic, kSpeakers, kHeadset}));
+
+    // Mid-drag, another tab takes the page away: the drag goes with it, its cursor too.
+    press(from);
+    moveTo(from, from + QPoint(0, 70));
+    ASSERT_TRUE(closedHand());
+    controller->navigator().selectDeviceTab(2);
+    settle();
+    EXPECT_EQ(row(kMic), nullptr);
+    EXPECT_FALSE(closedHand());
     release(from + QPoint(0, 70));
     EXPECT_EQ(catalogIDs(), (std::vector<std::string>{kMic, kSpeakers, kHeadset}));
 }
@@ -244,6 +255,42 @@ TEST_F(DeviceManagerViewTest, TheMenuMovesAndRestoresTheCheckBoxFlipsOneFlagAndR
     settle();
     EXPECT_EQ(refresh->property("text").toString(), QStringLiteral("刷新设备"));
     EXPECT_TRUE(refresh->isEnabled());
+}
+
+TEST_F(DeviceManagerViewTest, TheRowsShowTheStatusOfTheSimulatedDevicesAsTheyComeAndGo) {
+    platform::BluetoothDeviceSpec airPods = modeltest::pairedAirPods();
+    airPods.connect.audioAfter = 60; // linked long before its audio is ready
+    world->bluetooth().addDevice(airPods);
+    openManager();
+    const std::string kAirPods = "bluetooth:AC-DE-48-23-45-67";
+    const auto detail = [&](const std::string& id) {
+        return support::findItem(row(id), QStringLiteral("deviceDetail"))
+            ->property("text")
+            .toString()
+            .toStdString();
+    };
+    const auto scan = [&] {
+        time.advanceWallClock(100);
+        page().refreshDevices();
+        settle();
+    };
+    EXPECT_EQ(detail(kMic), "当前输入");
+    EXPECT_EQ(detail(kSpeakers), "当前输出");
+    EXPECT_EQ(detail(kHeadset), "USB 有线 · 可用");
+    EXPECT_EQ(detail(kAirPods), "蓝牙 · 已配对 · 未连接");
+
+    world->bluetooth().connectByItself(*world, *airPods.address);
+    scan();
+    EXPECT_EQ(detail(kAirPods), "蓝牙已连接 · 音频未就绪");
+    time.advance(61);
+    scan();
+    EXPECT_EQ(detail(kAirPods), "蓝牙 · 可用");
+
+    for (const AudioDevice& d : model->devices.get())
+        if (d.uid == "USB-Headset") world->removeDevice(d.id);
+    time.advance(2);
+    settle();
+    EXPECT_EQ(detail(kHeadset), "USB 有线 · 未连接");
 }
 
 } // namespace

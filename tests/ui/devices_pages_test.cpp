@@ -1,6 +1,7 @@
 // The disconnect-protection, call-ducking and multi-output pages in the launched delegate's settings window,
 // driven with the real mouse: each control reaching the model or the file, and what it changes heard on the
 // simulated devices.
+#include "platform/qt/accessibility_options.h"
 #include "platform/sim/sim_applications.h"
 #include "shell/delegate_sound.h"
 #include "shell/settings_fixture.h"
@@ -34,6 +35,13 @@ std::string bookmarkID(const char* uid) {
 class DeviceSettingsViewsTest : public shelltest::SettingsFixture {
   protected:
     DeviceSettingsViewsTest() : SettingsFixture("device-pages") {}
+    void SetUp() override {
+        SettingsFixture::SetUp();
+        // The switches' knobs move at once: no animation runs on the wall clock beside the virtual one (the
+        // look's reset puts the option back).
+        platform::qt::AccessibilityOptions::shared().setReduceMotion(true);
+        support::settle(time);
+    }
 
     AppModel& model() const { return *delegate->model; }
     QQuickItem* part(const QString& owner, const QString& name) const {
@@ -171,6 +179,20 @@ TEST_F(DeviceSettingsViewsTest, AKindCorrectionMovesTheRowToTheClosedOtherOutput
     EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Description), "已展开");
     ASSERT_TRUE(item(row)->isVisible());
     EXPECT_TRUE(part(row, "protectionStatusLine")->property("text").toString().startsWith("其他音频设备 · "));
+
+    // Another tab and back: the section is closed again.
+    controller().navigator().selectDeviceTab(2);
+    support::settle(time);
+    controller().navigator().selectDeviceTab(3);
+    support::settle(time);
+    // The old page's items go as the event loop would let them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(item(row)->isVisible());
+    click(QStringLiteral("otherOutputsButton"));
+    others = item("otherOutputsList");
+    ASSERT_TRUE(item(row)->isVisible());
+    // A frame lays the opened section out, as one comes before any click of a person.
+    support::grabItem(window().quickWindow());
 
     correct(QStringLiteral("恢复自动识别"));
     EXPECT_FALSE(others->isAncestorOf(item(row)));

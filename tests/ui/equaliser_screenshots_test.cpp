@@ -18,6 +18,13 @@ using equalisertest::kSpeakers;
 
 class EqualiserScreenshotTest : public LookTest {};
 
+// The switch's knob slides to its side once the editor's first turn is in (0.13 s): wait for it there.
+void awaitSwitchKnob(QQuickItem* root, bool on) {
+    QQuickItem* knob = support::findItem(root, QStringLiteral("switchKnob"));
+    ASSERT_NE(knob, nullptr);
+    support::processQtEventsUntil([&] { return knob->x() == (on ? 16 : 2); }, 2);
+}
+
 TEST_F(EqualiserScreenshotTest, EditorInItsStatesAndLooks) {
     start();
     DeviceEQ ten = EqualizerPreset::builtIn()[4].eq;
@@ -60,6 +67,7 @@ TEST_F(EqualiserScreenshotTest, EditorInItsStatesAndLooks) {
                     editor->requestConversion();
                     settle();
                 }
+                awaitSwitchKnob(view, s.eq.enabled);
                 const QImage image = scene->grab();
                 const std::string name = std::string("equaliser-") + s.name + "-" + look.name();
                 support::saveScreenshot(image, name);
@@ -125,10 +133,7 @@ TEST_F(EqualiserWindowScreenshotTest, TheWindowInItsStatesAndLooks) {
                                                           scroller->height());
                     support::settle(time);
                 }
-                // The switch's knob slides to its side once the editor's first turn is in (0.13 s).
-                QQuickItem* knob = support::findItem(window->root(), QStringLiteral("switchKnob"));
-                ASSERT_NE(knob, nullptr);
-                support::processQtEventsUntil([&] { return knob->x() == (s.eq.enabled ? 16 : 2); }, 2);
+                awaitSwitchKnob(window->root(), s.eq.enabled);
                 const QImage picture = support::grabItem(window->window().quickWindow());
                 const std::string name = std::string("equaliser-window-") + s.name + "-" +
                                          (theme == AppearanceTheme::classic ? "classic" : "amber") +

@@ -7,6 +7,7 @@
 #include "ui/equaliser/equalizer_band_slider.h"
 #include "ui/equaliser/equalizer_editor_state.h"
 #include "ui/kit/panel_menu.h"
+#include "ui/look/hover_help.h"
 
 #include <QInputMethodEvent>
 #include <QTest>
@@ -159,6 +160,12 @@ TEST_F(EqualiserViewTest, EachDetailedControlWritesItsRow) {
     EXPECT_NEAR(*stored().preamp, 3, 1.5);
     EXPECT_EQ(item("preampText")->property("text").toString(),
               QString::fromStdString(ui::signedDBText(*stored().preamp)));
+    // A move that leaves the stored value as it was still leaves the knob at that value.
+    const float kept = *stored().preamp;
+    scene->click(preamp, {preamp->width() * 0.75 + 1, preamp->height() / 2});
+    settle();
+    EXPECT_EQ(*stored().preamp, kept);
+    EXPECT_EQ(preamp->property("value").toDouble(), kept);
 
     click("headroomCheckbox");
     EXPECT_EQ(stored().automaticHeadroom, false);
@@ -175,6 +182,29 @@ TEST_F(EqualiserViewTest, EachDetailedControlWritesItsRow) {
     EXPECT_EQ(stored().bands, std::vector<float>(10, 0.0f));
     EXPECT_EQ(stored().preamp, 0.0f);
     EXPECT_TRUE(stored().enabled);
+}
+
+TEST_F(EqualiserViewTest, ASliderShowsItsValueAsHelpAndTheRestOfTheBandRowTheRowsHelp) {
+    DeviceEQ eq = ui::EqualizerEditorState::fallback();
+    eq.bands[2] = -3.5f;
+    store(eq);
+    open(true);
+    QObject* sliderTip = item("bandSlider2")->findChild<QObject*>("bandSliderTip2");
+    QObject* rowTip = scene->root()->findChild<QObject*>("bandRowTip");
+    ASSERT_TRUE(sliderTip && rowTip);
+    const auto hoverOver = [&](const char* name, QPointF at) {
+        scene->moveMouse(item(name), at);
+        time.advance(ui::HoverHelp::kDelay);
+        settle();
+    };
+    hoverOver("bandSlider2", {14, 60});
+    EXPECT_TRUE(sliderTip->property("visible").toBool());
+    EXPECT_EQ(sliderTip->property("text").toString(), "-3.5 dB");
+    EXPECT_FALSE(rowTip->property("visible").toBool());
+    hoverOver("bandField2", {4, 4});
+    EXPECT_FALSE(sliderTip->property("visible").toBool());
+    EXPECT_TRUE(rowTip->property("visible").toBool());
+    EXPECT_EQ(rowTip->property("text").toString(), "曲线连接各频段增益；完整频率响应可在更多设置中查看。");
 }
 
 TEST_F(EqualiserViewTest, TheConversionAlertWritesOnlyOnConvertAndTheFiveBandsComeBack) {

@@ -10,6 +10,7 @@
 #include "platform/qt/screens.h"
 #include "shell/delegate_fixture.h"
 #include "shell/delegate_sound.h"
+#include "shell/panel_scroll.h"
 #include "support/qt_scene.h"
 #include "ui/equaliser/equalizer_editor_bridge.h"
 #include "ui/equaliser/equalizer_window.h"
@@ -61,6 +62,7 @@ TEST_F(EqualiserWindowTest, TheModelOpensOneTitledCentredWindowThatKeepsItsFrame
     EXPECT_TRUE(platform::qt::Application::shared().isActive());
     EXPECT_EQ(w.frame().size(), QSizeF(660, 720));
     EXPECT_EQ(w.minimumContentSize(), QSizeF(640, 600));
+    EXPECT_EQ(w.roundedOutline(), ui::GlassHost::kCornerRadius);
     const auto screen = platform::qt::Screens::current().mainScreen();
     ASSERT_TRUE(screen);
     EXPECT_NEAR(w.frame().center().x(), screen->visibleFrame.center().x(), 1);
@@ -117,6 +119,10 @@ TEST_F(EqualiserWindowTest, EscLeavesItOpenClosingDropsTheContentAndAReopenStart
     delegate->model->setEQ(speakers, five);
     ui::EqualizerWindow* window = open(speakers);
     ASSERT_NE(window, nullptr);
+    // The switch stands on its side from the first frame: it does not slide in.
+    QQuickItem* knob = item("switchKnob");
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->x(), 16);
     QQuickWindow& quick = window->window().quickWindow();
     quick.requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&quick));
@@ -167,6 +173,37 @@ TEST_F(EqualiserWindowTest, TheCompactEditorsMoreSettingsOpensTheDetailedEditorO
     ASSERT_NE(editor(), nullptr);
     EXPECT_EQ(editor()->deviceID().toStdString(), equalisertest::kSpeakers);
     EXPECT_TRUE(editor()->detailed());
+}
+
+TEST_F(EqualiserWindowTest, MoreSettingsOnThePanelsEffectsPageOpensItAndAClickInItHidesThePanel) {
+    delegate->model->togglePanel();
+    support::settle(time);
+    ASSERT_TRUE(delegate->panel->isVisible());
+    QQuickWindow& panel = delegate->panel->quickWindow();
+    QQuickItem* root = delegate->panel->contentRoot();
+    const auto click = [&](QQuickWindow& in, QQuickItem* target) {
+        ASSERT_NE(target, nullptr);
+        shelltest::revealInPanel(root, target);
+        QTest::mouseClick(&in, Qt::LeftButton, {},
+                          target->mapToScene(target->boundingRect().center()).toPoint());
+        support::settle(time);
+        support::processQtEvents();
+        (void)in.grabWindow(); // lays the new page out
+        support::settle(time);
+    };
+    click(panel, support::findItem(support::findItem(root, "outputDevices"), "effectsButton"));
+    QQuickItem* effects = support::findItem(root, "outputEffects");
+    ASSERT_TRUE(effects && effects->isVisible());
+    click(panel, support::findItem(effects, "moreButton"));
+
+    ASSERT_NE(controller(), nullptr);
+    EXPECT_TRUE(controller()->window().isVisible());
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(editor()->deviceID().toStdString(), "audio:BuiltInHeadphoneOutputDevice");
+    EXPECT_EQ(controller()->window().title(), QStringLiteral("外置耳机 · 均衡器"));
+    click(controller()->window().quickWindow(), item("equaliserTitle"));
+    EXPECT_FALSE(delegate->panel->isVisible());
+    EXPECT_TRUE(controller()->window().isVisible());
 }
 
 TEST_F(EqualiserWindowTest, TheApplicationsDarkModeRecoloursItAtOnce) {

@@ -1,5 +1,6 @@
 // The update window by real clicks and keys: each screen's buttons, the link, Return and Escape, the title's
 // symbol, the progress area, the version capsule, the scrolling message, the window's size and its close.
+#include "platform/qt/screens.h"
 #include "support/qt_scene.h"
 #include "support/qt_test_support.h"
 #include "ui/updates/update_window_controller.h"
@@ -139,6 +140,11 @@ TEST_F(UpdateWindowTest, ProgressCapsuleTitleAndAScrollingMessage) {
     updater->showUpdateFound({"0.2.0", std::string(600, 'x'), false}, {0}, reply());
     settle();
     EXPECT_EQ(window().size(), QSize(460, 400));
+    // Centred on its first show, though each screen sized it first.
+    const auto screen = platform::qt::Screens::current().mainScreen();
+    ASSERT_TRUE(screen);
+    EXPECT_NEAR(controller->window()->frame().center().x(), screen->visibleFrame.center().x(), 1);
+    EXPECT_NEAR(controller->window()->frame().center().y(), screen->visibleFrame.center().y(), 1);
     QQuickItem* scroll = item("updateMessageScroll");
     EXPECT_GT(scroll->property("contentHeight").toDouble(), scroll->height());
     EXPECT_TRUE(shown("versionCapsule"));

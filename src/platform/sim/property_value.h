@@ -4,7 +4,9 @@
 #include "platform/core_audio_types.h"
 #include "platform/core_foundation.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -46,6 +48,50 @@ struct AddressLess {
         if (a.mScope != b.mScope) return a.mScope < b.mScope;
         return a.mElement < b.mElement;
     }
+};
+
+// An object's properties by address, in address order: a sorted array, so that a lookup reads one small
+// block of memory. Adding a property may move the others: hold no pointer into the table across one.
+class PropertyTable {
+  public:
+    using Entry = std::pair<AudioObjectPropertyAddress, Property>;
+    using iterator = std::vector<Entry>::iterator;
+    using const_iterator = std::vector<Entry>::const_iterator;
+
+    iterator begin() { return entries_.begin(); }
+    iterator end() { return entries_.end(); }
+    const_iterator begin() const { return entries_.begin(); }
+    const_iterator end() const { return entries_.end(); }
+    std::size_t size() const { return entries_.size(); }
+
+    iterator find(const AudioObjectPropertyAddress& address) {
+        auto it = lowerBound(address);
+        return it != entries_.end() && !AddressLess{}(address, it->first) ? it : entries_.end();
+    }
+    const_iterator find(const AudioObjectPropertyAddress& address) const {
+        return const_cast<PropertyTable&>(*this).find(address);
+    }
+    // The property at `address`, added (empty, not settable) when missing.
+    Property& operator[](const AudioObjectPropertyAddress& address) {
+        auto it = lowerBound(address);
+        if (it == entries_.end() || AddressLess{}(address, it->first))
+            it = entries_.insert(it, {address, {}});
+        return it->second;
+    }
+    std::size_t erase(const AudioObjectPropertyAddress& address) {
+        auto it = find(address);
+        if (it == entries_.end()) return 0;
+        entries_.erase(it);
+        return 1;
+    }
+
+  private:
+    iterator lowerBound(const AudioObjectPropertyAddress& address) {
+        return std::lower_bound(
+            entries_.begin(), entries_.end(), address,
+            [](const Entry& e, const AudioObjectPropertyAddress& a) { return AddressLess{}(e.first, a); });
+    }
+    std::vector<Entry> entries_;
 };
 
 // True when `pattern` (which may hold wildcards) covers `address`.

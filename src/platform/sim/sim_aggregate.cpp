@@ -124,7 +124,7 @@ void World::IO::publishLocked(World& world, SimAggregate& aggregate, double now)
         stream->properties[globalAddress(fourcc("term"))] = {terminal, false};
         stream->properties[globalAddress(fourcc("sdir"))] = {UInt32(input ? 1 : 0), false};
         aggregate.streams.push_back(sid);
-        world.objects_[sid] = std::move(stream);
+        world.objects_.put(sid, std::move(stream));
     };
     auto subDevice = [&](const std::string& uid) { return deviceWithUIDLocked(world, uid, false); };
     auto mirror = [&](bool input) {
@@ -257,7 +257,7 @@ OSStatus World::createAggregateDevice(CFDictionaryRef description, AudioObjectID
                  {kAudioObjectPropertyScopeOutput, kAudioObjectPropertyScopeInput})
                 props[globalAddress(kLayout, scope)] = {StreamLayout{}, false};
             SimAggregate& a = *aggregate;
-            objects_[id] = std::move(aggregate);
+            objects_.put(id, std::move(aggregate));
             IO::publishLocked(*this, a, now);
             *outDevice = id;
             return kAudioHardwareNoError;

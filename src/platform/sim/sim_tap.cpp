@@ -51,7 +51,7 @@ OSStatus World::createProcessTap(const CATapDescription* description, AudioObjec
             tap->properties[globalAddress(kAudioTapPropertyUID)] = {makeCFString(description->UUID), false};
             tap->properties[globalAddress(kAudioTapPropertyFormat)] = {format, false};
             tap->properties[globalAddress(fourcc("lnam"))] = {makeCFString(description->name), false};
-            objects_[id] = std::move(tap);
+            objects_.put(id, std::move(tap));
             *outTap = id;
             return kAudioHardwareNoError;
         }();

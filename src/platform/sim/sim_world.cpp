@@ -43,6 +43,14 @@ constexpr AudioObjectPropertyScope kIn = kAudioObjectPropertyScopeInput;
 std::mutex installedMutex;
 std::shared_ptr<World> installed;
 
+// Values that no derived property, default-device choice or aggregate's sub-device list reads: a change that
+// touches only these leaves them all as they are.
+bool readByNoDerivedValue(AudioObjectPropertySelector selector) {
+    return selector == kVolume || selector == kVirtualMainVolume || selector == fourcc("mute") ||
+           selector == fourcc("piro") || selector == fourcc("piri") ||
+           selector == kAudioDevicePropertyBufferFrameSize;
+}
+
 UInt32 streamChannels(const SimObject& stream) {
     auto format = storedValue<AudioStreamBasicDescription>(&stream, at(kFormat));
     return format ? format->mChannelsPerFrame : 0;
@@ -179,7 +187,7 @@ struct World::Removed {
 World::World()
     : io_(newIO()), applications_(std::make_shared<SimApplications>()),
       bluetooth_(std::make_shared<SimBluetooth>()) {
-    objects_[kAudioObjectSystemObject] = std::make_unique<SimSystem>();
+    objects_.put(kAudioObjectSystemObject, std::make_unique<SimSystem>());
 }
 
 World::~World() {
@@ -227,8 +235,7 @@ AudioObjectID World::allocateID(std::optional<AudioObjectID> wanted) {
 }
 
 SimObject* World::object(AudioObjectID id) const {
-    auto it = objects_.find(id);
-    return it == objects_.end() ? nullptr : it->second.get();
+    return objects_.get(id);
 }
 
 void World::assign(SimObject& target, const AudioObjectPropertyAddress& address, PropertyValue value) {
@@ -257,8 +264,7 @@ void World::changed(AudioObjectID id, const AudioObjectPropertyAddress& address)
 AudioObjectID World::addDeviceLocked(const DeviceSpec& spec) {
     AudioObjectID id = allocateID(spec.id);
     // Stored before its streams are numbered, so that no stream can take the device's id.
-    auto* device =
-        static_cast<SimDevice*>(objects_.emplace(id, std::make_unique<SimDevice>(id)).first->second.get());
+    auto* device = &static_cast<SimDevice&>(objects_.put(id, std::make_unique<SimDevice>(id)));
     auto& props = device->properties;
     props[at(kUID)] = {makeCFString(spec.uid), false};
     props[at(kName)] = {makeCFString(spec.name), false};
@@ -294,7 +300,7 @@ AudioObjectID World::addDeviceLocked(const DeviceSpec& spec) {
                                                false};
             AudioObjectID sid = stream->id();
             device->streams.push_back(sid);
-            objects_[sid] = std::move(stream);
+            objects_.put(sid, std::move(stream));
         }
     }
     return id;
@@ -309,7 +315,7 @@ AudioObjectID World::addProcessLocked(const ProcessSpec& spec) {
     process->properties[at(fourcc("piri"))] = {UInt32(spec.runningInput ? 1 : 0), false};
     process->signal = spec.signal;
     process->executable = spec.executable;
-    objects_[id] = std::move(process);
+    objects_.put(id, std::move(process));
     return id;
 }
 
@@ -353,7 +359,7 @@ void World::settleIO() {
         objects_.erase(sid);
         retired_.insert(sid);
     }
-    derive(*objects_.at(kAudioObjectSystemObject), globalAddress(kAudioHardwarePropertyTapList), taps);
+    derive(objects_.at(kAudioObjectSystemObject), globalAddress(kAudioHardwarePropertyTapList), taps);
     io_->pendingPublications.store(pending, std::memory_order_release);
 }
 
@@ -361,8 +367,17 @@ void World::settleIO() {
 // with the objects, noting every value that changes.
 void World::settle() {
     byPIDValid_ = false;
+    const bool plain = plainChange_ && std::all_of(changes_.begin(), changes_.end(), [](const auto& change) {
+                           return readByNoDerivedValue(change.second.mSelector);
+                       });
+    plainChange_ = false;
+    if (plain) {
+        // Nothing the derived values are made of moved: only the I/O needs to see the change.
+        io_->version.fetch_add(1, std::memory_order_acq_rel);
+        return;
+    }
     settleIO();
-    SimObject& system = *objects_.at(kAudioObjectSystemObject);
+    SimObject& system = objects_.at(kAudioObjectSystemObject);
     ObjectList devices, processes;
     bool anyRelated = false;
     for (const auto& [id, o] : objects_) {
@@ -376,9 +391,9 @@ void World::settle() {
     std::map<std::string, std::vector<AudioObjectID>, std::less<>> withUID;
     if (anyRelated)
         for (AudioObjectID id : devices.ids)
-            if (auto uid = uidOf(*objects_.at(id))) withUID[*uid].push_back(id);
+            if (auto uid = uidOf(objects_.at(id))) withUID[*uid].push_back(id);
     for (AudioObjectID id : devices.ids) {
-        auto& device = static_cast<SimDevice&>(*objects_.at(id));
+        auto& device = static_cast<SimDevice&>(objects_.at(id));
         ObjectList all, outs, ins;
         StreamLayout outLayout, inLayout;
         for (AudioObjectID sid : device.streams) {
@@ -514,7 +529,7 @@ std::shared_ptr<World> World::fromScenario(const Scenario& scenario) {
         for (const DeviceSpec& d : b.audio)
             if (b.connected) world->addDeviceLocked(d);
     world->reserved_.clear();
-    SimObject& system = *world->objects_.at(kAudioObjectSystemObject);
+    SimObject& system = world->objects_.at(kAudioObjectSystemObject);
     for (bool input : {false, true}) {
         const auto& uid = input ? scenario.defaultInput : scenario.defaultOutput;
         if (!uid) continue;
@@ -588,14 +603,12 @@ bool World::removeDevice(AudioObjectID id) {
         if (!device) return false;
         auto removed = std::make_unique<Removed>();
         for (AudioObjectID sid : device->streams) {
-            auto it = objects_.find(sid);
-            if (it == objects_.end()) continue;
-            removed->streams.push_back(std::move(it->second));
-            objects_.erase(it);
+            std::unique_ptr<SimObject> stream = objects_.take(sid);
+            if (!stream) continue;
+            removed->streams.push_back(std::move(stream));
             retired_.insert(sid);
         }
-        removed->device = std::move(objects_.at(id));
-        objects_.erase(id);
+        removed->device = objects_.take(id);
         retired_.insert(id);
         removed_[id] = std::move(removed);
         return true;
@@ -622,13 +635,13 @@ AudioObjectID World::restoreDevice(AudioObjectID id, bool freshID) {
                 retired_.erase(stream->id_);
         }
         AudioObjectID now = device.id_;
-        objects_[now] = std::move(removed->device);
+        auto& plugged = static_cast<SimDevice&>(objects_.put(now, std::move(removed->device)));
         for (auto& stream : removed->streams) {
             AudioObjectID sid = stream->id_;
-            objects_[sid] = std::move(stream);
+            objects_.put(sid, std::move(stream));
         }
         WorldEdit edit(*this);
-        static_cast<SimDevice&>(*objects_[now]).pluggedIn(edit);
+        plugged.pluggedIn(edit);
         return now;
     });
 }
@@ -638,6 +651,7 @@ bool World::setProperty(AudioObjectID id, const AudioObjectPropertyAddress& addr
     return mutate([&] {
         SimObject* o = object(id);
         if (!o) return false;
+        plainChange_ = true;
         assign(*o, address, std::move(value));
         o->find(address)->settable = settable;
         return true;
@@ -648,6 +662,7 @@ bool World::setValue(AudioObjectID id, const AudioObjectPropertyAddress& address
     return mutate([&] {
         SimObject* o = object(id);
         if (!o || !o->find(address)) return false;
+        plainChange_ = true;
         assign(*o, address, std::move(value));
         return true;
     });
@@ -663,6 +678,7 @@ void World::setProcessRunning(AudioObjectID id, bool output, bool input) {
     mutate([&] {
         SimObject* o = object(id);
         if (!o || o->kind() != ObjectKind::process) return;
+        plainChange_ = true;
         assign(*o, at(fourcc("piro")), UInt32(output ? 1 : 0));
         assign(*o, at(fourcc("piri")), UInt32(input ? 1 : 0));
     });
@@ -929,6 +945,7 @@ OSStatus World::setPropertyData(AudioObjectID id, const AudioObjectPropertyAddre
             PropertyValue v;
             if (OSStatus s = decodeValue(p->value, size, data, v)) return s;
             WorldEdit edit(*this);
+            plainChange_ = true;
             return o->write(edit, *address, std::move(v));
         }();
         log(Call::setPropertyData, id, address, status);

@@ -60,7 +60,7 @@ class SimObject {
     // world's lock. The default stores the value.
     virtual OSStatus write(WorldEdit& edit, const AudioObjectPropertyAddress& address, PropertyValue value);
 
-    std::map<AudioObjectPropertyAddress, Property, AddressLess> properties;
+    PropertyTable properties;
 
   private:
     friend class World;
@@ -108,6 +108,44 @@ class SimProcess : public SimObject {
     explicit SimProcess(AudioObjectID id) : SimObject(id, ObjectKind::process) {}
     Signal signal;
     std::string executable;
+};
+
+// The world's objects by id: iterated in id order, looked up through a hash index (a property call looks its
+// object up once or more, and a large world has thousands).
+class ObjectTable {
+  public:
+    using Map = std::map<AudioObjectID, std::unique_ptr<SimObject>>;
+    Map::const_iterator begin() const { return map_.begin(); }
+    Map::const_iterator end() const { return map_.end(); }
+    std::size_t count(AudioObjectID id) const { return index_.count(id); }
+    // Null when there is no such object.
+    SimObject* get(AudioObjectID id) const {
+        auto it = index_.find(id);
+        return it == index_.end() ? nullptr : it->second;
+    }
+    // Throws std::out_of_range when there is no such object.
+    SimObject& at(AudioObjectID id) const { return *index_.at(id); }
+    // Stores the object under `id`, replacing any there; returns it.
+    SimObject& put(AudioObjectID id, std::unique_ptr<SimObject> object) {
+        SimObject& stored = *object;
+        map_[id] = std::move(object);
+        index_[id] = &stored;
+        return stored;
+    }
+    // Takes the object out; null when there is none.
+    std::unique_ptr<SimObject> take(AudioObjectID id) {
+        auto it = map_.find(id);
+        if (it == map_.end()) return nullptr;
+        std::unique_ptr<SimObject> object = std::move(it->second);
+        map_.erase(it);
+        index_.erase(id);
+        return object;
+    }
+    void erase(AudioObjectID id) { take(id); }
+
+  private:
+    Map map_;
+    std::unordered_map<AudioObjectID, SimObject*> index_;
 };
 
 // What one call was asked, for faults and the call log. The calls that are not property calls log the system
@@ -394,7 +432,7 @@ class World : public std::enable_shared_from_this<World> {
     bool deferDefaultWriteLocked(bool input, AudioObjectID device);
 
     mutable std::mutex mutex_;
-    std::map<AudioObjectID, std::unique_ptr<SimObject>> objects_;
+    ObjectTable objects_;
     std::map<AudioObjectID, std::unique_ptr<Removed>> removed_;
     std::set<AudioObjectID> reserved_; // explicit ids of a scenario being built
     std::set<AudioObjectID> retired_;  // ids of removed objects, never handed out again
@@ -410,6 +448,9 @@ class World : public std::enable_shared_from_this<World> {
         }
     };
     std::vector<std::pair<AudioObjectID, AudioObjectPropertyAddress>> changes_; // in the order they came
+    // Set by a change that only assigns property values (a write, setValue): settle then recomputes the
+    // derived values only when one of the assigned properties feeds them.
+    bool plainChange_ = false;
     std::set<std::pair<AudioObjectID, AudioObjectPropertyAddress>, ChangeLess> changeSet_;
     // Process objects by pid (the lowest id first), built on the first lookup after a change.
     mutable std::unordered_map<SInt32, AudioObjectID> byPID_;

@@ -4,6 +4,7 @@
 #include <QMetaProperty>
 #include <QObject>
 #include <QVariant>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -19,13 +20,16 @@ bool notifyChangedProperties(QObject& object, const std::function<void()>& store
         before.emplace_back(property, property.read(&object));
     }
     store();
-    bool any = false;
+    // Properties may share a signal: each changed signal is emitted once.
+    std::vector<int> emitted;
     for (const auto& [property, value] : before) {
         if (property.read(&object) == value) continue;
-        any = true;
+        const int signal = property.notifySignalIndex();
+        if (std::find(emitted.begin(), emitted.end(), signal) != emitted.end()) continue;
+        emitted.push_back(signal);
         property.notifySignal().invoke(&object, Qt::DirectConnection);
     }
-    return any;
+    return !emitted.empty();
 }
 
 } // namespace ui

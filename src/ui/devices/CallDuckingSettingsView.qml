@@ -20,6 +20,7 @@ ColumnLayout {
     SettingsSwitch {
         objectName: "callDuckingSwitch"
         title: "通话时降低背景声音"
+        titleWeight: PanelTheme.semibold
         checked: root.page.enabled
         onToggled: checked => root.page.setEnabled(checked)
     }

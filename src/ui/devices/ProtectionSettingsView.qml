@@ -16,6 +16,8 @@ ColumnLayout {
     required property ProtectionPage page
 
     spacing: 14
+    // The other outputs start closed each time the page is built.
+    Component.onCompleted: root.page.otherOutputsExpanded = false
 
     // The summary.
     DevicePageCard {
@@ -189,6 +191,7 @@ ColumnLayout {
         SettingsSwitch {
             objectName: "restoreSwitch"
             title: "原耳机就绪后自动恢复"
+            titleSize: 12
             checked: root.page.restoreOnReconnect
             onToggled: checked => root.page.setRestoreOnReconnect(checked)
         }

@@ -92,7 +92,6 @@ class ApplicationChooser : public QObject {
     Completion completion_;
     QPointer<QQuickWindow> parentWindow_;
     std::unique_ptr<platform::qt::Window> window_;
-    std::unique_ptr<QQuickItem> view_;
     bool ended_ = false;
 };
 

@@ -261,8 +261,11 @@ void DeviceDragArea::track() {
     const std::optional<DeviceDragPreview> preview =
         tracker_.move(pointerInContainer(), visibleInContainer(), state_->idList(), index_, height());
     if (!pressed()) {
-        // The list changed under the press.
-        cancel();
+        // The list changed under the press: the tracker let go; the rest follows it.
+        stopScrolling();
+        setKeepMouseGrab(false);
+        setDragging(true, wasDragging);
+        if (wasDragging) publish(std::nullopt);
         return;
     }
     setDragging(true, wasDragging);

@@ -47,6 +47,7 @@ PanelCard {
                 anchors.verticalCenter: parent.verticalCenter
                 showsLabel: true
                 text: "均衡器"
+                labelWeight: PanelTheme.semibold
                 accessibilityTitle: "均衡器"
                 checked: bridge.enabled
                 onToggled: checked => bridge.setEnabled(checked)
@@ -152,6 +153,9 @@ PanelCard {
         // The band row with the curve behind it.
         Item {
             id: bandArea
+
+            property bool sliderHovered: false
+
             width: column.width
             height: bandRow.implicitHeight
 
@@ -160,7 +164,8 @@ PanelCard {
                 target: bandArea
             }
             PanelToolTip {
-                hovered: bandHover.hovered
+                objectName: "bandRowTip"
+                hovered: bandHover.hovered && !bandArea.sliderHovered
                 text: "曲线连接各频段增益；完整频率响应可在更多设置中查看。"
             }
 
@@ -202,6 +207,7 @@ PanelCard {
                             font.pixelSize: root.detailed ? 11 : 10
                         }
                         EqualizerBandSlider {
+                            id: slider
                             objectName: "bandSlider" + band.index
                             anchors.horizontalCenter: parent.horizontalCenter
                             width: 28
@@ -210,10 +216,21 @@ PanelCard {
                             label: band.sliderLabel
                             enabled: bridge.enabled
                             onMoved: value => bridge.setBand(band.index, value)
+
+                            PointerHover {
+                                id: sliderHover
+                                target: slider
+                                onHoveredChanged: bandArea.sliderHovered = sliderHover.hovered
+                            }
+                            // The slider's own value over the row's help.
+                            PanelToolTip {
+                                objectName: "bandSliderTip" + band.index
+                                hovered: sliderHover.hovered
+                                text: slider.toolTip
+                            }
                         }
                         Item {
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            width: Math.min(band.width, 44)
+                            width: band.width
                             height: field.implicitHeight + 10
 
                             Rectangle {
@@ -300,6 +317,9 @@ PanelCard {
                     value: bridge.preamp
                     Accessible.name: "前级增益"
                     onMoved: bridge.setPreamp(preamp.value)
+                    // Released, it stands at the stored (snapped) value, also after a move that changed
+                    // nothing: the binding again, evaluated at once.
+                    onPressedChanged: if (!preamp.pressed) preamp.value = Qt.binding(() => bridge.preamp)
 
                     background: Rectangle {
                         x: preamp.leftPadding
@@ -348,6 +368,7 @@ PanelCard {
                     objectName: "headroomCheckbox"
                     showsLabel: true
                     text: "自动增益补偿"
+                    pixelSize: 11
                     checked: bridge.headroom
                     onToggled: checked => bridge.setHeadroom(checked)
                 }

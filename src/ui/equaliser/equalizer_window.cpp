@@ -19,6 +19,8 @@ EqualizerWindow::EqualizerWindow(AppModelBridge* bridge)
     // An Esc that no control takes (the conversion alert, a field) does nothing here: the window stays.
     window_ = std::make_unique<Window>(std::make_unique<platform::qt::KeyPathWindow>(), false);
     window_->quickWindow().setColor(Qt::transparent);
+    // The glass's rounded corners are see-through: without a compositor they would paint black.
+    window_->setRoundedOutline(GlassHost::kCornerRadius);
     window_->setFrame(QRectF(0, 0, kContentWidth, kContentHeight));
     window_->setMinimumContentSize(QSizeF(kMinimumWidth, kMinimumHeight));
     window_->center();

@@ -10,6 +10,7 @@ Item {
     property bool checked: false
     property bool showsLabel: false
     property string text
+    property int pixelSize: 13
 
     signal toggled(bool checked)
 
@@ -78,7 +79,7 @@ Item {
             textFormat: Text.PlainText
             color: PanelTheme.textPrimary
             font.family: PanelTheme.fontFamily
-            font.pixelSize: 13
+            font.pixelSize: root.pixelSize
             Accessible.ignored: true
         }
     }

@@ -13,6 +13,7 @@ Item {
     property string accessibilityTitle
     property bool showsLabel: false
     property string text
+    property int labelWeight: PanelTheme.regular
 
     signal toggled(bool checked)
 
@@ -46,6 +47,7 @@ Item {
             color: PanelTheme.textPrimary
             font.family: PanelTheme.fontFamily
             font.pixelSize: 13
+            font.weight: root.labelWeight
             Accessible.ignored: true
         }
 

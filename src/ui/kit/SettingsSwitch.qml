@@ -11,6 +11,9 @@ Item {
 
     property string title
     property bool checked: false
+    // The title's size and weight, 13 points regular unless a page says otherwise.
+    property alias titleSize: label.font.pixelSize
+    property alias titleWeight: label.font.weight
 
     signal toggled(bool checked)
 

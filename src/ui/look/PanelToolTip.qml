@@ -34,6 +34,7 @@ ToolTip {
     HoverHelp {
         id: help
         text: tip.text
-        hovered: tip.hovered
+        // A control hidden under the pointer (the back button as its page goes) keeps no help on screen.
+        hovered: tip.hovered && tip.parent !== null && tip.parent.visible
     }
 }

@@ -3,9 +3,11 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Brevaly.Bridge
 import Brevaly.Look
 import Brevaly.Kit
 import Brevaly.Panel
+import Brevaly.Updates
 
 // The panel's main screen: the header (the mark, the scene menu and the panel's buttons on the mixer; the
 // back button and the page's title on a page) over one scrolling column that holds the update badge, the
@@ -17,7 +19,10 @@ Item {
     id: root
 
     required property PanelBridge panel
+    required property AppModelBridge modelBridge
     readonly property MainPanelBridge main: root.panel.mainPanel
+    // What the update badge shows of the update driver.
+    property UpdateScreenState updates: UpdateScreenState {}
     property bool showAppIcons: true
     property string iconStyle: "brevaly"
     // The glass host's corner radius: the header's tint keeps inside it.
@@ -206,12 +211,12 @@ Item {
                 Layout.fillWidth: true
             }
 
-            // The scene menu's place.
-            Item {
-                objectName: "sceneMenuSlot"
+            SceneMenu {
+                objectName: "sceneMenu"
                 visible: root.main.showsSceneMenu
-                implicitWidth: 0
-                implicitHeight: 28
+                scenes: root.panel.scenes
+                Layout.maximumWidth: 110
+                onManage: root.openSettings("场景", "显示的设备")
             }
 
             // Every page: compact mode, settings, a divider and quit.
@@ -283,11 +288,10 @@ Item {
             width: scroll.width - 2 * root.columnInset
             spacing: root.compact ? 8 : 12
 
-            // The update badge's place.
-            Item {
-                objectName: "updateBadgeSlot"
+            PanelUpdateBadge {
+                objectName: "updateBadge"
+                updates: root.updates
                 Layout.fillWidth: true
-                visible: false
             }
 
             // The error banner.
@@ -339,18 +343,24 @@ Item {
                 }
             }
 
-            // The connection notice's place.
-            Item {
-                objectName: "noticeSlot"
+            DeviceConnectionNoticeView {
+                visible: root.panel.notice.shown
                 Layout.fillWidth: true
-                visible: false
+                title: root.panel.notice.title
+                message: root.panel.notice.message
+                retryTitle: root.panel.notice.retryTitle
+                detail: root.panel.notice.detail
+                onRetry: root.panel.notice.retry()
+                onOpenBluetoothSettings: root.panel.notice.openBluetoothSettings()
+                onDismiss: root.panel.notice.dismiss()
             }
 
-            // The automation row's place.
-            Item {
-                objectName: "automationSlot"
+            AutomationStatusView {
+                objectName: "automationStatus"
+                visible: root.panel.automation.showsCall || root.panel.automation.showsNotice
+                status: root.panel.automation
+                spacing: column.spacing
                 Layout.fillWidth: true
-                visible: false
             }
 
             MixerView {
@@ -366,18 +376,32 @@ Item {
                 onManageDevices: root.openSettings("设备", "显示的设备")
             }
 
-            // An application's page.
-            Item {
-                objectName: "appPageSlot"
-                visible: root.main.page === "app"
-                Layout.fillWidth: true
+            // An application's page, made anew with its bridge each time it opens.
+            Repeater {
+                model: root.main.appDetail !== null ? [root.main.appDetail] : []
+
+                delegate: AppDetailView {
+                    required property AppDetailBridge modelData
+
+                    detail: modelData
+                    iconStyle: root.iconStyle
+                    Layout.fillWidth: true
+                    onManageDevices: root.openSettings("设备", "显示的设备")
+                    onOpenMulti: root.openSettings("设备", "多输出")
+                }
             }
 
-            // An output's effects page.
-            Item {
-                objectName: "effectsPageSlot"
-                visible: root.main.page === "effects"
-                Layout.fillWidth: true
+            // An output's effects page, likewise: the editor starts afresh.
+            Repeater {
+                model: root.main.effects !== null ? [root.main.effects] : []
+
+                delegate: OutputEffectsView {
+                    required property OutputEffectsBridge modelData
+
+                    model: root.modelBridge
+                    effects: modelData
+                    Layout.fillWidth: true
+                }
             }
         }
     }

@@ -31,6 +31,7 @@ Item {
             width: root.width
             height: root.height
             panel: modelData
+            modelBridge: root.modelBridge
             cornerRadius: root.cornerRadius
             showAppIcons: root.showAppIcons
             iconStyle: root.modelBridge?.deviceIconStyle ?? "brevaly"

@@ -215,10 +215,6 @@ void AppBridge::chooseOutput(const QString& deviceID) {
     model_.setAppOutput(id_, chosen);
 }
 
-void AppBridge::setFallback(bool followSystem) {
-    model_.setAppFallback(id_, followSystem);
-}
-
 void AppBridge::retry() {
     model_.engine->retry();
     model_.reconcile();

@@ -154,8 +154,6 @@ class AppBridge : public QObject {
     Q_INVOKABLE void toggleSolo();
     Q_INVOKABLE void chooseEar(int channel);
     Q_INVOKABLE void chooseOutput(const QString& deviceID);
-    // Whether the application follows the system output while its own output is offline.
-    Q_INVOKABLE void setFallback(bool followSystem);
     // Lets the engine set up failed applications again, then reconciles.
     Q_INVOKABLE void retry();
     Q_INVOKABLE void openAudioPermission();

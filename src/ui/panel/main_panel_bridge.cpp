@@ -5,8 +5,14 @@
 #include "ui/panel/device_section_state.h"
 
 #include <QMetaObject>
+#include <QQmlEngine>
 #include <QtGlobal>
+#include <QtPlugin>
+#include <QtQml/qqmlextensionplugin.h>
 #include <utility>
+
+// The panel holds the update badge: whoever shows it needs the update screens' module.
+Q_IMPORT_QML_PLUGIN(Brevaly_UpdatesPlugin)
 
 namespace ui {
 
@@ -45,9 +51,28 @@ void MainPanelBridge::update() {
     change([&] {
         header_ = std::move(header);
         error_ = std::move(error);
-        shown_ = navigation_.destination();
-        shownPageChanges_ = navigation_.pageChanges();
+        if (shownPageChanges_ != navigation_.pageChanges()) {
+            shown_ = navigation_.destination();
+            shownPageChanges_ = navigation_.pageChanges();
+            makePageBridge();
+        }
     });
+}
+
+void MainPanelBridge::makePageBridge() {
+    // The views of the page that goes hold their bridge until they are gone.
+    if (appDetail_) appDetail_->deleteLater();
+    if (effects_) effects_->deleteLater();
+    appDetail_ = nullptr;
+    effects_ = nullptr;
+    if (!shown_) return;
+    if (shown_->kind == PanelDestination::Kind::app) {
+        appDetail_ = new AppDetailBridge(model(), shown_->id, this);
+    } else {
+        effects_ = new OutputEffectsBridge(model(), shown_->id, this);
+    }
+    QQmlEngine::setObjectOwnership(appDetail_ ? static_cast<QObject*>(appDetail_) : effects_,
+                                   QQmlEngine::CppOwnership);
 }
 
 void MainPanelBridge::navigated() {

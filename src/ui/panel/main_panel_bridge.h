@@ -6,7 +6,9 @@
 // the settings window, how to resize the panel and the height limit. Main thread.
 #pragma once
 
+#include "ui/panel/app_detail_bridge.h"
 #include "ui/panel/model_turn_bridge.h"
+#include "ui/panel/output_effects_bridge.h"
 #include "ui/panel/panel_header_state.h"
 #include "ui/panel/panel_navigation.h"
 #include "ui/settings/settings_destination.h"
@@ -31,6 +33,9 @@ class MainPanelBridge : public ModelTurnBridge {
     // Counts page changes: each shows its page anew, from the top.
     Q_PROPERTY(int pageChanges READ pageChanges NOTIFY pageChanged)
     Q_PROPERTY(bool onMixer READ onMixer NOTIFY pageChanged)
+    // The open page's own bridge, made anew each time a page opens; null on other pages.
+    Q_PROPERTY(ui::AppDetailBridge* appDetail READ appDetail NOTIFY pageChanged)
+    Q_PROPERTY(ui::OutputEffectsBridge* effects READ effects NOTIFY pageChanged)
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     Q_PROPERTY(bool compact READ compact NOTIFY compactChanged)
     Q_PROPERTY(bool showsSceneMenu READ showsSceneMenu NOTIFY showsSceneMenuChanged)
@@ -56,6 +61,8 @@ class MainPanelBridge : public ModelTurnBridge {
     QString pageID() const;
     int pageChanges() const { return static_cast<int>(shownPageChanges_); }
     bool onMixer() const { return header_.onMixer; }
+    AppDetailBridge* appDetail() const { return appDetail_; }
+    OutputEffectsBridge* effects() const { return effects_; }
     QString title() const { return QString::fromStdString(header_.title); }
     bool compact() const { return header_.compact; }
     bool showsSceneMenu() const { return header_.showsSceneMenu; }
@@ -106,6 +113,8 @@ class MainPanelBridge : public ModelTurnBridge {
     void navigated();
     void scheduleHeight();
     void reportHeight();
+    // The open page's bridge for the destination shown now; the one it replaces goes on a later turn.
+    void makePageBridge();
 
     PanelNavigation navigation_;
     // What QML sees of the navigation, taken on the turn after a change.
@@ -119,6 +128,8 @@ class MainPanelBridge : public ModelTurnBridge {
     bool heightScheduled_ = false;
     bool navigationScheduled_ = false;
     std::uint64_t heightReports_ = 0;
+    AppDetailBridge* appDetail_ = nullptr;   // a child
+    OutputEffectsBridge* effects_ = nullptr; // a child
 };
 
 } // namespace ui

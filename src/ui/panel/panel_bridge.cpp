@@ -8,7 +8,8 @@ namespace ui {
 
 PanelBridge::PanelBridge(AppModel& model, QObject* parent)
     : QObject(parent), model_(model), mixer_(new MixerBridge(model, this)),
-      mainPanel_(new MainPanelBridge(model, this)),
+      mainPanel_(new MainPanelBridge(model, this)), notice_(new DeviceConnectionNoticeBridge(model, this)),
+      automation_(new AutomationStatusBridge(model, this)), scenes_(new SceneMenuBridge(model, this)),
       apps_(std::make_unique<KeyedListModel<Row>>(
           [](const Row& r) { return r.id; },
           std::vector<KeyedListModel<Row>::Role>{

@@ -10,8 +10,11 @@
 #include "ui/bridge/keyed_list_model.h"
 #include "ui/bridge/model_turn_observer.h"
 #include "ui/panel/app_bridge.h"
+#include "ui/panel/automation_bridge.h"
 #include "ui/panel/main_panel_bridge.h"
 #include "ui/panel/mixer_bridge.h"
+#include "ui/panel/notice_bridge.h"
+#include "ui/panel/scene_menu_bridge.h"
 
 #include <QObject>
 #include <QPointer>
@@ -35,6 +38,10 @@ class PanelBridge : public QObject {
     Q_PROPERTY(ui::MixerBridge* mixer READ mixer CONSTANT)
     // The header, the pages' navigation, the banner and the panel's height.
     Q_PROPERTY(ui::MainPanelBridge* mainPanel READ mainPanel CONSTANT)
+    // The connection notice, the automation row and the header's scene menu.
+    Q_PROPERTY(ui::DeviceConnectionNoticeBridge* notice READ notice CONSTANT)
+    Q_PROPERTY(ui::AutomationStatusBridge* automation READ automation CONSTANT)
+    Q_PROPERTY(ui::SceneMenuBridge* scenes READ scenes CONSTANT)
 
   public:
     explicit PanelBridge(AppModel& model, QObject* parent = nullptr);
@@ -43,6 +50,9 @@ class PanelBridge : public QObject {
     KeyedListModelBase* apps() const;
     MixerBridge* mixer() const { return mixer_; }
     MainPanelBridge* mainPanel() const { return mainPanel_; }
+    DeviceConnectionNoticeBridge* notice() const { return notice_; }
+    AutomationStatusBridge* automation() const { return automation_; }
+    SceneMenuBridge* scenes() const { return scenes_; }
     // The item of an application id, made on first use; it stays for the bridge's life.
     Q_INVOKABLE ui::AppBridge* app(const QString& appID);
 
@@ -76,6 +86,9 @@ class PanelBridge : public QObject {
     AppModel& model_;
     MixerBridge* mixer_;         // a child
     MainPanelBridge* mainPanel_; // a child
+    DeviceConnectionNoticeBridge* notice_;
+    AutomationStatusBridge* automation_;
+    SceneMenuBridge* scenes_;
     std::unique_ptr<KeyedListModel<Row>> apps_;
     std::map<std::string, Item> items_;
     ModelTurnObserver turns_;

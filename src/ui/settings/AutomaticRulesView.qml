@@ -80,13 +80,9 @@ ColumnLayout {
                     font.family: PanelTheme.fontFamily
                     font.pixelSize: 12
                     Accessible.ignored: true
-                    PointerHover {
-                        id: nameHover
+                    HoverToolTip {
                         target: nameText
-                    }
-                    PanelToolTip {
                         text: line.name
-                        hovered: nameHover.hovered
                     }
                 }
             }
@@ -156,6 +152,7 @@ ColumnLayout {
                 font.pixelSize: 10
             }
             Column {
+                id: priorityColumn
                 Layout.fillWidth: true
                 Repeater {
                     id: priority
@@ -170,7 +167,7 @@ ColumnLayout {
                         required property int number
                         required name
                         objectName: "automaticRow_" + deviceID
-                        width: parent.width
+                        width: priorityColumn.width
                         dragState: drag
                         rowHeight: 36
                         leadingWidth: 0

@@ -62,13 +62,14 @@ ColumnLayout {
         }
 
         PanelCard {
+            id: shortcutCard
             Layout.fillWidth: true
             implicitHeight: shortcutRow.implicitHeight + 24
             SceneShortcutRow {
                 id: shortcutRow
                 x: 12
                 y: 12
-                width: parent.width - 24
+                width: shortcutCard.width - 24
                 page: root.shortcuts
                 sceneID: root.page.sceneID
                 name: root.page.storedName
@@ -77,6 +78,7 @@ ColumnLayout {
         }
 
         PanelCard {
+            id: summaryCard
             Layout.fillWidth: true
             implicitHeight: summary.implicitHeight + 24
             SceneSummary {
@@ -84,7 +86,7 @@ ColumnLayout {
                 objectName: "sceneDetailSummary"
                 x: 12
                 y: 12
-                width: parent.width - 24
+                width: summaryCard.width - 24
                 outputDevice: root.page.summary[1] ?? ""
                 outputValue: root.page.summary[2] ?? ""
                 inputDevice: root.page.summary[4] ?? ""
@@ -95,6 +97,7 @@ ColumnLayout {
         }
 
         PanelCard {
+            id: multiOutputCard
             objectName: "sceneMultiOutputCard"
             visible: multiOutputLines.count > 0
             Layout.fillWidth: true
@@ -103,7 +106,7 @@ ColumnLayout {
                 id: multiOutputColumn
                 x: 12
                 y: 12
-                width: parent.width - 24
+                width: multiOutputCard.width - 24
                 spacing: 6
                 Text {
                     text: "保存的多输出设备"
@@ -136,14 +139,9 @@ ColumnLayout {
                             color: PanelTheme.textPrimary
                             font.family: PanelTheme.fontFamily
                             font.pixelSize: 10
-                            PointerHover {
-                                id: lineHover
+                            HoverToolTip {
                                 target: lineName
-                            }
-                            PanelToolTip {
-                                objectName: "sceneMultiOutputHelp"
                                 text: line.help
-                                hovered: lineHover.hovered
                             }
                         }
                         Text {

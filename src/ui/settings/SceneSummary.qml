@@ -44,13 +44,9 @@ ColumnLayout {
             color: PanelTheme.textSecondary
             font.family: PanelTheme.fontFamily
             font.pixelSize: 11
-            PointerHover {
-                id: deviceHover
+            HoverToolTip {
                 target: deviceName
-            }
-            PanelToolTip {
                 text: line.device
-                hovered: deviceHover.hovered
             }
         }
         Text {

@@ -133,13 +133,9 @@ ColumnLayout {
                                 color: PanelTheme.textPrimary
                             }
                         }
-                        PointerHover {
-                            id: nameHover
+                        HoverToolTip {
                             target: nameButton
-                        }
-                        PanelToolTip {
                             text: card.name
-                            hovered: nameHover.hovered
                         }
                         MouseArea {
                             anchors.fill: parent

@@ -18,6 +18,7 @@ ColumnLayout {
     spacing: 18
 
     Item {
+        id: actionCard
         Layout.fillWidth: true
         implicitHeight: actionColumn.implicitHeight + 28
         Rectangle {
@@ -31,7 +32,7 @@ ColumnLayout {
             id: actionColumn
             x: 14
             y: 14
-            width: parent.width - 28
+            width: actionCard.width - 28
             spacing: 14
             Repeater {
                 model: root.page.actions
@@ -71,6 +72,7 @@ ColumnLayout {
     }
 
     PanelCard {
+        id: sceneCard
         objectName: "sceneShortcutCard"
         visible: root.page.showsSceneCard
         Layout.fillWidth: true
@@ -79,7 +81,7 @@ ColumnLayout {
             id: sceneColumn
             x: 14
             y: 14
-            width: parent.width - 28
+            width: sceneCard.width - 28
             spacing: 12
             Text {
                 text: "场景快捷键"

@@ -5,7 +5,6 @@
 #include "ui/updates/update_modules.h"
 
 #include <QGuiApplication>
-#include <QPointer>
 #include <QTimer>
 
 namespace ui {
@@ -52,8 +51,8 @@ void UpdateWindowController::setContentSize(double width, double height) {
         window_->setMinimumContentSize(size);
         quick.setMaximumSize(size.toSize());
     }
-    const QRectF frame = window_->frame();
-    window_->setFrame(QRectF(frame.topLeft(), size));
+    // A size, not a frame: a frame set before the first show would cancel the centring.
+    window_->quickWindow().resize(size.toSize());
     if (GlassHost* h = host(); h && h->container()) h->container()->setSize(size);
 }
 
