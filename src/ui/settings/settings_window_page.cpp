@@ -1,7 +1,5 @@
 #include "ui/settings/settings_window_page.h"
 
-#include "ui/panel/notice_bridge.h"
-
 namespace ui {
 
 SettingsWindowState SettingsWindowState::of(const AppModel& model) {
@@ -29,11 +27,11 @@ QString SettingsWindowPage::noticeMessage() const {
 }
 
 QString SettingsWindowPage::noticeRetryTitle() const {
-    return state_.notice ? QString::fromStdString(ui::noticeRetryTitle(*state_.notice)) : QString();
+    return state_.notice ? QString::fromStdString(state_.notice->retryTitle()) : QString();
 }
 
 QString SettingsWindowPage::noticeDetail() const {
-    const std::optional<std::string> shown = state_.notice ? ui::noticeDetail(*state_.notice) : std::nullopt;
+    const std::optional<std::string> shown = state_.notice ? state_.notice->shownDetail() : std::nullopt;
     return shown ? QString::fromStdString(*shown) : QString();
 }
 
