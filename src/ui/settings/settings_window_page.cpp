@@ -1,5 +1,7 @@
 #include "ui/settings/settings_window_page.h"
 
+#include "ui/panel/notice_bridge.h"
+
 namespace ui {
 
 SettingsWindowState SettingsWindowState::of(const AppModel& model) {
@@ -27,14 +29,12 @@ QString SettingsWindowPage::noticeMessage() const {
 }
 
 QString SettingsWindowPage::noticeRetryTitle() const {
-    const bool selection =
-        state_.notice && state_.notice->kind == DeviceConnectionNotice::Kind::selectionFailed;
-    return selection ? QStringLiteral("重试切换") : QStringLiteral("重试连接");
+    return state_.notice ? QString::fromStdString(ui::noticeRetryTitle(*state_.notice)) : QString();
 }
 
 QString SettingsWindowPage::noticeDetail() const {
-    if (!state_.notice || !state_.notice->detail) return QString();
-    return QString::fromStdString(*state_.notice->detail).trimmed();
+    const std::optional<std::string> shown = state_.notice ? ui::noticeDetail(*state_.notice) : std::nullopt;
+    return shown ? QString::fromStdString(*shown) : QString();
 }
 
 void SettingsWindowPage::closeError() {
