@@ -1,12 +1,9 @@
 // The panel tour of resources/panel_tour.json with its settings file, as `scripts/run` plays it: its timeline
 // starts the meeting's microphone and the call card shows; a click on the paired headset's row links it, no
 // audio comes, and the connection notice follows.
-#include "delegate_fixture.h"
-#include "panel_scroll.h"
+#include "panel_fixture.h"
 #include "platform/sim/scenario_timeline.h"
-#include "support/qt_scene.h"
 
-#include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
@@ -16,13 +13,13 @@ namespace {
 const std::string kWorld = std::string(BREVALY_SOURCE_DIR) + "/resources/panel_tour.json";
 const std::string kSettings = std::string(BREVALY_SOURCE_DIR) + "/resources/panel_tour_settings.json";
 
-class PanelTourTest : public shelltest::LaunchedDelegateFixture {
+class PanelTourTest : public shelltest::PanelFixture {
   protected:
-    PanelTourTest() : LaunchedDelegateFixture("panel-tour") {}
+    PanelTourTest() : PanelFixture("panel-tour") {}
 
     void SetUp() override {
         env.writeSettings(support::ShellEnvironment::read(kSettings));
-        LaunchedDelegateFixture::SetUp();
+        PanelFixture::SetUp();
         delegate->model->togglePanel();
         settle();
         ASSERT_TRUE(delegate->panel->isVisible());
@@ -46,27 +43,7 @@ class PanelTourTest : public shelltest::LaunchedDelegateFixture {
         played_ += seconds;
         settle();
     }
-    void settle() {
-        support::settle(time);
-        support::processQtEvents();
-        (void)window().grabWindow();
-        support::settle(time);
-    }
-    QQuickWindow& window() { return delegate->panel->quickWindow(); }
-    QQuickItem* root() { return delegate->panel->contentRoot(); }
-    QQuickItem* item(const QString& name, QQuickItem* under = nullptr) {
-        QQuickItem* found = support::findItem(under ? under : root(), name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
-    }
     QString text(QQuickItem* target) { return target ? target->property("text").toString() : QString(); }
-    void click(QQuickItem* target) {
-        ASSERT_NE(target, nullptr);
-        shelltest::revealInPanel(root(), target);
-        QTest::mouseClick(&window(), Qt::LeftButton, Qt::NoModifier,
-                          target->mapToScene({target->width() / 2, target->height() / 2}).toPoint());
-        settle();
-    }
 
     // Installed over the fixture's built-in world before the launch, as BREVALY_AUDIO_WORLD does.
     support::InstalledWorld tour{platform::loadScenarioFile(kWorld)};
