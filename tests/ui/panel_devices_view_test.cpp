@@ -339,6 +339,21 @@ TEST_F(PanelDevicesViewTest, RowsUseTheMixerColoursAndAccentTheIconOfALiveDevice
     settle();
     EXPECT_EQ(item("rowStatus", row)->property("color").value<QColor>(), colour(ThemeColor::mixerSecondary));
     EXPECT_EQ(iconColour(), colour(ThemeColor::mixerSecondary)) << "offline";
+
+    // A second remembered entry of the card's device is the current one among the rows: accent and "当前".
+    auto& devices = model->preferences.edit().deviceList->devices;
+    for (const DeviceBookmark& b : std::vector<DeviceBookmark>(devices))
+        if (b.id == "audio:BuiltInSpeakers") {
+            DeviceBookmark twin = b;
+            twin.id = "audio:BuiltInSpeakers-twin";
+            twin.alias = "书桌扬声器";
+            devices.push_back(twin);
+        }
+    settle();
+    const QString twin = "row-audio:BuiltInSpeakers-twin";
+    ASSERT_NE(support::findItem(scene->root(), twin), nullptr);
+    EXPECT_TRUE(item("rowCurrent", twin)->isVisible());
+    EXPECT_EQ(item("rowName", twin)->property("color").value<QColor>(), colour(ThemeColor::accent));
 }
 
 } // namespace
