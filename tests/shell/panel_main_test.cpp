@@ -99,6 +99,52 @@ TEST_F(PanelMainTest, AnApplicationsPageClosesWithEscCommandBracketAndBackToItsR
     }
 }
 
+TEST_F(PanelMainTest, TheHeaderAndTheColumnTakeTheInsetsOfTheirPageAndMode) {
+    struct Case {
+        const char* what;
+        bool page, compact;
+        double headerTop, headerBottom, columnSide, columnTop, columnBottom, spacing;
+    };
+    const Case cases[] = {
+        {"mixer", false, false, 10, 10, 16, 12, 12, 12},
+        {"mixer, compact", false, true, 8, 8, 16, 8, 8, 8},
+        {"application's page", true, false, 12, 4, 14, 8, 14, 12},
+        {"application's page, compact", true, true, 8, 4, 14, 8, 14, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool compact = c.compact;
+        delegate->model->updateInterface([compact](InterfaceSettings& i) { i.compact = compact; });
+        settle();
+        if (c.page) openTenthsPage();
+        QQuickItem* header = item("panelHeader");
+        QQuickItem* headerRow = item("compactButton")->parentItem()->parentItem();
+        EXPECT_EQ(headerRow->y(), c.headerTop);
+        EXPECT_EQ(header->height() - headerRow->y() - headerRow->height(), c.headerBottom);
+        EXPECT_EQ(item("headerTint")->isVisible(), !c.page) << "tinted on the mixer only";
+        EXPECT_EQ(item("headerHairline")->isVisible(), !c.page);
+        QQuickItem* column = item("panelColumn");
+        EXPECT_EQ(column->x(), c.columnSide);
+        EXPECT_EQ(scroll()->width() - column->x() - column->width(), c.columnSide);
+        EXPECT_EQ(column->y(), c.columnTop);
+        EXPECT_EQ(scroll()->property("contentHeight").toDouble() - column->y() - column->height(),
+                  c.columnBottom);
+        EXPECT_EQ(column->property("spacing").toDouble(), c.spacing);
+        if (c.page) key(Qt::Key_Escape);
+    }
+}
+
+TEST_F(PanelMainTest, BackFromAnApplicationsPageScrollsNoFurtherThanItsRowNeeds) {
+    openTenthsPage();
+    key(Qt::Key_Escape);
+    ASSERT_EQ(main().page(), "mixer");
+    QQuickItem* shown = row(tenth());
+    const QRectF inScroll = shown->mapRectToItem(scroll(), QRectF(0, 0, shown->width(), shown->height()));
+    // The row was below the fold: it ends at the bottom of the view, not higher.
+    EXPECT_GT(contentY(), 0);
+    EXPECT_NEAR(inScroll.bottom(), scroll()->height(), 0.5);
+}
+
 TEST_F(PanelMainTest, BackFromTheEffectsPageIsAtTheTopAndEscOnTheMixerHidesThePanel) {
     click(item("effectsButton", item("outputDevices")));
     ASSERT_EQ(main().page(), "effects");
@@ -240,6 +286,16 @@ TEST_F(PanelMainTest, TheScenesAndTheApplicationsPageOpenTheSettingsAtTheirPages
     at(SettingsSection::devices, DeviceSettingsTab::favorites);
     click(item("manageMulti", item("appDetail")));
     at(SettingsSection::devices, DeviceSettingsTab::multi);
+}
+
+TEST_F(PanelMainTest, ALongErrorWrapsUnderItsSymbolAndCloseButtonAtTheTop) {
+    delegate->model->errorMessage = std::string("设置保存失败：磁盘已满，无法写入偏好设置文件。请清理磁盘空间"
+                                                "后重试；若问题仍然存在，请检查文件夹的访问权限。");
+    settle();
+    QQuickItem* text = item("errorText", item("errorBanner"));
+    QQuickItem* close = item("closeErrorButton", item("errorBanner"));
+    ASSERT_GT(text->height(), close->height()) << "several lines";
+    EXPECT_EQ(close->mapToScene({0, 0}).y(), text->mapToScene({0, 0}).y());
 }
 
 TEST_F(PanelMainTest, TheConnectionNoticeSitsUnderTheBannerAndItsDismissShrinksThePanel) {

@@ -278,8 +278,10 @@ TEST_F(PanelDevicesViewTest, CompactModeTightensTheOutputCard) {
         bool compact;
         double tile, name, digits, spacing;
         bool caption;
+        double outputInset, inputInset;
     };
-    for (const Sizes& expected : {Sizes{false, 36, 15, 31, 10, true}, Sizes{true, 28, 13, 21, 5, false}}) {
+    for (const Sizes& expected :
+         {Sizes{false, 36, 15, 31, 10, true, 13, 9}, Sizes{true, 28, 13, 21, 5, false, 8, 5}}) {
         const bool compact = expected.compact;
         if (!model) showSections();
         model->updateInterface([compact](InterfaceSettings& i) { i.compact = compact; });
@@ -293,12 +295,65 @@ TEST_F(PanelDevicesViewTest, CompactModeTightensTheOutputCard) {
         EXPECT_EQ(item("outputTile", "outputSection")->width(), expected.tile);
         EXPECT_EQ(item("deviceCaption", "outputSection")->isVisible(), expected.caption);
         EXPECT_EQ(item("outputColumn", "outputSection")->property("spacing").toDouble(), expected.spacing);
+        EXPECT_EQ(item("outputColumn", "outputSection")->y(), expected.outputInset);
+        EXPECT_EQ(item("inputCard", "inputSection")->childItems().last()->y(), expected.inputInset);
     }
     // Muted, the caption comes back in compact mode.
     model->toggleSystemMute();
     settle();
     EXPECT_TRUE(item("deviceCaption", "outputSection")->isVisible());
     EXPECT_EQ(text(item("deviceCaption", "outputSection")), "输出已静音");
+}
+
+TEST_F(PanelDevicesViewTest, AnInputWithoutMuteShowsItsIconAndALongNameLeavesTheControlsTheirWidth) {
+    showSections();
+    model->inputMuteSupported = false;
+    for (DeviceBookmark& b : model->preferences.edit().deviceList->devices)
+        if (b.id == "audio:BuiltInMicrophone") b.alias = "会议室长桌中央那一支很长很长很长很长的全向麦克风";
+    settle();
+    scene->grab();
+    EXPECT_FALSE(item("deviceMute", "inputSection")->isVisible());
+    QQuickItem* icon = item("deviceIconPainter", "inputSection");
+    ASSERT_NE(icon, nullptr);
+    QQuickItem* frame = icon->parentItem()->parentItem();
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->width(), 28);
+    EXPECT_EQ(frame->height(), 28);
+    EXPECT_GE(item("devicePercentage", "inputSection")->parentItem()->width(), 160);
+    EXPECT_GE(item("deviceButton", "inputSection")->width(), 100);
+}
+
+TEST_F(PanelDevicesViewTest, RowsUseTheMixerColoursAndAccentTheIconOfALiveDevice) {
+    showSections();
+    const auto colour = [this](ThemeColor c) {
+        return ui::LookEnvironment::shared().color(c, &scene->window());
+    };
+    const QString row = QString("row-") + kHeadsetOutputID;
+    const auto iconColour = [&] {
+        return item("deviceIconPainter", row)->parentItem()->property("color").value<QColor>();
+    };
+    EXPECT_EQ(item("rowName", row)->property("color").value<QColor>(), colour(ThemeColor::mixerSecondary));
+    EXPECT_EQ(iconColour(), colour(ThemeColor::accent)) << "live";
+    ASSERT_TRUE(world->removeDevice(deviceID("USB-Headset")));
+    model->refresh(true);
+    settle();
+    EXPECT_EQ(item("rowStatus", row)->property("color").value<QColor>(), colour(ThemeColor::mixerSecondary));
+    EXPECT_EQ(iconColour(), colour(ThemeColor::mixerSecondary)) << "offline";
+
+    // A second remembered entry of the card's device is the current one among the rows: accent and "当前".
+    auto& devices = model->preferences.edit().deviceList->devices;
+    for (const DeviceBookmark& b : std::vector<DeviceBookmark>(devices))
+        if (b.id == "audio:BuiltInSpeakers") {
+            DeviceBookmark twin = b;
+            twin.id = "audio:BuiltInSpeakers-twin";
+            twin.alias = "书桌扬声器";
+            devices.push_back(twin);
+        }
+    settle();
+    const QString twin = "row-audio:BuiltInSpeakers-twin";
+    ASSERT_NE(support::findItem(scene->root(), twin), nullptr);
+    EXPECT_TRUE(item("rowCurrent", twin)->isVisible());
+    EXPECT_EQ(item("rowName", twin)->property("color").value<QColor>(), colour(ThemeColor::accent));
 }
 
 } // namespace

@@ -3,10 +3,13 @@
 // end-solo button and the hint's "开启".
 #include "panel_devices_scene.h"
 
+#include <QFont>
 #include <QPointer>
 #include <QSignalSpy>
 
 namespace {
+
+constexpr const char* kHeadsetID = "audio:USB-Headset";
 
 class PanelMixerViewTest : public paneltest::DeviceViewsTest {
   protected:
@@ -96,6 +99,34 @@ TEST_F(PanelMixerViewTest, AnApplicationsIdentityAsksForItsPage) {
     click(item("appIdentity", "appRow-" + QString(modeltest::kMusic)));
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0][0].toString(), modeltest::kMusic);
+}
+
+TEST_F(PanelMixerViewTest, CompactModeTightensThePageTheTitleRowAndTheDeviceRows) {
+    struct Sizes {
+        bool compact;
+        double sectionSpacing, titleHeight, rowInset;
+    };
+    for (const Sizes& expected : {Sizes{false, 12, 28, 3}, Sizes{true, 7, 22, 1}}) {
+        SCOPED_TRACE(expected.compact ? "compact" : "standard");
+        if (!scene) showMixer();
+        const bool compact = expected.compact;
+        model->updateInterface([compact](InterfaceSettings& i) { i.compact = compact; });
+        settle();
+        scene->grab();
+        QQuickItem* output = item("outputDevices");
+        QQuickItem* input = item("inputDevices");
+        EXPECT_NEAR(input->y() - (output->y() + output->height()), expected.sectionSpacing, 0.5);
+        // No solo: the title row stands at its least height.
+        const QList<QQuickItem*> applications = item("applications")->childItems();
+        ASSERT_FALSE(applications.isEmpty());
+        EXPECT_NEAR(applications.first()->height(), expected.titleHeight, 0.5);
+        // The first row below the card, inset by its top margin; the mixer's 11-point row font.
+        QQuickItem* card = item("sectionCard", "outputDevices");
+        QQuickItem* row = item(QString("sectionRow-") + kHeadsetID, "outputDevices");
+        ASSERT_TRUE(card && row);
+        EXPECT_NEAR(row->y() - (card->y() + card->height()), expected.rowInset, 0.5);
+        EXPECT_EQ(item("rowName", "outputDevices")->property("font").value<QFont>().pixelSize(), 11);
+    }
 }
 
 } // namespace

@@ -42,15 +42,14 @@ Item {
         root.main.openSettings(section, tab);
     }
 
-    // Scrolls the column the least that shows the item whole (its top when it is taller).
+    // Scrolls the column from the top the least that shows the item whole (its top when it is taller).
+    // Measured from the top, not from where the last try left it: the panel may still grow after it.
     function reveal(item: Item) {
         if (item === null)
             return;
         const top = item.mapToItem(column, 0, 0).y + root.columnTop;
-        let y = scroll.contentY;
-        if (top + item.height > y + scroll.height)
-            y = top + item.height - scroll.height;
-        scroll.contentY = Math.max(0, Math.min(y, top));
+        const y = Math.max(0, top + item.height - scroll.height);
+        scroll.contentY = Math.min(y, top);
     }
 
     // After an application's page closed: its mixer row, once the mixer is laid out again and the panel
@@ -311,11 +310,19 @@ Item {
                     width: parent.width - 24
                     spacing: 8
 
-                    PanelSymbol {
-                        name: "exclamationmark.circle.fill"
-                        color: PanelTheme.warning
-                        Layout.preferredWidth: 14
-                        Layout.preferredHeight: 14
+                    // The row is top-aligned: each item fills its height and draws at its top, so a message of
+                    // several lines keeps the symbol and the close button beside its first line.
+                    Item {
+                        implicitWidth: 14
+                        implicitHeight: 14
+                        Layout.fillHeight: true
+
+                        PanelSymbol {
+                            width: 14
+                            height: 14
+                            name: "exclamationmark.circle.fill"
+                            color: PanelTheme.warning
+                        }
                     }
 
                     TextEdit {
@@ -332,13 +339,21 @@ Item {
                         font.pixelSize: 11
                         Layout.fillWidth: true
                         Layout.minimumWidth: 0
+                        Layout.fillHeight: true
                     }
 
-                    PanelIconButton {
-                        objectName: "closeErrorButton"
-                        symbol: "xmark"
-                        help: "关闭提示"
-                        onClicked: root.main.closeError()
+                    Item {
+                        implicitWidth: closeError.implicitWidth
+                        implicitHeight: closeError.implicitHeight
+                        Layout.fillHeight: true
+
+                        PanelIconButton {
+                            id: closeError
+                            objectName: "closeErrorButton"
+                            symbol: "xmark"
+                            help: "关闭提示"
+                            onClicked: root.main.closeError()
+                        }
                     }
                 }
             }
