@@ -12,6 +12,7 @@
 #include <array>
 #include <cstring>
 #include <unicode/unistr.h>
+#include <unordered_map>
 
 namespace {
 
@@ -45,7 +46,7 @@ std::string lastPathComponent(std::string path) {
 } // namespace
 
 std::vector<AudioApp> AudioApp::all(PresentationCache& presentationCache) {
-    std::map<std::string, AudioApp> table;
+    std::unordered_map<std::string, AudioApp> table;
     PresentationCache pass;
     const SInt32 ownPID = platform::currentProcessID();
     const std::optional<std::string> ownIdentifier = platform::BundleInfo::string("CFBundleIdentifier");
@@ -133,8 +134,11 @@ std::vector<AudioApp> AudioApp::all(PresentationCache& presentationCache) {
         std::string key = localizedSortKey(app.name);
         keyed.emplace_back(std::move(key), std::move(app));
     }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Equal names keep the order of their identifiers.
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        if (int order = a.first.compare(b.first)) return order < 0;
+        return a.second.id < b.second.id;
+    });
     std::vector<AudioApp> apps;
     apps.reserve(keyed.size());
     for (auto& entry : keyed)

@@ -19,6 +19,10 @@ struct DeviceConnectionNotice {
     std::string title() const;
     // What the user can do, for the input or the output side.
     std::string message() const;
+    // "重试切换" after a failed selection, "重试连接" otherwise.
+    std::string retryTitle() const;
+    // The detail without white space and line breaks at either end; none when nothing is left.
+    std::optional<std::string> shownDetail() const;
 
     bool operator==(const DeviceConnectionNotice&) const = default;
 };

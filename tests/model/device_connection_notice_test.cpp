@@ -70,4 +70,31 @@ TEST(DeviceConnectionNotice, NoticesDifferingOnlyInDetailAreDifferent) {
     EXPECT_NE(a, b);
 }
 
+// Any white space or line break at either end goes, the Unicode ones too (an ideographic space, a no-break
+// space, a line separator); what is left of the detail, inside included, stays as it is.
+TEST(DeviceConnectionNotice, RetryTitleByKindAndTheDetailTrimmed) {
+    struct Case {
+        Kind kind;
+        std::optional<std::string> detail;
+        const char* retry;
+        std::optional<std::string> shown;
+    };
+    const Case cases[] = {
+        {Kind::selectionFailed, std::nullopt, "重试切换", std::nullopt},
+        {Kind::connectionFailed, std::string("  超时 (-536870212)\n"), "重试连接",
+         std::string("超时 (-536870212)")},
+        {Kind::audioUnavailable, std::string(" \n\t\r "), "重试连接", std::nullopt},
+        {Kind::audioUnavailable, std::string("第一行\n第二行"), "重试连接", std::string("第一行\n第二行")},
+        {Kind::connectionFailed, std::string(), "重试连接", std::nullopt},
+        {Kind::connectionFailed, std::string("\u3000\u00a0\u2028\v\f"), "重试连接", std::nullopt},
+        {Kind::selectionFailed, std::string("\u3000写入失败 (-50)\u00a0\u2029"), "重试切换",
+         std::string("写入失败 (-50)")},
+    };
+    for (const Case& c : cases) {
+        const DeviceConnectionNotice notice{"bluetooth:X", "耳机", false, c.kind, c.detail, false};
+        EXPECT_EQ(notice.retryTitle(), c.retry);
+        EXPECT_EQ(notice.shownDetail(), c.shown) << c.detail.value_or("<none>");
+    }
+}
+
 } // namespace

@@ -124,7 +124,8 @@ platform::Scenario outputsWorld() {
 
 class MultiOutputSound : public ModelTest {
   protected:
-    MultiOutputSound() : ModelTest(outputsWorld()) {}
+    explicit MultiOutputSound(platform::Scenario scenario = outputsWorld())
+        : ModelTest(std::move(scenario)) {}
     ~MultiOutputSound() override {
         model.reset();
         EXPECT_TRUE(support::nothingLeft(*world)) << "the model left Core Audio objects behind";
@@ -233,6 +234,45 @@ TEST_F(MultiOutputSound, AnOfflineDeviceGivesTheRouteWarningAndTheOthersPlayOn) 
     settle();
     EXPECT_EQ(m.statuses->at(kMusic).routeWarning, "部分多输出设备离线");
     EXPECT_NEAR(heard({"DAC-B"})["DAC-B"], peak, kTolerance);
+}
+
+// The same with DAC-B at 44.1 kHz: an aggregate with it and DAC-A runs at its master's rate.
+platform::Scenario mixedRatesWorld() {
+    platform::Scenario scenario = outputsWorld();
+    for (platform::DeviceSpec& device : scenario.devices)
+        if (device.uid == "DAC-B") device.sampleRate = 44100;
+    return scenario;
+}
+
+class MixedRateSound : public MultiOutputSound {
+  protected:
+    MixedRateSound() : MultiOutputSound(mixedRatesWorld()) {}
+};
+
+// A member at another rate than the master's is resampled to its own: each device plays the tone at its
+// pitch and level, without gaps (the RMS of a whole sine), whichever of the two is the master.
+TEST_F(MixedRateSound, EachDevicePlaysTheMusicAtItsOwnRateWhicheverIsTheMaster) {
+    AppModel& m = startWithTaps(1.0f);
+    for (const char* id : {"audio:DAC-A", "audio:DAC-B"})
+        m.setMultiDevice(id, true);
+    m.setMultiEnabled(true);
+    for (const char* master : {"DAC-A", "DAC-B"}) {
+        if (std::string(master) == "DAC-B") m.setMultiDevice("audio:DAC-A", true); // to the end: B first
+        pump();
+        ASSERT_EQ(m.preferences->advanced->multiOutput.devices.front(), std::string("audio:") + master);
+        world->runIOCycles(30, kFrames);
+        for (const char* uid : {"DAC-A", "DAC-B"})
+            world->startCapture(deviceID(uid));
+        world->runIOCycles(20, kFrames);
+        for (const char* uid : {"DAC-A", "DAC-B"}) {
+            const platform::Capture capture = world->takeCapture(deviceID(uid));
+            EXPECT_EQ(capture.samples.size(), 2 * std::size_t(20 * capture.sampleRate / 100))
+                << uid << " (master " << master << "): 0.2 s at its rate";
+            EXPECT_NEAR(toneAmplitude(capture, 0, 1000), peak, 1e-3) << uid << " (master " << master << ")";
+            EXPECT_NEAR(support::captureRMS(capture, 0), peak / std::sqrt(2.0), 1e-3)
+                << uid << " (master " << master << ")";
+        }
+    }
 }
 
 } // namespace

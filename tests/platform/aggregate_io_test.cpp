@@ -12,11 +12,13 @@
 #include "support/property_address.h"
 #include "support/sim_audio.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <numbers>
 #include <stdexcept>
 
 using namespace platform;
@@ -374,6 +376,51 @@ TEST_F(DeviceIO, AggregateWritesReachTheSubDevicesInOrder) {
     EXPECT_EQ(s.peak, (std::vector<float>{0.1f, 0.2f}));
     EXPECT_EQ(h.peak, (std::vector<float>{0.3f, 0.4f}));
     EXPECT_NEAR(h.rms[1], 0.4, 1e-6);
+}
+
+// The master at 48 kHz, a member at 44.1 kHz: the member plays the same 1 kHz sine at its own rate, as long
+// as the master plays it, with no gap or jump when the world changes under the running aggregate.
+TEST_F(DeviceIO, ASubDeviceAtAnotherRatePlaysTheAggregateResampledToItsRate) {
+    const AudioObjectID dac = world->addDevice(support::outputDevice("dac", 2, fourcc("usb "), 44100));
+    makeTap({music});
+    AudioObjectID agg = makeAggregate({"speakers", "dac"}, {tapUID});
+    Probe probe;
+    probe.record = false;
+    std::uint64_t position = 0;
+    probe.write = [&position](const AudioBufferList*, AudioBufferList* out) {
+        UInt32 frames = 0;
+        for (UInt32 b = 0; b < out->mNumberBuffers; ++b) {
+            AudioBuffer& buffer = out->mBuffers[b];
+            auto* data = static_cast<float*>(buffer.mData);
+            frames = buffer.mDataByteSize / (4 * buffer.mNumberChannels);
+            for (UInt32 i = 0; i < frames; ++i)
+                for (UInt32 c = 0; c < buffer.mNumberChannels; ++c)
+                    data[i * buffer.mNumberChannels + c] =
+                        0.5f * float(std::sin(2 * std::numbers::pi * 1000 * double(position + i) / 48000));
+        }
+        position += frames;
+    };
+    start(agg, probe);
+    world->runIOCycles(10, kFrames);
+    for (AudioObjectID device : {speakers, dac})
+        world->startCapture(device);
+    world->runIOCycles(25, kFrames);
+    world->setProcessOutputDevice(music, headset); // a new snapshot of the world mid-run
+    world->runIOCycles(25, kFrames);
+    for (AudioObjectID device : {speakers, dac}) {
+        const Capture capture = world->takeCapture(device);
+        const char* name = device == dac ? "dac" : "speakers";
+        EXPECT_EQ(capture.samples.size(), 2 * std::size_t(capture.sampleRate * 50 / 100))
+            << name << ": 0.5 s";
+        EXPECT_NEAR(support::toneAmplitude(capture, 0, 1000), 0.5, 1e-3) << name;
+        // A sine of 0.5 at 1 kHz moves at most 0.5 × 2π × 1000 / rate per frame; a gap or a restart jumps.
+        const std::vector<float> left = capture.channel(0);
+        float step = 0;
+        for (std::size_t i = 1; i < left.size(); ++i)
+            step = std::max(step, std::fabs(left[i] - left[i - 1]));
+        EXPECT_LT(step, 0.5 * 2 * std::numbers::pi * 1000 / capture.sampleRate * 1.01) << name;
+    }
+    EXPECT_EQ(world->levels(dac).frames, 60u * 441) << "10 ms of its own frames per cycle";
 }
 
 TEST_F(DeviceIO, DirectSoundIsMutedOnlyWhileTheTapIsRead) {

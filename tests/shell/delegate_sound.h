@@ -31,7 +31,7 @@ struct Heard {
 
 class DelegateSound {
   public:
-    // 10 ms at 48 kHz; half a second holds whole periods of every tone on a 2 Hz step.
+    // 10 ms; half a second holds whole periods of every tone on a 2 Hz step.
     static constexpr std::uint32_t kFrames = 480;
 
     DelegateSound(const support::InstalledWorld& world, support::VirtualTime& time)
@@ -43,19 +43,16 @@ class DelegateSound {
         support::settle(time_);
         const AudioObjectID device = world_->deviceWithUID(uid);
         if (device == 0) return {};
-        const double rate = world_
-                                ->valueAs<Float64>(device, {fourcc("nsrt"), kAudioObjectPropertyScopeGlobal,
-                                                            kAudioObjectPropertyElementMain})
-                                .value_or(48000.0);
-        world_->runIOCycles(cycles(settleSeconds, rate), kFrames);
+        world_->runIOCycles(cycles(settleSeconds), kFrames);
         world_->startCapture(device);
-        world_->runIOCycles(cycles(seconds, rate), kFrames);
+        world_->runIOCycles(cycles(seconds), kFrames);
         return {world_->takeCapture(device)};
     }
 
   private:
-    static std::uint32_t cycles(double seconds, double rate) {
-        return static_cast<std::uint32_t>(std::lround(seconds * rate / kFrames));
+    // A cycle lasts kFrames frames at 48 kHz on every device, whatever its rate.
+    static std::uint32_t cycles(double seconds) {
+        return static_cast<std::uint32_t>(std::lround(seconds * 48000 / kFrames));
     }
 
     const support::InstalledWorld& world_;

@@ -3,8 +3,7 @@
 // and back to the top; Esc on the mixer hides the panel; turning processing off closes an application's
 // page only; compact mode and the error banner change the height the window follows; the settings entries
 // open the settings window at their page and tab; quit terminates once.
-#include "delegate_fixture.h"
-#include "panel_scroll.h"
+#include "panel_fixture.h"
 #include "platform/qt/application.h"
 #include "support/qt_scene.h"
 #include "ui/kit/panel_menu.h"
@@ -23,12 +22,12 @@ namespace {
 using ui::DeviceSettingsTab;
 using ui::SettingsSection;
 
-class PanelMainTest : public shelltest::LaunchedDelegateFixture {
+class PanelMainTest : public shelltest::PanelFixture {
   protected:
-    PanelMainTest() : LaunchedDelegateFixture("panel-main") {}
+    PanelMainTest() : PanelFixture("panel-main") {}
 
     void SetUp() override {
-        LaunchedDelegateFixture::SetUp();
+        PanelFixture::SetUp();
         // Nine more playing applications: twelve with the world's own three.
         for (int i = 0; i < 9; ++i) {
             platform::ProcessSpec process;
@@ -47,29 +46,9 @@ class PanelMainTest : public shelltest::LaunchedDelegateFixture {
         ASSERT_EQ(delegate->panelBridge()->listedIDs().size(), 12u);
     }
 
-    void settle() {
-        support::settle(time);
-        support::processQtEvents();
-        (void)window().grabWindow();
-        support::settle(time);
-    }
-    QQuickWindow& window() { return delegate->panel->quickWindow(); }
-    QQuickItem* root() { return delegate->panel->contentRoot(); }
     ui::MainPanelBridge& main() { return *delegate->panelBridge()->mainPanel(); }
-    QQuickItem* item(const QString& name, QQuickItem* under = nullptr) {
-        QQuickItem* found = support::findItem(under ? under : root(), name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
-    }
     QQuickItem* scroll() { return item("panelScroll"); }
     QQuickItem* row(const std::string& appID) { return item("appRow-" + QString::fromStdString(appID)); }
-    void click(QQuickItem* target) {
-        ASSERT_NE(target, nullptr);
-        shelltest::revealInPanel(root(), target);
-        QTest::mouseClick(&window(), Qt::LeftButton, Qt::NoModifier,
-                          target->mapToScene({target->width() / 2, target->height() / 2}).toPoint());
-        settle();
-    }
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(&window(), k, modifiers);
         settle();

@@ -7,6 +7,7 @@
 #include "support/qt_scene.h"
 #include "ui/settings/settings_window_controller.h"
 
+#include <QAccessible>
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -179,6 +180,46 @@ TEST_F(SettingsAutomaticTest, AnUnpluggedDeviceStaysInItsPlaceMarkedOffline) {
     const auto rows = outputRows();
     const auto at = std::find(before.begin(), before.end(), kUSB) - before.begin();
     EXPECT_EQ(rows[static_cast<std::size_t>(at)].first, kUSB);
+}
+
+TEST_F(SettingsAutomaticTest, AnEmptyListSaysSoAndItsDevicesBecomeCandidatesInCatalogOrder) {
+    QQuickItem* card = item("automaticOutputCard");
+    QQuickItem* empty = support::findItem(card, "automaticEmpty");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_FALSE(empty->isVisible());
+    // Assistive technologies meet a check box naming the device and the direction.
+    const std::string first = stored().front();
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(
+        support::findItem(card, QString::fromStdString("automaticCheckbox_" + first)));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->role(), QAccessible::CheckBox);
+    EXPECT_TRUE(box->state().checked);
+    std::string firstName;
+    for (const DeviceBookmark& b : delegate->model->catalogEntries())
+        if (b.id == first) firstName = b.displayName();
+    EXPECT_EQ(box->text(QAccessible::Name), QString::fromStdString("将 " + firstName + " 加入自动输出候选"));
+
+    // Unticked last first, so the order they left in is not the catalog's.
+    const std::vector<std::string> listed = stored();
+    for (auto id = listed.rbegin(); id != listed.rend(); ++id)
+        clickAt(support::findItem(card, QString::fromStdString("automaticCheckbox_" + *id)));
+    EXPECT_TRUE(stored().empty());
+    EXPECT_TRUE(empty->isVisible());
+
+    std::vector<std::string> outputs;
+    for (const DeviceBookmark& b : delegate->model->catalogEntries())
+        if (b.supportsOutput) outputs.push_back(b.id);
+    support::grabItem(quick());
+    std::vector<std::pair<double, std::string>> candidates;
+    for (QQuickItem* i : support::allItems(card))
+        if (i->objectName().startsWith("automaticCheckbox_") && i->isVisible())
+            candidates.push_back({i->mapToScene(QPointF()).y(), i->objectName().mid(18).toStdString()});
+    std::sort(candidates.begin(), candidates.end());
+    std::vector<std::string> shownOrder;
+    for (const auto& c : candidates)
+        shownOrder.push_back(c.second);
+    EXPECT_EQ(shownOrder, outputs);
+    EXPECT_TRUE(support::qtWarnings().empty());
 }
 
 } // namespace

@@ -295,8 +295,19 @@ TEST_F(SettingsScenesTest, CopyingFromTheListOpensTheCopy) {
     EXPECT_EQ(controller().navigator().sceneID(), copy);
     EXPECT_EQ(support::findItem(item("sceneRenameField"), "textFieldInput")->property("text").toString(),
               QString::fromStdString(scenes()[1].name));
-    // The name opens a scene too.
+    // The name shows itself as help after the hover delay, and opens its scene.
     click("settingsBackButton");
+    support::grabItem(window().quickWindow());
+    QQuickItem* name = item("sceneOpen_" + source);
+    QTest::mouseMove(&window().quickWindow(), name->mapToScene(QPointF(10, 10)).toPoint());
+    time.advance(1.1);
+    support::settle(time);
+    bool helpShown = false;
+    for (QQuickItem* i : support::allItems(window().quickWindow().contentItem()))
+        if (!controller().root()->isAncestorOf(i) && i->isVisible() &&
+            i->property("text").toString() == QStringLiteral("开会"))
+            helpShown = true;
+    EXPECT_TRUE(helpShown);
     clickItem(item("sceneOpen_" + source));
     EXPECT_EQ(controller().navigator().sceneID(), source);
 }
@@ -436,6 +447,74 @@ TEST_F(SettingsScenesTest, ARecordingRecorderAndAnOpenAlertTakeEscBeforeThePage)
 
     pressEscape();
     EXPECT_FALSE(controller().navigator().showsScene());
+}
+
+TEST_F(SettingsScenesTest, TheDetailShowsTheSummaryAndTheSavedMultiOutputDevicesOnePerId) {
+    delegate->model->saveScene("开会", std::nullopt);
+    delegate->model->saveScene("多输出", std::nullopt);
+    const std::string headphones = "audio:BuiltInHeadphoneOutputDevice";
+    std::string headphonesName;
+    for (const DeviceBookmark& b : delegate->model->catalogEntries())
+        if (b.id == headphones) headphonesName = b.displayName();
+    ASSERT_FALSE(headphonesName.empty());
+    {
+        AudioScene& s = delegate->model->preferences.edit().advanced->scenes[1];
+        s.systemVolume = 0.4f;
+        s.systemMuted = true;
+        s.inputVolume = std::nullopt;
+        s.processingEnabled = true;
+        s.multiOutput.enabled = false;
+        s.multiOutput.devices = {headphones, "audio:Gone", headphones};
+        s.multiOutput.levels = {{"audio:Gone", 0.25f}};
+    }
+    open(SettingsSection::scenes);
+    const QString plain = id(scenes()[0]);
+    const QString multi = id(scenes()[1]);
+    // Only the active scene has a state line.
+    EXPECT_FALSE(shownIn(plain, "sceneState_" + plain));
+    EXPECT_TRUE(shownIn(multi, "sceneState_" + multi));
+    openScene(plain);
+    EXPECT_FALSE(shown("sceneMultiOutputCard"));
+    click("sceneCopyButton");
+    ASSERT_TRUE(shown("sceneCopiedNote"));
+
+    // Another scene while the page stays: its name in the field, the note gone.
+    openScene(multi);
+    EXPECT_FALSE(shown("sceneCopiedNote"));
+    EXPECT_EQ(support::findItem(item("sceneRenameField"), "textFieldInput")->property("text").toString(),
+              QStringLiteral("多输出"));
+    QQuickItem* summary = item("sceneDetailSummary");
+    auto line = [&](const char* scope, const char* part) {
+        return support::findItem(support::findItem(summary, scope), part)->property("text").toString();
+    };
+    EXPECT_EQ(line("sceneSummaryOutput", "sceneSummaryValue"), QStringLiteral("40% · 静音"));
+    EXPECT_EQ(line("sceneSummaryInput", "sceneSummaryValue"), QStringLiteral("设备控制"));
+    EXPECT_EQ(support::findItem(summary, "sceneSummaryMultiOutput")->property("text").toString(),
+              QStringLiteral("多输出关闭 · 2 个设备 · 应用音量开启"));
+
+    ASSERT_TRUE(shown("sceneMultiOutputCard"));
+    struct Line {
+        std::string id;
+        QString name;
+        bool offline;
+        double level;
+    };
+    const Line lines[] = {{headphones, QString::fromStdString(headphonesName), false, 1.0},
+                          {"audio:Gone", QStringLiteral("已保存设备"), true, 0.25}};
+    int shownLines = 0;
+    for (QQuickItem* i : support::allItems(item("sceneMultiOutputCard")))
+        if (i->objectName().startsWith("sceneMultiOutput_") && i->isVisible()) ++shownLines;
+    EXPECT_EQ(shownLines, 2) << "one line per id";
+    for (const Line& l : lines) {
+        SCOPED_TRACE(l.id);
+        QQuickItem* row = item("sceneMultiOutput_" + QString::fromStdString(l.id));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(support::findItem(row, "sceneMultiOutputName")->property("text").toString(), l.name);
+        EXPECT_EQ(support::findItem(row, "sceneMultiOutputOffline")->isVisible(), l.offline);
+        EXPECT_DOUBLE_EQ(support::findItem(row, "sceneMultiOutputLevel")->property("value").toDouble(),
+                         l.level);
+    }
+    EXPECT_TRUE(support::qtWarnings().empty());
 }
 
 } // namespace

@@ -151,4 +151,19 @@ TEST_F(SettingsShortcutsTest, ACombinationAnotherApplicationHoldsIsStoredAndList
     EXPECT_FALSE(banner());
 }
 
+TEST_F(SettingsShortcutsTest, DeleteInASceneRecorderClearsAndTheSceneCardGoesWithTheLastScene) {
+    record("sceneRecorder_" + sceneID, Qt::Key_1);
+    ASSERT_EQ(shown("sceneRecorder_" + sceneID), QStringLiteral("⌥⌘1"));
+    click("sceneRecorder_" + sceneID);
+    press(Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_EQ(shown("sceneRecorder_" + sceneID), QStringLiteral("点击设置"));
+    EXPECT_FALSE(savedFile()["advanced"]["sceneShortcuts"].contains(sceneID.toStdString()));
+
+    EXPECT_TRUE(item("sceneShortcutCard")->isVisible());
+    delegate->model->deleteScene(sceneID.toStdString());
+    support::settle(time);
+    EXPECT_FALSE(item("sceneShortcutCard")->isVisible());
+    EXPECT_TRUE(item("shortcutsHelp")->isVisible());
+}
+
 } // namespace

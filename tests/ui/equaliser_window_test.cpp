@@ -119,6 +119,10 @@ TEST_F(EqualiserWindowTest, EscLeavesItOpenClosingDropsTheContentAndAReopenStart
     delegate->model->setEQ(speakers, five);
     ui::EqualizerWindow* window = open(speakers);
     ASSERT_NE(window, nullptr);
+    // The switch stands on its side from the first frame: it does not slide in.
+    QQuickItem* knob = item("switchKnob");
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->x(), 16);
     QQuickWindow& quick = window->window().quickWindow();
     quick.requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&quick));

@@ -1,36 +1,11 @@
-// The bridges of the panel's banners, scene menu and pages without views: the notice's retry title and
-// detail, the automation row's texts, the scene menu's rows and what a row's value does, a detail page's
-// switch that calls nothing for the value in force, and the effects page's offline flag that notifies only
-// when it changes.
+// The bridges of the panel's banners, scene menu and pages without views: the automation row's texts, the
+// scene menu's rows and what a row's value does, a detail page's switch that calls nothing for the value in
+// force, and the effects page's offline flag that notifies only when it changes.
 #include "panel_pages_scene.h"
 
 #include <QSignalSpy>
 
 namespace {
-
-using Kind = DeviceConnectionNotice::Kind;
-
-TEST(PanelPagesNoticeTest, RetryTitleByKindAndTheDetailTrimmed) {
-    struct Case {
-        Kind kind;
-        std::optional<std::string> detail;
-        const char* retry;
-        std::optional<std::string> shown;
-    };
-    const Case cases[] = {
-        {Kind::selectionFailed, std::nullopt, "重试切换", std::nullopt},
-        {Kind::connectionFailed, std::string("  超时 (-536870212)\n"), "重试连接",
-         std::string("超时 (-536870212)")},
-        {Kind::audioUnavailable, std::string(" \n\t\r "), "重试连接", std::nullopt},
-        {Kind::audioUnavailable, std::string("第一行\n第二行"), "重试连接", std::string("第一行\n第二行")},
-        {Kind::connectionFailed, std::string(), "重试连接", std::nullopt},
-    };
-    for (const Case& c : cases) {
-        const DeviceConnectionNotice notice{"bluetooth:X", "耳机", false, c.kind, c.detail, false};
-        EXPECT_EQ(ui::noticeRetryTitle(notice), c.retry);
-        EXPECT_EQ(ui::noticeDetail(notice), c.shown) << c.detail.value_or("<none>");
-    }
-}
 
 class PanelPagesBridgeTest : public paneltest::PagesTest {};
 

@@ -5,7 +5,9 @@
 #include "panel_pages_scene.h"
 
 #include <QAccessible>
+#include <QFont>
 #include <QPointer>
+#include <functional>
 
 namespace {
 
@@ -131,6 +133,76 @@ TEST_F(PanelPagesViewTest, TheDetailIsCollapsedWhenTheBannerComesAndKeptAcrossAR
     model->deviceConnectionNotice = n;
     settle();
     EXPECT_FALSE(shown("noticeDetailToggle")) << "a blank detail";
+
+    // Expanded, then replaced by a notice without detail: the group goes, and comes back collapsed.
+    n.detail = "写入默认设备失败 (-50)";
+    model->deviceConnectionNotice = n;
+    settle();
+    click(item("noticeDetailToggle"));
+    ASSERT_TRUE(shown("noticeDetail"));
+    n.detail = std::nullopt;
+    model->deviceConnectionNotice = n;
+    settle();
+    n.detail = "写入默认设备失败 (-10851)";
+    model->deviceConnectionNotice = n;
+    settle();
+    EXPECT_TRUE(shown("noticeDetailToggle"));
+    EXPECT_FALSE(shown("noticeDetail")) << "collapsed when the group comes back";
+}
+
+// Sizes, weights and colours of the banners' texts, the title row aligned at its top, and which texts the
+// user can select.
+TEST_F(PanelPagesViewTest, TheBannersTextsHaveTheirFontsColoursAndSelection) {
+    start();
+    model->callState = CallDuckingState{true, false, std::nullopt};
+    model->transientNotice = std::string("已应用场景 · 工作");
+    showBanners();
+    model->deviceConnectionNotice = DeviceConnectionNotice{
+        kHeadsetID,         "USB 耳机", false, DeviceConnectionNotice::Kind::selectionFailed,
+        std::string("-50"), false};
+    settle();
+    click(item("noticeDetailToggle"));
+    auto* theme = qobject_cast<ui::PanelThemeAttached*>(
+        qmlAttachedPropertiesObject<ui::PanelThemeQml>(scene->root(), true));
+    ASSERT_NE(theme, nullptr);
+    struct Case {
+        const char* name;
+        int pixelSize;
+        QFont::Weight weight;
+        QColor colour;
+        bool selectable;
+    };
+    const Case cases[] = {
+        {"noticeTitle", 12, QFont::Medium, theme->textPrimary(), false},
+        {"noticeMessage", 11, QFont::Normal, theme->textPrimary(), true},
+        {"noticeDetail", 11, QFont::Normal, theme->textSecondary(), true},
+        {"callText", 11, QFont::Normal, theme->textPrimary(), false},
+        {"transientNoticeText", 10, QFont::Normal, theme->accent(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QQuickItem* i = item(c.name);
+        ASSERT_NE(i, nullptr);
+        EXPECT_TRUE(i->isVisible());
+        const QFont font = i->property("font").value<QFont>();
+        EXPECT_EQ(font.pixelSize(), c.pixelSize);
+        EXPECT_EQ(font.weight(), c.weight);
+        EXPECT_EQ(i->property("color").value<QColor>(), c.colour);
+        EXPECT_EQ(i->property("selectByMouse").toBool(), c.selectable);
+    }
+    for (const char* button : {"noticeRetry", "noticeBluetooth"}) {
+        EXPECT_EQ(item(button)->property("pixelSize").toReal(), 11) << button;
+        EXPECT_EQ(item(button)->property("color").value<QColor>(), theme->accent()) << button;
+    }
+    EXPECT_EQ(item("noticeDetailToggle")->property("color").value<QColor>(), theme->textSecondary());
+    EXPECT_EQ(item("noticeDetailToggle")->property("pixelSize").toReal(), 11);
+    scene->grab();
+    QQuickItem* detailText = item("noticeDetail");
+    QQuickItem* toggle = item("noticeDetailToggle");
+    EXPECT_EQ(detailText->y(), toggle->y() + toggle->height() + 8 + 3) << "3 points above the detail";
+    const qreal top = item("noticeDismiss")->y();
+    EXPECT_EQ(item("noticeTitle")->y(), top);
+    EXPECT_EQ(item("noticeSymbol")->y(), top);
 }
 
 // ---- Automation status and scenes ----
@@ -238,6 +310,62 @@ TEST_F(PanelPagesViewTest, ALateBluetoothOutputKeepsTheSceneApplyingUntilStopped
     EXPECT_TRUE(sceneRowEnabled("应用 · 蓝牙"));
     time.advance(10);
     EXPECT_EQ(model->outputID.get(), liveDevice("BuiltInSpeakers")) << "nothing switches later";
+}
+
+// Every change the drift check sees reaches the title on its own, and undoing it clears " · 已调整"; the
+// label keeps its size whatever the name, and names the title to assistive technology and in its help. A
+// stop row chosen after the scene finished stops nothing: the user's own connection goes on.
+TEST_F(PanelPagesViewTest, TheSceneTitleFollowsEachDriftAndAStaleStopCancelsNoConnection) {
+    addAirPods(true, 3);
+    start();
+    model->saveScene("工作日的一个相当长的场景名称", std::nullopt);
+    showBanners();
+    const QString name = "工作日的一个相当长的场景名称";
+    ASSERT_EQ(scenes->title(), name);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<void()> undo;
+    };
+    const float volume = model->systemVolume.get();
+    const float input = model->inputVolume->value_or(1.0f);
+    const Case cases[] = {
+        {"solo", [&] { model->toggleSolo(modeltest::kMusic); },
+         [&] { model->toggleSolo(modeltest::kMusic); }},
+        {"output volume", [&] { model->setSystemVolume(volume / 2); },
+         [&] { model->setSystemVolume(volume); }},
+        {"output mute", [&] { model->toggleSystemMute(); }, [&] { model->toggleSystemMute(); }},
+        {"input volume", [&] { model->setInputVolume(input / 2); }, [&] { model->setInputVolume(input); }},
+        {"output device", [&] { model->selectBookmark(bookmark(kHeadsetID), false); },
+         [&] { model->selectBookmark(bookmark(kSpeakersID), false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        settle();
+        EXPECT_EQ(scenes->title(), name + " · 已调整");
+        EXPECT_EQ(text(item("sceneMenuTitle")), name + " · 已调整");
+        c.undo();
+        settle();
+        EXPECT_EQ(scenes->title(), name);
+    }
+
+    scene->grab();
+    QQuickItem* menu = item("sceneMenu");
+    EXPECT_EQ(menu->height(), 28);
+    EXPECT_LE(menu->width(), 110);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(menu);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(QAccessible::Name), "快速场景，" + name);
+    const QObject* help = menu->findChild<QObject*>("sceneMenuHelp");
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->property("text").toString(),
+              "一键应用已保存的设备、音量和音效配置。在设置的「场景」页保存和管理。当前：" + name);
+
+    model->selectBookmark(bookmark(kAirPodsID), false);
+    ASSERT_FALSE(model->connectionLabels->empty()) << "connecting";
+    EXPECT_FALSE(scenes->choose(QString("stop")));
+    EXPECT_FALSE(model->connectionLabels->empty()) << "still connecting";
 }
 
 // ---- Application page ----

@@ -307,6 +307,10 @@ TEST(SceneDetailFields, TheFieldFollowsTheStoredNameOnFirstShowAfterARenameAndFo
     EXPECT_EQ(fields.name(), "typed");
     EXPECT_TRUE(fields.follow("C", "游戏"));
     EXPECT_EQ(fields.name(), "游戏");
+    // Another scene of the same stored name still replaces what was typed.
+    fields.setName("typed");
+    EXPECT_TRUE(fields.follow("D", "游戏"));
+    EXPECT_EQ(fields.name(), "游戏");
 }
 
 } // namespace

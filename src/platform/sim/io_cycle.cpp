@@ -64,7 +64,57 @@ void encodeSample(std::uint8_t* to, float v, UInt32 bytes, bool isFloat, bool bi
         to[b] = raw[bigEndian ? bytes - 1 - b : b];
 }
 
+constexpr UInt32 kResampleSafetyFrames = 8;
+
 } // namespace
+
+// Appends `frames` frames of `writes` to what the resampler holds and makes every output frame that they
+// complete (four-point cubic interpolation); returns how many. Allocates nothing.
+UInt32 World::IO::resample(DeviceIO::Resampler& r, const std::vector<ChannelWrite>& writes, UInt32 frames) {
+    const std::size_t count = writes.size();
+    if (count == 0) return 0;
+    float* in = r.input.data();
+    const std::size_t room = r.input.size() / count;
+    const std::size_t added = std::min<std::size_t>(frames, room - r.held);
+    for (std::size_t w = 0; w < count; ++w) {
+        const ChannelWrite& cw = writes[w];
+        for (std::size_t i = 0; i < added; ++i)
+            in[(r.held + i) * count + w] = cw.data ? cw.data[i * cw.stride] : 0.0f;
+    }
+    r.held += added;
+    const std::size_t capacity = r.output.size() / count;
+    std::size_t made = 0;
+    for (; made < capacity; ++made) {
+        const auto i = static_cast<std::size_t>(r.position);
+        if (i + 2 >= r.held) break;
+        const float x = float(r.position - double(i));
+        for (std::size_t w = 0; w < count; ++w) {
+            const float y0 = in[(i - 1) * count + w], y1 = in[i * count + w], y2 = in[(i + 1) * count + w],
+                        y3 = in[(i + 2) * count + w];
+            const float c1 = 0.5f * (y2 - y0), c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3,
+                        c3 = 0.5f * (y3 - y0) + 1.5f * (y1 - y2);
+            r.output[made * count + w] = ((c3 * x + c2) * x + c1) * x + y1;
+        }
+        r.position += r.step;
+    }
+    // Keep the frame before the next output frame and everything after it.
+    const std::size_t drop = std::min(r.held, static_cast<std::size_t>(r.position) - 1);
+    std::copy(in + drop * count, in + r.held * count, in);
+    r.held -= drop;
+    r.position -= double(drop);
+    return UInt32(made);
+}
+
+UInt32 World::IO::framesAtRate(double rate, UInt32 frames, double& carry) {
+    const double exact = double(frames) * rate / kCycleRate + carry;
+    const double whole = std::floor(exact);
+    carry = exact - whole;
+    return UInt32(whole);
+}
+
+double World::IO::rateLocked(const World& world, AudioObjectID device) {
+    return usableRate(storedValue<Float64>(world.object(device), globalAddress(fourcc("nsrt"))));
+}
 
 void World::IODeleter::operator()(IO* io) const {
     delete io;
@@ -302,17 +352,19 @@ OSStatus World::deviceStart(AudioObjectID device, AudioDeviceIOProcID id) {
     std::shared_ptr<IO::DeviceIO> io;
     bool live = false;
     std::optional<UInt32> cycle;
+    double rate = IO::kCycleRate;
     OSStatus status = kAudioHardwareNoError;
     mutateWith([&] {
         status = IO::setStartedLocked(*this, Call::deviceStart, device, id, true, io);
         live = io && io_->mode == IOMode::live;
         cycle = io_->cycleOnStart;
+        rate = IO::rateLocked(*this, device);
         log(Call::deviceStart, device, nullptr, status);
     });
     if (io && live) IO::ensureThread(*this, io);
     if (io && !live && cycle) {
         publishDueStreams();
-        IO::runCycle(*this, *io, *cycle, 0);
+        IO::runCycle(*this, *io, IO::framesAtRate(rate, *cycle, io->cycleCarry), 0);
         IO::playCycle(*this, *cycle, 0);
     }
     return status;
@@ -392,6 +444,8 @@ void World::IO::refreshLocked(World& world, DeviceIO& d, UInt32 frames) {
     d.inputs.clear();
     d.outputs.clear();
     d.tapFeeds.clear();
+    // Resamplers carry on across snapshots, so a change elsewhere in the world is not heard as a click.
+    std::vector<DeviceIO::Destination> previous = std::move(d.destinations);
     d.destinations.clear();
     d.started.clear();
     const auto* device = dynamic_cast<const SimDevice*>(world.object(d.device));
@@ -491,12 +545,33 @@ void World::IO::refreshLocked(World& world, DeviceIO& d, UInt32 frames) {
         auto dest = std::find_if(d.destinations.begin(), d.destinations.end(),
                                  [&](const DeviceIO::Destination& x) { return x.output == to; });
         if (dest == d.destinations.end()) {
-            d.destinations.push_back({to, {}});
+            d.destinations.push_back({to, {}, {}});
             dest = d.destinations.end() - 1;
         }
         DeviceIO::OutBuffer& out = d.outputs[b];
         for (UInt32 c = 0; c < out.channels; ++c)
             dest->writes.push_back({targets[b].firstChannel + c, out.sum.data() + c, out.channels});
+    }
+    for (DeviceIO::Destination& dest : d.destinations) {
+        const double rate = dest.output->sampleRate();
+        if (!aggregate || rate == d.rate) continue;
+        DeviceIO::Resampler& r = dest.resampler;
+        r.step = d.rate / rate;
+        const std::size_t count = dest.writes.size();
+        auto kept = std::find_if(previous.begin(), previous.end(), [&](const DeviceIO::Destination& x) {
+            return x.output == dest.output && x.resampler.step == r.step && x.writes.size() == count;
+        });
+        if (kept != previous.end()) {
+            r.position = kept->resampler.position;
+            r.held = kept->resampler.held;
+            r.input = std::move(kept->resampler.input);
+        }
+        // Room for what a cycle adds to what is held (at most the four frames one output frame reads).
+        r.input.resize((cap + 4) * count, 0.0f);
+        r.output.assign((std::size_t(std::ceil(double(cap) / r.step)) + 2) * count, 0.0f);
+        r.writes.clear();
+        for (std::size_t w = 0; w < count; ++w)
+            r.writes.push_back({dest.writes[w].deviceChannel, r.output.data() + w, UInt32(count)});
     }
     d.scratch.assign(2 * cap, 0.0f);
     listIn(d.inputList, d.inputs.size());
@@ -610,8 +685,16 @@ void World::IO::runCycle(World& world, DeviceIO& d, UInt32 frames, UInt32 safety
                 out.sum[i] += out.data[i];
         }
     }
-    for (DeviceIO::Destination& dest : d.destinations)
-        dest.output->write(d.device, dest.writes.data(), dest.writes.size(), frames, safetyFrames);
+    for (DeviceIO::Destination& dest : d.destinations) {
+        if (dest.resampler.step == 0) {
+            dest.output->write(d.device, dest.writes.data(), dest.writes.size(), frames, safetyFrames);
+            continue;
+        }
+        const UInt32 made = resample(dest.resampler, dest.writes, frames);
+        // A few frames ahead, so that the cycles' rounding never leaves the device a frame short.
+        dest.output->write(d.device, dest.resampler.writes.data(), dest.resampler.writes.size(), made,
+                           std::max<UInt32>(safetyFrames, kResampleSafetyFrames));
+    }
     d.position += frames;
 }
 
@@ -681,11 +764,13 @@ void World::IO::playCycle(World& world, UInt32 frames, double seconds) {
         refreshPlaybackLocked(world);
     }
     for (Playback::Entry& e : pb.entries) {
-        UInt32 n = frames;
+        UInt32 n = 0;
         if (seconds > 0) {
             double exact = e.output->sampleRate() * seconds + e.carry;
             n = UInt32(std::floor(exact));
             e.carry = exact - n;
+        } else {
+            n = framesAtRate(e.output->sampleRate(), frames, e.carry);
         }
         e.output->play(n, e.direct, e.gains);
     }
@@ -697,16 +782,16 @@ void World::runIOCycles(std::uint32_t cycles, std::uint32_t framesPerCycle) {
         if (io_->mode == IOMode::live) throw std::logic_error("runIOCycles needs the deterministic I/O mode");
     }
     publishDueStreams();
-    std::vector<std::shared_ptr<IO::DeviceIO>> started;
+    std::vector<std::pair<std::shared_ptr<IO::DeviceIO>, double>> started;
     for (std::uint32_t c = 0; c < cycles; ++c) {
         started.clear();
         {
             std::lock_guard lock(mutex_);
             for (const auto& [id, d] : io_->devices)
-                if (IO::anyStarted(d->procs)) started.push_back(d);
+                if (IO::anyStarted(d->procs)) started.emplace_back(d, IO::rateLocked(*this, id));
         }
-        for (const auto& d : started)
-            IO::runCycle(*this, *d, framesPerCycle, 0);
+        for (const auto& [d, rate] : started)
+            IO::runCycle(*this, *d, IO::framesAtRate(rate, framesPerCycle, d->cycleCarry), 0);
         IO::playCycle(*this, framesPerCycle, 0);
     }
 }

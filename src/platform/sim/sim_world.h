@@ -335,8 +335,9 @@ class World : public std::enable_shared_from_this<World> {
     // per started device at its buffer period, and one that plays the output devices. Any thread.
     void setIOMode(IOMode mode);
     IOMode ioMode() const;
-    // Deterministic mode: runs `cycles` I/O cycles of `framesPerCycle` frames: every started device's
-    // procedures, then every output device plays its processes' direct sound and what the started
+    // Deterministic mode: runs `cycles` I/O cycles of `framesPerCycle` frames at 48 kHz (a device at another
+    // rate runs and plays as many of its own frames as last as long, fractions carried): every started
+    // device's procedures, then every output device plays its processes' direct sound and what the started
     // aggregates wrote for it. Throws std::logic_error in live mode. Not from inside an I/O procedure.
     void runIOCycles(std::uint32_t cycles, std::uint32_t framesPerCycle = 512);
     // Deterministic mode: AudioDeviceStart, once it has started a procedure, runs one cycle of

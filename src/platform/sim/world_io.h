@@ -150,9 +150,20 @@ struct World::IO {
             std::vector<Signal> signals;
             std::vector<float> mixdown; // stereo, interleaved
         };
+        // A sub-device at another rate than the aggregate's gets its channels resampled to its own rate,
+        // as drift compensation does, so it plays at the right pitch and keeps up with its own clock.
+        struct Resampler {
+            double step = 0;                  // input frames per output frame; 0: same rate, written as is
+            double position = 1;              // the next output frame, in frames of `input`
+            std::size_t held = 1;             // frames in `input` (the first is the one before the next)
+            std::vector<float> input;         // frames × writes, interleaved
+            std::vector<float> output;        // frames × writes, interleaved
+            std::vector<ChannelWrite> writes; // into `output`
+        };
         struct Destination {
             std::shared_ptr<DeviceOutput> output;
             std::vector<ChannelWrite> writes;
+            Resampler resampler;
         };
         struct Started {
             AudioDeviceIOProc proc;
@@ -171,6 +182,7 @@ struct World::IO {
         std::vector<std::uint64_t> inputList, outputList; // AudioBufferList storage
         std::vector<float> scratch;                       // one signal's stereo frames
         std::uint64_t position = 0;
+        double cycleCarry = 0; // deterministic mode: fractional frames owed
 
         // Live mode.
         std::mutex controlMutex; // starting and stopping the thread
@@ -189,7 +201,7 @@ struct World::IO {
             std::shared_ptr<DeviceOutput> output;
             std::vector<Signal> direct;
             std::vector<float> gains;
-            double carry = 0; // live mode: fractional frames owed
+            double carry = 0; // fractional frames owed
         };
         std::mutex mutex;
         std::uint64_t snapshotVersion = 0;
@@ -236,7 +248,13 @@ struct World::IO {
     static const SimDevice* deviceWithUIDLocked(const World& world, std::string_view uid, bool aggregates);
 
     // ---- Cycles ----
+    // Deterministic mode: a cycle lasts `frames` frames at kCycleRate; each device runs and plays as many
+    // of its own frames as fit that time (fractions carried), so devices at other rates keep in step.
+    static constexpr double kCycleRate = 48000;
+    static UInt32 framesAtRate(double rate, UInt32 frames, double& carry);
+    static double rateLocked(const World& world, AudioObjectID device);
     static void runCycle(World& world, DeviceIO& device, UInt32 frames, UInt32 safetyFrames);
+    static UInt32 resample(DeviceIO::Resampler& r, const std::vector<ChannelWrite>& writes, UInt32 frames);
     static void refreshLocked(World& world, DeviceIO& device, UInt32 frames);
     static void playCycle(World& world, UInt32 frames, double seconds);
     static void refreshPlaybackLocked(World& world);

@@ -60,7 +60,6 @@ EqualizerEditorBridge::~EqualizerEditorBridge() {
 }
 
 void EqualizerEditorBridge::componentComplete() {
-    complete_ = true;
     update();
 }
 
@@ -130,7 +129,6 @@ void EqualizerEditorBridge::listenToRate(std::optional<AudioObjectID> device) {
 }
 
 void EqualizerEditorBridge::update() {
-    if (!complete_) return;
     EqualizerEditorState next = current();
     const double rate = readRate();
     const AdvancedPreferences advanced = model_ ? model_->effectiveAdvanced() : AdvancedPreferences();

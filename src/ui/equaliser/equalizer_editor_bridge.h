@@ -172,7 +172,9 @@ class EqualizerEditorBridge : public QObject, public QQmlParserStatus {
     // How often the sample rate was read (tests).
     std::uint64_t rateReads() const { return rateReads_; }
 
-    void classBegin() override { complete_ = false; }
+    // The properties set while QML makes the bridge apply at once, so its first values are in before the
+    // views' own creation ends (a switch then stands at its side instead of sliding there).
+    void classBegin() override {}
     void componentComplete() override;
 
   signals:
@@ -226,7 +228,6 @@ class EqualizerEditorBridge : public QObject, public QQmlParserStatus {
     std::unique_ptr<ModelTurnObserver> turns_;
     std::string deviceID_;
     bool detailed_ = false;
-    bool complete_ = true;
 
     EqualizerEditorState state_{"", false, EqualizerEditorState::fallback()};
     double sampleRate_ = EqualizerSampleRate::fallback;

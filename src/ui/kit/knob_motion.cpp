@@ -18,7 +18,7 @@ void KnobMotion::setOn(bool on) {
     emit onChanged();
     const double target = on ? 1 : 0;
     animation_.stop();
-    if (!animated_ || first) {
+    if (!animated_ || first || creating_) {
         setPosition(target);
         return;
     }

@@ -5,7 +5,8 @@ import Brevaly.Look
 // The device connection notice: a warning banner with the title and its close button, the message, the
 // retry and Bluetooth-settings buttons and, when there is one, the detail behind "详细信息". It calls nothing
 // itself: the three actions are its signals. The detail starts collapsed whenever the banner is shown anew
-// and stays as it is while a newer notice replaces the shown one. The caller gives the width.
+// and stays as it is while a newer notice replaces the shown one; a notice without detail takes the group
+// away, so the next one with a detail starts collapsed too. The caller gives the width.
 Item {
     id: root
     objectName: "deviceConnectionNotice"
@@ -27,6 +28,7 @@ Item {
     Accessible.name: root.title
 
     onVisibleChanged: root.detailShown = false
+    onDetailChanged: if (root.detail.length === 0) root.detailShown = false
 
     Rectangle {
         anchors.fill: parent
@@ -42,13 +44,13 @@ Item {
         width: root.width - 24
         spacing: 8
 
-        // The symbol and the title at the top, the close button at the trailing end.
+        // The symbol, the title and the close button aligned at their tops.
         Item {
             Layout.fillWidth: true
-            implicitHeight: Math.max(titleText.y + titleText.implicitHeight, dismissButton.height)
+            implicitHeight: Math.max(titleText.implicitHeight, dismissButton.height)
 
             PanelSymbol {
-                y: 7
+                objectName: "noticeSymbol"
                 width: 13
                 height: 13
                 name: "exclamationmark.circle.fill"
@@ -59,7 +61,6 @@ Item {
                 id: titleText
                 objectName: "noticeTitle"
                 x: 21
-                y: 6
                 width: dismissButton.x - 8 - x
                 text: root.title
                 textFormat: Text.PlainText

@@ -9,14 +9,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
-#include <string>
 
 namespace ui {
-
-// "重试切换" after a failed selection, "重试连接" otherwise.
-std::string noticeRetryTitle(const DeviceConnectionNotice& notice);
-// The detail without leading and trailing white space and line breaks; none when nothing is left.
-std::optional<std::string> noticeDetail(const DeviceConnectionNotice& notice);
 
 class DeviceConnectionNoticeBridge : public ModelTurnBridge {
     Q_OBJECT

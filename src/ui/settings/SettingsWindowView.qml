@@ -171,7 +171,7 @@ Item {
                         page: root.windowPage
                     }
 
-                    // The page (the pages still to come leave the area empty).
+                    // The page of the section (or of the open scene).
                     Repeater {
                         model: root.navigator.section === 0 ? 1 : 0
                         SettingsContent {
@@ -202,7 +202,7 @@ Item {
                                 label: "设备设置"
                                 onSelected: option => root.navigator.selectDeviceTab(root.navigator.deviceTabTitles.indexOf(option))
                             }
-                            // The tab's page comes with the device pages.
+                            // The tab's page.
                             Repeater {
                                 model: root.navigator.deviceTab === 0 ? 1 : 0
                                 DeviceManagerView {
@@ -216,10 +216,6 @@ Item {
                                     Layout.fillWidth: true
                                     page: root.scenePages.automatic
                                 }
-                            }
-                            Item {
-                                objectName: "deviceTabSlot"
-                                Layout.fillWidth: true
                             }
                             Repeater {
                                 model: root.navigator.deviceTab === 2 ? 1 : 0

@@ -27,14 +27,12 @@ QString SettingsWindowPage::noticeMessage() const {
 }
 
 QString SettingsWindowPage::noticeRetryTitle() const {
-    const bool selection =
-        state_.notice && state_.notice->kind == DeviceConnectionNotice::Kind::selectionFailed;
-    return selection ? QStringLiteral("重试切换") : QStringLiteral("重试连接");
+    return state_.notice ? QString::fromStdString(state_.notice->retryTitle()) : QString();
 }
 
 QString SettingsWindowPage::noticeDetail() const {
-    if (!state_.notice || !state_.notice->detail) return QString();
-    return QString::fromStdString(*state_.notice->detail).trimmed();
+    const std::optional<std::string> shown = state_.notice ? state_.notice->shownDetail() : std::nullopt;
+    return shown ? QString::fromStdString(*shown) : QString();
 }
 
 void SettingsWindowPage::closeError() {
