@@ -77,6 +77,17 @@ TEST_F(DeviceManagerStateTest, StatusOfAPairByWhichHalvesAreLiveAndCurrent) {
     EXPECT_EQ(state.rows[0].toolTip, "点击改名\nUSB 耳机 / USB 耳机 麦克风");
 }
 
+TEST_F(DeviceManagerStateTest, TheToolTipNamesEachDistinctMemberNameOnceInCatalogOrder) {
+    start(false);
+    DeviceBookmark out = modeltest::bookmark("HeadsetOut", true, true);
+    out.name = "USB 耳机";
+    DeviceBookmark in = modeltest::bookmark("HeadsetIn", false, false);
+    in.name = "USB 耳机";
+    catalog({out, in}, {{"HeadsetOut", "HeadsetIn"}});
+    ASSERT_EQ(row(0).key.id, "audio:HeadsetOut") << "one group of two";
+    EXPECT_EQ(row(0).toolTip, "点击改名\nUSB 耳机");
+}
+
 TEST_F(DeviceManagerStateTest, OneDeviceWithBothDirectionsIsAvailableWithEitherHalf) {
     start(false);
     DeviceBookmark both = modeltest::bookmark("Interface", true, true);

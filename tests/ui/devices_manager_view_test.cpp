@@ -45,6 +45,10 @@ TEST_F(DeviceManagerViewTest, TheHandleDraggedTwoRowsOrTheIconAreaOneMovesTheFil
     openManager();
     ASSERT_EQ(catalogIDs(), (std::vector<std::string>{kMic, kSpeakers, kHeadset}));
 
+    EXPECT_TRUE(inRow(kMic, "rowSeparator")->isVisible());
+    EXPECT_FALSE(inRow(kHeadset, "rowSeparator")->isVisible()) << "none under the last row";
+    EXPECT_EQ(handle(kMic)->cursor().shape(), Qt::OpenHandCursor);
+    EXPECT_EQ(inRow(kMic, "orderRowLeadingArea")->cursor().shape(), Qt::OpenHandCursor);
     const QPoint from = at(handle(kMic));
     press(from);
     moveTo(from, from + QPoint(0, 2));
@@ -56,10 +60,12 @@ TEST_F(DeviceManagerViewTest, TheHandleDraggedTwoRowsOrTheIconAreaOneMovesTheFil
     EXPECT_DOUBLE_EQ(shiftOf(kMic), 120) << "the lifted row follows the pointer";
     EXPECT_TRUE(inRow(kMic, "liftedBackground")->isVisible());
     EXPECT_GT(row(kMic)->z(), row(kSpeakers)->z());
+    EXPECT_FALSE(inRow(kSpeakers, "rowSeparator")->isVisible()) << "hidden while dragging";
     release(from + QPoint(0, 120));
     EXPECT_FALSE(closedHand());
     EXPECT_EQ(fileOrder(), (std::vector<std::string>{kSpeakers, kHeadset, kMic}));
     EXPECT_FALSE(drag().active());
+    EXPECT_TRUE(inRow(kSpeakers, "rowSeparator")->isVisible());
 
     // The icon area of the first row, one row down.
     QQuickItem* leading = inRow(kSpeakers, "orderRowLeadingArea");
@@ -129,6 +135,12 @@ TEST_F(DeviceManagerViewTest, DownThreeTimesMovesOneDeviceThreePlacesAndTheAcces
         key(Qt::Key_Down);
     EXPECT_EQ(catalogIDs()[3], first);
     EXPECT_TRUE(handle(first)->hasActiveFocus()) << "the row kept its handle across the moves";
+    // During a press the keys go nowhere.
+    const QPoint held = at(handle(first));
+    press(held);
+    key(Qt::Key_Down);
+    release(held);
+    EXPECT_EQ(catalogIDs()[3], first);
 
     QAccessibleInterface* slider = QAccessible::queryAccessibleInterface(handle(first));
     ASSERT_NE(slider, nullptr);
@@ -136,6 +148,7 @@ TEST_F(DeviceManagerViewTest, DownThreeTimesMovesOneDeviceThreePlacesAndTheAcces
     EXPECT_EQ(slider->text(QAccessible::Name).toStdString(),
               "调整 " + row(first)->property("name").toString().toStdString() + " 的顺序");
     EXPECT_EQ(slider->text(QAccessible::Description), QStringLiteral("第 4 位，共 5 位"));
+    EXPECT_EQ(slider->text(QAccessible::Value), QStringLiteral("4"));
     EXPECT_EQ(slider->valueInterface()->maximumValue().toInt(), 5);
     slider->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
     settle();

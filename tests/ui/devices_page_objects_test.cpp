@@ -8,6 +8,7 @@
 #include "ui/devices/protection_page.h"
 
 #include <QSignalSpy>
+#include <limits>
 
 namespace {
 
@@ -143,6 +144,7 @@ TEST_F(DevicePageObjects, MultiOutputPicksLevelsAndTheModelsRefusal) {
     page.setPicked(outputs[0], true);
     page.setPicked(outputs[1], true);
     page.setLevel(outputs[1], 0.4);
+    page.setLevel(outputs[1], std::numeric_limits<double>::quiet_NaN());
     page.setEnabled(true);
     settle();
     EXPECT_TRUE(page.enabled());

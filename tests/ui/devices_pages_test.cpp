@@ -201,6 +201,23 @@ TEST_F(DeviceSettingsViewsTest, AKindCorrectionMovesTheRowToTheClosedOtherOutput
     EXPECT_TRUE(support::qtWarnings().empty());
 }
 
+TEST_F(DeviceSettingsViewsTest, TheHintShowsWithoutHeadphonesAndTheOtherOutputsOnlyWhenThereAreAny) {
+    open(SettingsSection::devices, DeviceSettingsTab::protection);
+    EXPECT_FALSE(item("noHeadphonesHint")->isVisible());
+    EXPECT_TRUE(item("otherOutputsSection")->isVisible());
+    const std::vector<DeviceBookmark> outputs = model().outputBookmarks();
+    for (bool headphones : {false, true}) {
+        SCOPED_TRACE(headphones ? "all headphones" : "no headphones");
+        for (const DeviceBookmark& b : outputs)
+            model().setProtectionHeadphoneOverride(b.id, headphones);
+        support::settle(time);
+        EXPECT_EQ(text("headphoneCount").toInt(), headphones ? static_cast<int>(outputs.size()) : 0);
+        EXPECT_EQ(item("noHeadphonesHint")->isVisible(), !headphones);
+        EXPECT_EQ(item("otherOutputsSection")->isVisible(), !headphones);
+    }
+    EXPECT_TRUE(support::qtWarnings().empty());
+}
+
 // ---- Call ducking ----
 
 TEST_F(DeviceSettingsViewsTest, CallAppsComeFromTheMenuOrTheChooserAndAReAddedOneGoesLast) {
@@ -342,6 +359,16 @@ TEST_F(DeviceSettingsViewsTest, DuringACallThePlayerIsHeardLoweredUntilDuckingIs
     EXPECT_NEAR(sound.heard(kHeadphones).tone(440), direct, 3e-3) << "full level while paused";
 }
 
+TEST_F(DeviceSettingsViewsTest, TheWarningShowsOnlyWhileProcessingIsOff) {
+    open(SettingsSection::calls);
+    for (bool processing : {true, false, true}) {
+        model().setProcessing(processing);
+        support::settle(time);
+        EXPECT_EQ(item("processingWarning")->isVisible(), !processing) << processing;
+    }
+    EXPECT_TRUE(support::qtWarnings().empty());
+}
+
 // ---- Multi-output ----
 
 TEST_F(DeviceSettingsViewsTest, ThreeTickedOutputsAreHeardAndAFaderLowersItsOwnDevice) {
@@ -385,6 +412,21 @@ TEST_F(DeviceSettingsViewsTest, ThreeTickedOutputsAreHeardAndAFaderLowersItsOwnD
     EXPECT_FALSE(item("multiOutputSwitch")->property("checked").toBool());
     EXPECT_EQ(savedFile().at("advanced").at("multiOutput").at("devices"),
               nlohmann::json::array({bookmarkID(kHeadphones)}));
+}
+
+TEST_F(DeviceSettingsViewsTest, APickedDeviceThatGoesKeepsItsCardAndFaderMarkedOffline) {
+    open(SettingsSection::devices, DeviceSettingsTab::multi);
+    auto card = [&](const char* uid) { return "multiOutputCard_" + QString::fromStdString(bookmarkID(uid)); };
+    click(part(card(kHeadphones), "multiOutputTick"), card(kHeadphones));
+    EXPECT_FALSE(part(card(kHeadphones), "multiOutputOffline")->isVisible());
+    ASSERT_TRUE(world->removeDevice(world->deviceWithUID(kHeadphones)));
+    model().refresh(true);
+    support::settle(time);
+    EXPECT_TRUE(part(card(kHeadphones), "multiOutputOffline")->isVisible());
+    EXPECT_TRUE(part(card(kHeadphones), "multiOutputFader")->isVisible());
+    EXPECT_FALSE(part(card(kSpeakers), "multiOutputOffline")->isVisible());
+    EXPECT_EQ(text("multiOutputSummary"), "已选 1 个 · 在线 0 个 · 离线 1 个");
+    EXPECT_TRUE(support::qtWarnings().empty());
 }
 
 TEST_F(DeviceSettingsViewsTest, AFifthOutputIsRefusedAndARepeatedOrphanShowsOneCardThatRemovesItself) {

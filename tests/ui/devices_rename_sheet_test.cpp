@@ -71,6 +71,7 @@ TEST_F(DeviceRenameSheetTest, TheCounterAndMessageFollowTheTrimmedUserPerceivedC
     EXPECT_EQ(sheetItem("renameOriginalName")->property("text").toString(),
               QStringLiteral("原名  MacBook Pro 扬声器"));
     ASSERT_TRUE(input()->hasActiveFocus());
+    EXPECT_DOUBLE_EQ(sheetItem("deviceAliasField")->width(), 424 - 2 * 22) << "424 wide, inset 22";
     EXPECT_EQ(input()->property("selectedText").toString(), QStringLiteral("MacBook Pro 扬声器"));
     typeText(QStringLiteral("X"));
     settle();

@@ -248,6 +248,7 @@ ColumnLayout {
 
                     // The separator, under every row but the last, hidden while dragging.
                     Rectangle {
+                        objectName: "rowSeparator"
                         x: 44 - root.horizontalInset
                         y: deviceRow.height - height
                         width: deviceRow.width - x
