@@ -3,8 +3,10 @@
 #include "platform/qt/screens.h"
 #include "support/qt_scene.h"
 #include "support/qt_test_support.h"
+#include "ui/look/panel_theme_attached.h"
 #include "ui/updates/update_window_controller.h"
 
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -191,6 +193,30 @@ TEST_F(UpdateWindowTest, ProgressCapsuleTitleAndAScrollingMessage) {
     EXPECT_TRUE(controller->window()->performClose());
     EXPECT_FALSE(window().isVisible());
     EXPECT_EQ(controller->root(), nullptr); // the content goes on the next turn
+}
+
+TEST_F(UpdateWindowTest, WithoutAContentHostTheThemesBackgroundFillsTheWindow) {
+    updater->showUpdateNotFound({}, u::Acknowledgement([] {}));
+    settle();
+    QQuickItem* plain = item("updatePlainBackground");
+    ASSERT_TRUE(plain && plain->isVisible());
+    EXPECT_EQ(plain->size(), controller->root()->size());
+    auto* theme =
+        qobject_cast<ui::PanelThemeAttached*>(qmlAttachedPropertiesObject<ui::PanelThemeQml>(plain, true));
+    ASSERT_TRUE(theme);
+    EXPECT_EQ(plain->property("color").value<QColor>(), theme->background());
+
+    // The delegate's glass brings its own surface.
+    updater->performAction(0);
+    settle();
+    controller->contentHost = [](QQuickWindow& w, std::unique_ptr<QQuickItem> content, QSizeF size) {
+        return std::make_unique<ui::GlassHost>(w, std::move(content), size, ui::GlassHost::Material::popover,
+                                               nullptr);
+    };
+    updater->showUpdateNotFound({}, u::Acknowledgement([] {}));
+    settle();
+    ASSERT_TRUE(item("updatePlainBackground"));
+    EXPECT_FALSE(shown("updatePlainBackground"));
 }
 
 TEST(UpdateScreenTextTest, TheTitlesWordsPickItsSymbolAndThePercentageIsTruncated) {
