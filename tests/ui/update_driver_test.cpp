@@ -2,6 +2,7 @@
 // window port is moved, and the texts the driver derives (notes, reasons, progress, heights, sizes).
 #include "platform/bundle_info.h"
 #include "platform/files.h"
+#include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_software_update.h"
 #include "support/temporary_folder.h"
 #include "support/virtual_time.h"
@@ -210,6 +211,38 @@ TEST_F(UpdateDriverTest, TheFoundScreensButtonsAnswerOnceAndTheirEffectsOutliveT
     EXPECT_EQ(updater.status(), "");
 }
 
+TEST_F(UpdateDriverTest, TheDownloadPageOpensFromAnInformationOnlyItemWhichIsThenDismissed) {
+    auto desktop = std::make_shared<platform::SimDesktop>();
+    const auto previous = platform::SimDesktop::install(desktop);
+    AppUpdater updater(true, "0.1.0");
+    FakePort port;
+    updater.setWindowPort(&port);
+    std::vector<u::UserChoice> answers;
+    const auto reply = [&] { return u::ChoiceReply([&](u::UserChoice c) { answers.push_back(c); }); };
+
+    updater.showUpdateFound({"0.3.0", std::nullopt, true}, {0}, reply());
+    port.take();
+    updater.performAction(0);
+    EXPECT_EQ(desktop->openedURLs(), std::vector<std::string>({"https://brevaly.example/d"}));
+    EXPECT_EQ(answers, std::vector<u::UserChoice>({u::UserChoice::dismiss}));
+    EXPECT_EQ(port.take(), std::vector<std::string>({"close"}));
+    EXPECT_EQ(updater.availableUpdateVersion(), "0.3.0");
+
+    // Without a configured page nothing opens; the dismissal still happens.
+    platform::writeFileAtomically(folder.path() / "Info.json", R"({"CFBundleShortVersionString": "0.1.0"})");
+    platform::BundleInfo::setOverride(folder.path() / "Info.json");
+    updater.showUpdateFound({"0.3.0", std::nullopt, true}, {0}, reply());
+    updater.performAction(0);
+    EXPECT_EQ(desktop->openedURLs().size(), 1u);
+    EXPECT_EQ(answers.size(), 2u);
+    platform::SimDesktop::install(previous);
+
+    // A bundle without its version shows a dash.
+    platform::writeFileAtomically(folder.path() / "Info.json", R"({"CFBundleShortVersionString": 1})");
+    platform::BundleInfo::setOverride(folder.path() / "Info.json");
+    EXPECT_EQ(AppUpdater(false).installedVersion(), "—");
+}
+
 TEST_F(UpdateDriverTest, ScreensWithoutACloseActionRefuseToClose) {
     AppUpdater updater(true, "0.1.0");
     FakePort port;
@@ -298,7 +331,11 @@ TEST_F(UpdateDriverTest, ReleaseNotesAreCutOnCharactersBeforeTheirTagsGo) {
 
 TEST_F(UpdateDriverTest, DownloadAndExtractionProgress) {
     AppUpdater updater(false, "0.1.0");
+    // A new download drops an install left waiting.
+    updater.showReadyToInstallAndRelaunch(u::ChoiceReply([](u::UserChoice) {}));
+    ASSERT_TRUE(updater.pendingInstall());
     updater.showDownloadInitiated(u::Cancellation([] {}));
+    EXPECT_FALSE(updater.pendingInstall());
     updater.showDownloadDidReceiveData(1500);
     EXPECT_FALSE(updater.progress());
     EXPECT_EQ(updater.downloadDetail(), "已下载 2 KB");
