@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_software_update.h"
+#include "settings/preferences_store.h"
 #include "support/temporary_folder.h"
 #include "support/virtual_time.h"
 #include "ui/updates/app_updater.h"
@@ -442,6 +443,77 @@ TEST_F(UpdateDriverTest, StartTheSwitchAndAFailedStart) {
     fresh.start("com.local.Olvent");
     EXPECT_EQ(fresh.status(), "更新检查暂不可用");
     ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(UpdateDriverTest, TheLaunchCheckRunsOnlyWhileTheFrameworksSwitchIsOn) {
+    platform::SimUpdateFeed feed;
+    feed.item.emplace();
+    feed.item->version = "0.2.0";
+    feed.item->size = 1000;
+    feed.stepDelay = 1;
+    platform::SimUpdateFeed::install(feed);
+    ::setenv("XDG_DATA_HOME", folder.path().c_str(), 1);
+    const auto data = PreferencesStore::defaultURL().parent_path();
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        platform::SimUpdateState state;
+        state.automaticChecks = on;
+        state.save(data);
+        AppUpdater updater(false);
+        updater.start("com.local.Olvent");
+        EXPECT_EQ(updater.automaticChecks(), on);
+        time.advance(5);
+        EXPECT_EQ(updater.availableUpdateVersion().has_value(), on);
+    }
+    ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(UpdateDriverTest, AFocusRequestBringsAnExistingWindowToTheFront) {
+    AppUpdater updater(true, "0.1.0");
+    FakePort port;
+    updater.setWindowPort(&port);
+    updater.showUpdateInFocus();
+    EXPECT_TRUE(port.take().empty()); // no window yet: none is made
+    updater.showUserInitiatedUpdateCheck(u::Cancellation([] {}));
+    port.take();
+    updater.showUpdateInFocus();
+    EXPECT_EQ(port.take(), std::vector<std::string>({"show"}));
+}
+
+TEST_F(UpdateDriverTest, ThePermissionScreenAnswersWithTheChosenSwitchOnly) {
+    AppUpdater updater(true, "0.1.0");
+    FakePort port;
+    updater.setWindowPort(&port);
+    updater.showDownloadDidStartExtractingUpdate(); // a status the permission screen leaves
+    struct Case {
+        const char* name;
+        std::function<void()> answer;
+        bool on;
+    };
+    const Case cases[] = {
+        {"开启", [&] { updater.performAction(0); }, true},
+        {"暂不开启", [&] { updater.performAction(1); }, false},
+        {"closed", [&] { EXPECT_TRUE(updater.windowShouldClose()); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<u::PermissionResponse> responses;
+        updater.show(u::PermissionRequest{},
+                     u::PermissionReply([&](u::PermissionResponse r) { responses.push_back(r); }));
+        EXPECT_EQ(updater.title(), "自动检查更新");
+        EXPECT_EQ(updater.message(), "启动时和每天检查新版本，点击更新后才会下载。");
+        EXPECT_EQ(updater.actions(), std::vector<UpdateAction>({{0, "开启"}, {1, "暂不开启"}}));
+        EXPECT_EQ(updater.status(), "正在准备更新…");
+        EXPECT_TRUE(port.closeEnabled);
+        port.take();
+        c.answer();
+        ASSERT_EQ(responses.size(), 1u);
+        EXPECT_EQ(responses[0].automaticUpdateChecks, c.on);
+        EXPECT_EQ(responses[0].automaticUpdateDownloading, std::optional<bool>(false));
+        EXPECT_FALSE(responses[0].sendSystemProfile);
+        EXPECT_EQ(port.take(), std::vector<std::string>({"close"}));
+        EXPECT_TRUE(updater.automaticChecks()); // the framework's observer changes it, not the screen
+    }
 }
 
 } // namespace
