@@ -186,6 +186,14 @@ TEST_F(UpdateWindowTest, ProgressCapsuleTitleAndAScrollingMessage) {
     key(Qt::Key_Escape);
     EXPECT_TRUE(window().isVisible());
 
+    // An error's description is shown as written, markup and all.
+    const std::string markup = "<b>磁盘</b>已满 &amp;";
+    updater->showUpdaterError({markup, {}}, u::Acknowledgement([] {}));
+    settle();
+    const QString shownMessage = QString::fromStdString(updater->message());
+    EXPECT_EQ(item("updateMessage")->property("length").toInt(), shownMessage.size());
+    EXPECT_TRUE(shownMessage.endsWith(QString::fromStdString(markup)));
+
     // A title with both words shows the error symbol.
     updater->showUpdateNotFound({}, u::Acknowledgement([] {}));
     settle();
