@@ -28,6 +28,7 @@ class UpdateWindowTest : public support::QtTest {
     }
     void TearDown() override {
         controller.reset();
+        support::processQtEvents(); // the content dropped on a later turn goes before its driver
         updater.reset();
         support::processQtEvents();
         QtTest::TearDown();
@@ -237,6 +238,18 @@ TEST(UpdateScreenTextTest, TheTitlesWordsPickItsSymbolAndThePercentageIsTruncate
     const std::pair<double, const char*> percents[] = {{0.999, "99%"}, {0, "0%"}, {1, "100%"}, {0.5, "50%"}};
     for (const auto& [progress, text] : percents)
         EXPECT_EQ(ui::updatePercentText(progress), QString::fromUtf8(text)) << progress;
+}
+
+TEST_F(UpdateWindowTest, ContentThatOutlivesItsDriverTouchesNothingOfIt) {
+    auto driver = std::make_unique<AppUpdater>(false, "0.1.0");
+    auto state = std::make_unique<ui::UpdateScreenState>(*driver, nullptr);
+    int changes = 0;
+    QObject::connect(state.get(), &ui::UpdateScreenState::changed, [&] { ++changes; });
+    driver->updaterDidNotFindUpdate(); // a change the state hears on the next turn
+    driver.reset();
+    support::processQtEvents();
+    EXPECT_EQ(changes, 0);
+    state.reset(); // under AddressSanitizer: no read of the gone driver
 }
 
 } // namespace
