@@ -353,6 +353,22 @@ TEST_F(SimUpdaterTest, SkipDismissPermissionAndAMidCycleCheck) {
     EXPECT_EQ(run(), Calls({"17"}));
 }
 
+TEST_F(SimUpdaterTest, ACancelledDownloadEndsTheCycleAndNothingFollows) {
+    SimUpdateFeed feed;
+    feed.item = item();
+    start(feed);
+    updater->checkForUpdatesInBackground();
+    run();
+    driver.reply(u::UserChoice::install);
+    EXPECT_EQ(driver.take(), Calls({"9"}));
+    time.advance(1.5); // the length and the first chunk
+    EXPECT_EQ(driver.take(), Calls({"10", "11"}));
+    driver.cancellation();
+    EXPECT_EQ(driver.take(), Calls({"17"}));
+    EXPECT_EQ(run(), Calls({}));
+    EXPECT_FALSE(state().pendingInstall);
+}
+
 TEST(SimUpdateFeedTest, TheReaderNamesTheMemberOfAMalformedFeed) {
     struct Case {
         const char* text;
@@ -396,6 +412,47 @@ TEST(SimUpdateFeedTest, VersionsCompareByNumberAndTheSampleFeedVerifiesWithItsKe
     EXPECT_TRUE(platform::verifyUpdateSignature(SimUpdateFeed::archive(*feed.item), feed.item->signature,
                                                 info.at("BrevalyUpdatePublicKey").get<std::string>()));
     EXPECT_FALSE(SimUpdateFeed::read(BREVALY_SOURCE_DIR "/resources/update_feed.json").item);
+}
+
+TEST(SimUpdateFeedTest, ASignatureVerifiesOnlyOverTheExactBytesWithAWellFormedKey) {
+    const support::UpdateSigningKey key;
+    const std::string data = "Brevaly 0.2.0 update archive\n";
+    const std::string signature = key.sign(data);
+    const std::string publicKey = key.publicKey();
+    struct Case {
+        const char* name;
+        std::string data, signature, key;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"signed", data, signature, publicKey, true},
+        {"one byte more", data + "x", signature, publicKey, false},
+        {"one byte less", data.substr(1), signature, publicKey, false},
+        {"empty data", "", signature, publicKey, false},
+        {"no signature", data, "", publicKey, false},
+        {"no key", data, signature, "", false},
+        {"key of 31 bytes", data, signature, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA==", false},
+        {"key not base64", data, signature, std::string(44, '*'), false},
+        {"signature cut", data, signature.substr(0, signature.size() - 4), publicKey, false},
+        {"signature with a space", data, " " + signature.substr(1), publicKey, false},
+        {"signature and key swapped", data, publicKey, signature, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::verifyUpdateSignature(c.data, c.signature, c.key), c.valid);
+    }
+}
+
+TEST(SimUpdateFeedTest, AFeedFileOverOneMegabyteIsRefused) {
+    support::TemporaryFolder folder("software-update-feed");
+    const auto file = folder.path() / "feed.json";
+    platform::writeFileAtomically(file, R"({"comment": ")" + std::string(1u << 20, 'x') + R"("})");
+    try {
+        SimUpdateFeed::read(file);
+        ADD_FAILURE() << "accepted";
+    } catch (const platform::SimUpdateFeedError& e) {
+        EXPECT_EQ(std::string(e.what()), "更新源 " + file.string() + " 过大");
+    }
 }
 
 } // namespace

@@ -66,6 +66,7 @@ TEST_F(UpdateCycleTest, TheLaunchCheckFindsAnUpdateAndInstallingRelaunchesTheRea
     env.writeDefaults({{"hasLaunched", true}});
     env.writeSettings(R"({"version":1,"processingEnabled":true,"rememberApps":true,"rememberDevices":true,)"
                       R"("apps":{},"deviceVolumes":{},"shortcuts":{}})");
+    EXPECT_FALSE(shell::relaunchIfRequested({}, QStringLiteral("/bin/true"))); // nothing asked for yet
     launch();
     delegate->model->setAppVolume("com.apple.Music", 0.3f); // what the next copy must keep
     support::settle(time);

@@ -2,7 +2,9 @@
 // window port is moved, and the texts the driver derives (notes, reasons, progress, heights, sizes).
 #include "platform/bundle_info.h"
 #include "platform/files.h"
+#include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_software_update.h"
+#include "settings/preferences_store.h"
 #include "support/temporary_folder.h"
 #include "support/virtual_time.h"
 #include "ui/updates/app_updater.h"
@@ -210,6 +212,38 @@ TEST_F(UpdateDriverTest, TheFoundScreensButtonsAnswerOnceAndTheirEffectsOutliveT
     EXPECT_EQ(updater.status(), "");
 }
 
+TEST_F(UpdateDriverTest, TheDownloadPageOpensFromAnInformationOnlyItemWhichIsThenDismissed) {
+    auto desktop = std::make_shared<platform::SimDesktop>();
+    const auto previous = platform::SimDesktop::install(desktop);
+    AppUpdater updater(true, "0.1.0");
+    FakePort port;
+    updater.setWindowPort(&port);
+    std::vector<u::UserChoice> answers;
+    const auto reply = [&] { return u::ChoiceReply([&](u::UserChoice c) { answers.push_back(c); }); };
+
+    updater.showUpdateFound({"0.3.0", std::nullopt, true}, {0}, reply());
+    port.take();
+    updater.performAction(0);
+    EXPECT_EQ(desktop->openedURLs(), std::vector<std::string>({"https://brevaly.example/d"}));
+    EXPECT_EQ(answers, std::vector<u::UserChoice>({u::UserChoice::dismiss}));
+    EXPECT_EQ(port.take(), std::vector<std::string>({"close"}));
+    EXPECT_EQ(updater.availableUpdateVersion(), "0.3.0");
+
+    // Without a configured page nothing opens; the dismissal still happens.
+    platform::writeFileAtomically(folder.path() / "Info.json", R"({"CFBundleShortVersionString": "0.1.0"})");
+    platform::BundleInfo::setOverride(folder.path() / "Info.json");
+    updater.showUpdateFound({"0.3.0", std::nullopt, true}, {0}, reply());
+    updater.performAction(0);
+    EXPECT_EQ(desktop->openedURLs().size(), 1u);
+    EXPECT_EQ(answers.size(), 2u);
+    platform::SimDesktop::install(previous);
+
+    // A bundle without its version shows a dash.
+    platform::writeFileAtomically(folder.path() / "Info.json", R"({"CFBundleShortVersionString": 1})");
+    platform::BundleInfo::setOverride(folder.path() / "Info.json");
+    EXPECT_EQ(AppUpdater(false).installedVersion(), "—");
+}
+
 TEST_F(UpdateDriverTest, ScreensWithoutACloseActionRefuseToClose) {
     AppUpdater updater(true, "0.1.0");
     FakePort port;
@@ -298,7 +332,11 @@ TEST_F(UpdateDriverTest, ReleaseNotesAreCutOnCharactersBeforeTheirTagsGo) {
 
 TEST_F(UpdateDriverTest, DownloadAndExtractionProgress) {
     AppUpdater updater(false, "0.1.0");
+    // A new download drops an install left waiting.
+    updater.showReadyToInstallAndRelaunch(u::ChoiceReply([](u::UserChoice) {}));
+    ASSERT_TRUE(updater.pendingInstall());
     updater.showDownloadInitiated(u::Cancellation([] {}));
+    EXPECT_FALSE(updater.pendingInstall());
     updater.showDownloadDidReceiveData(1500);
     EXPECT_FALSE(updater.progress());
     EXPECT_EQ(updater.downloadDetail(), "已下载 2 KB");
@@ -405,6 +443,77 @@ TEST_F(UpdateDriverTest, StartTheSwitchAndAFailedStart) {
     fresh.start("com.local.Olvent");
     EXPECT_EQ(fresh.status(), "更新检查暂不可用");
     ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(UpdateDriverTest, TheLaunchCheckRunsOnlyWhileTheFrameworksSwitchIsOn) {
+    platform::SimUpdateFeed feed;
+    feed.item.emplace();
+    feed.item->version = "0.2.0";
+    feed.item->size = 1000;
+    feed.stepDelay = 1;
+    platform::SimUpdateFeed::install(feed);
+    ::setenv("XDG_DATA_HOME", folder.path().c_str(), 1);
+    const auto data = PreferencesStore::defaultURL().parent_path();
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        platform::SimUpdateState state;
+        state.automaticChecks = on;
+        state.save(data);
+        AppUpdater updater(false);
+        updater.start("com.local.Olvent");
+        EXPECT_EQ(updater.automaticChecks(), on);
+        time.advance(5);
+        EXPECT_EQ(updater.availableUpdateVersion().has_value(), on);
+    }
+    ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(UpdateDriverTest, AFocusRequestBringsAnExistingWindowToTheFront) {
+    AppUpdater updater(true, "0.1.0");
+    FakePort port;
+    updater.setWindowPort(&port);
+    updater.showUpdateInFocus();
+    EXPECT_TRUE(port.take().empty()); // no window yet: none is made
+    updater.showUserInitiatedUpdateCheck(u::Cancellation([] {}));
+    port.take();
+    updater.showUpdateInFocus();
+    EXPECT_EQ(port.take(), std::vector<std::string>({"show"}));
+}
+
+TEST_F(UpdateDriverTest, ThePermissionScreenAnswersWithTheChosenSwitchOnly) {
+    AppUpdater updater(true, "0.1.0");
+    FakePort port;
+    updater.setWindowPort(&port);
+    updater.showDownloadDidStartExtractingUpdate(); // a status the permission screen leaves
+    struct Case {
+        const char* name;
+        std::function<void()> answer;
+        bool on;
+    };
+    const Case cases[] = {
+        {"开启", [&] { updater.performAction(0); }, true},
+        {"暂不开启", [&] { updater.performAction(1); }, false},
+        {"closed", [&] { EXPECT_TRUE(updater.windowShouldClose()); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<u::PermissionResponse> responses;
+        updater.show(u::PermissionRequest{},
+                     u::PermissionReply([&](u::PermissionResponse r) { responses.push_back(r); }));
+        EXPECT_EQ(updater.title(), "自动检查更新");
+        EXPECT_EQ(updater.message(), "启动时和每天检查新版本，点击更新后才会下载。");
+        EXPECT_EQ(updater.actions(), std::vector<UpdateAction>({{0, "开启"}, {1, "暂不开启"}}));
+        EXPECT_EQ(updater.status(), "正在准备更新…");
+        EXPECT_TRUE(port.closeEnabled);
+        port.take();
+        c.answer();
+        ASSERT_EQ(responses.size(), 1u);
+        EXPECT_EQ(responses[0].automaticUpdateChecks, c.on);
+        EXPECT_EQ(responses[0].automaticUpdateDownloading, std::optional<bool>(false));
+        EXPECT_FALSE(responses[0].sendSystemProfile);
+        EXPECT_EQ(port.take(), std::vector<std::string>({"close"}));
+        EXPECT_TRUE(updater.automaticChecks()); // the framework's observer changes it, not the screen
+    }
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #include "platform/qt/screens.h"
 #include "support/qt_scene.h"
 #include "support/qt_test_support.h"
+#include "ui/look/panel_theme_attached.h"
 #include "ui/updates/update_window_controller.h"
 
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -26,6 +28,7 @@ class UpdateWindowTest : public support::QtTest {
     }
     void TearDown() override {
         controller.reset();
+        support::processQtEvents(); // the content dropped on a later turn goes before its driver
         updater.reset();
         support::processQtEvents();
         QtTest::TearDown();
@@ -184,6 +187,14 @@ TEST_F(UpdateWindowTest, ProgressCapsuleTitleAndAScrollingMessage) {
     key(Qt::Key_Escape);
     EXPECT_TRUE(window().isVisible());
 
+    // An error's description is shown as written, markup and all.
+    const std::string markup = "<b>磁盘</b>已满 &amp;";
+    updater->showUpdaterError({markup, {}}, u::Acknowledgement([] {}));
+    settle();
+    const QString shownMessage = QString::fromStdString(updater->message());
+    EXPECT_EQ(item("updateMessage")->property("length").toInt(), shownMessage.size());
+    EXPECT_TRUE(shownMessage.endsWith(QString::fromStdString(markup)));
+
     // A title with both words shows the error symbol.
     updater->showUpdateNotFound({}, u::Acknowledgement([] {}));
     settle();
@@ -191,6 +202,30 @@ TEST_F(UpdateWindowTest, ProgressCapsuleTitleAndAScrollingMessage) {
     EXPECT_TRUE(controller->window()->performClose());
     EXPECT_FALSE(window().isVisible());
     EXPECT_EQ(controller->root(), nullptr); // the content goes on the next turn
+}
+
+TEST_F(UpdateWindowTest, WithoutAContentHostTheThemesBackgroundFillsTheWindow) {
+    updater->showUpdateNotFound({}, u::Acknowledgement([] {}));
+    settle();
+    QQuickItem* plain = item("updatePlainBackground");
+    ASSERT_TRUE(plain && plain->isVisible());
+    EXPECT_EQ(plain->size(), controller->root()->size());
+    auto* theme =
+        qobject_cast<ui::PanelThemeAttached*>(qmlAttachedPropertiesObject<ui::PanelThemeQml>(plain, true));
+    ASSERT_TRUE(theme);
+    EXPECT_EQ(plain->property("color").value<QColor>(), theme->background());
+
+    // The delegate's glass brings its own surface.
+    updater->performAction(0);
+    settle();
+    controller->contentHost = [](QQuickWindow& w, std::unique_ptr<QQuickItem> content, QSizeF size) {
+        return std::make_unique<ui::GlassHost>(w, std::move(content), size, ui::GlassHost::Material::popover,
+                                               nullptr);
+    };
+    updater->showUpdateNotFound({}, u::Acknowledgement([] {}));
+    settle();
+    ASSERT_TRUE(item("updatePlainBackground"));
+    EXPECT_FALSE(shown("updatePlainBackground"));
 }
 
 TEST(UpdateScreenTextTest, TheTitlesWordsPickItsSymbolAndThePercentageIsTruncated) {
@@ -203,6 +238,18 @@ TEST(UpdateScreenTextTest, TheTitlesWordsPickItsSymbolAndThePercentageIsTruncate
     const std::pair<double, const char*> percents[] = {{0.999, "99%"}, {0, "0%"}, {1, "100%"}, {0.5, "50%"}};
     for (const auto& [progress, text] : percents)
         EXPECT_EQ(ui::updatePercentText(progress), QString::fromUtf8(text)) << progress;
+}
+
+TEST_F(UpdateWindowTest, ContentThatOutlivesItsDriverTouchesNothingOfIt) {
+    auto driver = std::make_unique<AppUpdater>(false, "0.1.0");
+    auto state = std::make_unique<ui::UpdateScreenState>(*driver, nullptr);
+    int changes = 0;
+    QObject::connect(state.get(), &ui::UpdateScreenState::changed, [&] { ++changes; });
+    driver->updaterDidNotFindUpdate(); // a change the state hears on the next turn
+    driver.reset();
+    support::processQtEvents();
+    EXPECT_EQ(changes, 0);
+    state.reset(); // under AddressSanitizer: no read of the gone driver
 }
 
 } // namespace

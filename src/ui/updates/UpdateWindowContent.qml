@@ -14,6 +14,8 @@ FocusScope {
     id: root
 
     required property UpdateScreenState updates
+    // Hosted without the delegate's glass: the theme's background under every edge.
+    property bool plainBackground: false
 
     focus: true
     implicitWidth: 460
@@ -27,6 +29,13 @@ FocusScope {
             event.accepted = true;
             root.updates.perform(1);
         }
+    }
+
+    Rectangle {
+        objectName: "updatePlainBackground"
+        anchors.fill: parent
+        visible: root.plainBackground
+        color: PanelTheme.background
     }
 
     ColumnLayout {

@@ -120,6 +120,7 @@ AppUpdater::AppUpdater(bool presentsWindows, std::optional<std::string> installe
       alive_(std::make_shared<AppUpdater*>(this)) {}
 
 AppUpdater::~AppUpdater() {
+    life_.reset();
     alive_.reset();
     automaticObservation_.reset();
     engine_.reset();

@@ -93,6 +93,8 @@ class AppUpdater final : public platform::update::UserDriver, public platform::u
 
     using ObserverID = std::uint64_t;
     ObserverID addObserver(std::function<void()> changed);
+    // Expires when the driver is destroyed (not on reset): readers that may outlive it check it first.
+    std::weak_ptr<const void> lifetime() const { return life_; }
     void removeObserver(ObserverID id);
 
     // Tests: back to the state of a fresh process (a fresh framework updater too).
@@ -162,6 +164,7 @@ class AppUpdater final : public platform::update::UserDriver, public platform::u
     bool presentsWindows_;
     UpdateWindowPort* port_ = nullptr;
     std::shared_ptr<AppUpdater*> alive_;
+    std::shared_ptr<const void> life_ = std::make_shared<int>(0);
     std::vector<std::pair<ObserverID, std::function<void()>>> observers_;
     ObserverID nextObserver_ = 0;
 };

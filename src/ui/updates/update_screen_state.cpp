@@ -25,10 +25,11 @@ UpdateScreenState::UpdateScreenState(AppUpdater& updater, QObject* parent)
 }
 
 UpdateScreenState::~UpdateScreenState() {
-    updater_->removeObserver(observer_);
+    if (!updaterLife_.expired()) updater_->removeObserver(observer_);
 }
 
 void UpdateScreenState::attach() {
+    updaterLife_ = updater_->lifetime();
     observer_ = updater_->addObserver([this] {
         if (scheduled_) return;
         scheduled_ = true;
@@ -39,6 +40,7 @@ void UpdateScreenState::attach() {
 
 void UpdateScreenState::applyNow() {
     scheduled_ = false;
+    if (updaterLife_.expired()) return;
     emit changed();
 }
 

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <memory>
 
 namespace ui {
 
@@ -88,6 +89,8 @@ class UpdateScreenState : public QObject {
     const UpdateAction* action(int id) const;
 
     AppUpdater* updater_;
+    // Content dropped on a later turn may outlive the driver: then nothing of it is touched.
+    std::weak_ptr<const void> updaterLife_;
     AppUpdater::ObserverID observer_ = 0;
     bool scheduled_ = false;
 };

@@ -62,7 +62,8 @@ void UpdateWindowController::ensureContent(double width, double height) {
     content->state = std::make_unique<UpdateScreenState>(updater_, nullptr);
     auto root =
         GlassHost::create(*engine_, QStringLiteral("Brevaly.Updates"), QStringLiteral("UpdateWindowContent"),
-                          {{QStringLiteral("updates"), QVariant::fromValue(content->state.get())}});
+                          {{QStringLiteral("updates"), QVariant::fromValue(content->state.get())},
+                           {QStringLiteral("plainBackground"), !contentHost}});
     if (!root) return;
     const QSizeF size(width, height);
     content->host = contentHost ? contentHost(window_->quickWindow(), std::move(root), size)
