@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -75,7 +76,8 @@ class PropertyTable {
     Property& operator[](const AudioObjectPropertyAddress& address) {
         auto it = lowerBound(address);
         if (it == entries_.end() || AddressLess{}(address, it->first))
-            it = entries_.insert(it, {address, {}});
+            it = entries_.emplace(it, std::piecewise_construct, std::forward_as_tuple(address),
+                                  std::forward_as_tuple());
         return it->second;
     }
     std::size_t erase(const AudioObjectPropertyAddress& address) {
