@@ -2,20 +2,42 @@
 
 #include "platform/applications.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <vector>
 
 namespace {
 
+char lowerASCII(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
 std::string lowerASCII(std::string text) {
     for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        c = lowerASCII(c);
     return text;
 }
 
-bool hasAppExtension(const std::string& path) {
-    return lowerASCII(std::filesystem::path(path).extension().string()) == ".app";
+// ".app" in any case at `at`.
+bool appSuffixAt(std::string_view text, std::size_t at) {
+    return text.size() - at >= 4 && text[at] == '.' && lowerASCII(text[at + 1]) == 'a' &&
+           lowerASCII(text[at + 2]) == 'p' && lowerASCII(text[at + 3]) == 'p';
+}
+
+// The last component's extension is "app" in any case, as std::filesystem::path::extension finds it: a name
+// whose only dot is its first character (".app") has none, nor has a path ending in "/".
+bool hasAppExtension(std::string_view path) {
+    std::string_view name = path.substr(path.rfind('/') + 1);
+    std::size_t dot = name.rfind('.');
+    return dot != std::string_view::npos && dot != 0 && dot + 4 == name.size() && appSuffixAt(name, dot);
+}
+
+// Whether ".app" appears anywhere (any case): without it no component of the path can be a bundle's.
+bool mentionsApp(std::string_view text) {
+    for (std::size_t dot = text.find('.'); dot != std::string_view::npos; dot = text.find('.', dot + 1))
+        if (appSuffixAt(text, dot)) return true;
+    return false;
 }
 
 // A property-list flag: a number (a Boolean is one) that is not zero, or the text 1, yes or true in any case.
@@ -76,17 +98,16 @@ const std::map<std::string, std::string>& builtIndex(Index& i) {
 } // namespace
 
 std::optional<std::string> ApplicationIdentity::outerApplication(std::string_view url) {
+    if (!mentionsApp(url)) return std::nullopt;
+    // The standardized path's components are all non-empty; the first bundle's prefix is kept in place.
     std::string path = platform::standardizedPath(url);
-    std::string prefix;
-    std::size_t i = 1;
-    while (i <= path.size()) {
-        std::size_t end = path.find('/', i);
-        if (end == std::string::npos) end = path.size();
-        if (end > i) {
-            prefix += "/" + path.substr(i, end - i);
-            if (hasAppExtension(prefix)) return prefix;
+    for (std::size_t start = 1; start < path.size();) {
+        std::size_t end = std::min(path.find('/', start), path.size());
+        if (hasAppExtension(std::string_view(path).substr(start, end - start))) {
+            path.resize(end);
+            return path;
         }
-        i = end + 1;
+        start = end + 1;
     }
     return std::nullopt;
 }

@@ -24,23 +24,24 @@ std::optional<Image> imageAt(const std::string& hostPath) {
 } // namespace
 
 std::string standardizedPath(std::string_view path) {
-    std::vector<std::string> parts;
+    // Built in place: a ".." cuts the text back to its last separator, so no list of components is made.
+    std::string out;
+    out.reserve(path.size() + 1);
     std::size_t i = 0;
     while (i <= path.size()) {
         std::size_t end = path.find('/', i);
         if (end == std::string_view::npos) end = path.size();
         std::string_view part = path.substr(i, end - i);
         if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
+            out.resize(out.empty() ? 0 : out.rfind('/'));
         } else if (!part.empty() && part != ".") {
-            parts.emplace_back(part);
+            out += '/';
+            out += part;
         }
         i = end + 1;
     }
-    std::string out;
-    for (const std::string& part : parts)
-        out += "/" + part;
-    return out.empty() ? "/" : out;
+    if (out.empty()) out = "/";
+    return out;
 }
 
 bool isPNGFile(const std::string& hostPath) {

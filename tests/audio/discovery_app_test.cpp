@@ -256,7 +256,19 @@ INSTANTIATE_TEST_SUITE_P(
                     OuterCase{"/Applications/./A.app/x", "/Applications/A.app"},
                     OuterCase{"/usr/bin/afplay", std::nullopt},
                     OuterCase{"/opt/.app/bin", std::nullopt}, // a hidden name, no extension
-                    OuterCase{"/opt/app/bin", std::nullopt}, OuterCase{"/", std::nullopt}));
+                    OuterCase{"/opt/app/bin", std::nullopt}, OuterCase{"/", std::nullopt},
+                    OuterCase{"", std::nullopt}, OuterCase{"/x/.APP", std::nullopt},
+                    OuterCase{"/x/..app/y", "/x/..app"}, OuterCase{"/x/.a.app", "/x/.a.app"},
+                    OuterCase{"/x/a.App.app", "/x/a.App.app"}, OuterCase{"/x/A.aPp/", "/x/A.aPp"},
+                    OuterCase{"/x/a.app.zip/y", std::nullopt}, OuterCase{"/x/a.appx", std::nullopt},
+                    OuterCase{"/x/a.ap", std::nullopt}, OuterCase{"/x/app", std::nullopt},
+                    OuterCase{"/x/.../A.app", "/x/.../A.app"}, OuterCase{"/x/...", std::nullopt},
+                    // Separators doubled, relative paths and ".." at the root, resolved first.
+                    OuterCase{"//Applications//A.app//x", "/Applications/A.app"},
+                    OuterCase{"Applications/A.app/x", "/Applications/A.app"}, OuterCase{"a.app", "/a.app"},
+                    OuterCase{"/../A.app", "/A.app"}, OuterCase{"/A.app/..", std::nullopt},
+                    OuterCase{"/x/A.app/../../B.app/c", "/B.app"}, OuterCase{"/x/A.app/B.app", "/x/A.app"},
+                    OuterCase{"/x/./A.app/./b", "/x/A.app"}, OuterCase{"/x/y.app/..", std::nullopt}));
 
 TEST(ApplicationIdentityResolve, TriesTheIdentifierAndItsPrefixesDownToTwoParts) {
     InstalledWorld world(R"({"bundles": [{"path": "/Applications/A.app"}]})");

@@ -131,6 +131,29 @@ TEST(FileTree, BundlesOpenAtStandardizedPaths) {
     EXPECT_FALSE(Bundle::at("/Applications/A.app/Contents"));
 }
 
+struct StandardCase {
+    const char* path;
+    const char* standard;
+};
+
+class StandardizedPath : public testing::TestWithParam<StandardCase> {};
+
+TEST_P(StandardizedPath, ResolvesDotsAndDropsEmptyComponents) {
+    EXPECT_EQ(standardizedPath(GetParam().path), GetParam().standard);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, StandardizedPath,
+                         testing::Values(StandardCase{"", "/"}, StandardCase{"/", "/"},
+                                         StandardCase{"//", "/"}, StandardCase{".", "/"},
+                                         StandardCase{"..", "/"}, StandardCase{"/../..", "/"},
+                                         StandardCase{"a/b", "/a/b"}, StandardCase{"/a/./b/", "/a/b"},
+                                         StandardCase{"/a//b", "/a/b"}, StandardCase{"/a/b/../c", "/a/c"},
+                                         StandardCase{"/a/../..", "/"}, StandardCase{"a/../../b", "/b"},
+                                         StandardCase{"/...", "/..."}, StandardCase{"/.a/..b", "/.a/..b"},
+                                         StandardCase{"/a/b/..", "/a"}, StandardCase{"/a/b/.", "/a/b"},
+                                         StandardCase{"/abc/de/../../f", "/f"},
+                                         StandardCase{"/a/b/c/", "/a/b/c"}));
+
 TEST(FileTree, OnlyRealPNGFilesLoad) {
     InstalledWorld world(kTree);
     EXPECT_EQ(loadImage("/Applications/A.app/Contents/Resources/Icon.icns"),
