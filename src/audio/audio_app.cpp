@@ -104,7 +104,7 @@ std::vector<AudioApp> AudioApp::all(PresentationCache& presentationCache) {
 
         bool outputRunning = HAL::read32<UInt32>(object, fourcc("piro")).value_or(0) != 0;
         std::optional<platform::Image> icon = presentation && presentation->icon ? presentation->icon
-                                              : running                          ? running->icon
+                                              : running                          ? running->icon()
                                                                                  : std::nullopt;
         std::string serviceID = bundleID                               ? *bundleID
                                 : running && running->bundleIdentifier ? *running->bundleIdentifier
