@@ -50,8 +50,10 @@ bool infoFlag(const platform::Bundle& bundle, std::string_view key) {
     return text == "1" || text == "yes" || text == "true";
 }
 
-bool usable(const std::optional<std::string>& url) {
-    return url && platform::Bundle::at(*url).has_value();
+// The bundle at the outer application of the path, when one is there and opens.
+std::optional<platform::Bundle> openOuter(std::string_view path) {
+    auto outer = ApplicationIdentity::outerApplication(path);
+    return outer ? platform::Bundle::at(*outer) : std::nullopt;
 }
 
 struct Index {
@@ -116,14 +118,19 @@ std::optional<std::string> ApplicationIdentity::resolve(std::string_view executa
                                                         const std::optional<std::string>& runningBundleURL,
                                                         std::string_view bundleIdentifier,
                                                         const Lookup& lookup) {
-    if (!executable.empty()) {
-        auto outer = outerApplication(executable);
-        if (usable(outer)) return outer;
-    }
-    if (runningBundleURL) {
-        auto outer = outerApplication(*runningBundleURL);
-        if (usable(outer)) return outer;
-    }
+    auto bundle = resolveBundle(executable, runningBundleURL, bundleIdentifier, lookup);
+    if (!bundle) return std::nullopt;
+    return bundle->bundlePath();
+}
+
+std::optional<platform::Bundle>
+ApplicationIdentity::resolveBundle(std::string_view executable,
+                                   const std::optional<std::string>& runningBundleURL,
+                                   std::string_view bundleIdentifier, const Lookup& lookup) {
+    if (!executable.empty())
+        if (auto bundle = openOuter(executable)) return bundle;
+    if (runningBundleURL)
+        if (auto bundle = openOuter(*runningBundleURL)) return bundle;
     std::string candidate(bundleIdentifier);
     while (true) {
         std::size_t pieces = 0;
@@ -136,10 +143,8 @@ std::optional<std::string> ApplicationIdentity::resolve(std::string_view executa
         }
         if (pieces < 2) break;
         auto url = lookup ? lookup(candidate) : installedApplication(candidate);
-        if (url) {
-            auto outer = outerApplication(*url);
-            if (usable(outer)) return outer;
-        }
+        if (url)
+            if (auto bundle = openOuter(*url)) return bundle;
         std::size_t last = candidate.rfind('.');
         if (last == std::string::npos) break;
         candidate.erase(last);
@@ -180,10 +185,17 @@ bool ApplicationIdentity::isSystemService(std::string_view executable,
                                           const std::optional<std::string>& application,
                                           std::string_view identifier) {
     if (identifier == "com.apple.PowerChime") return true;
-    if (auto bundle = application ? platform::Bundle::at(*application) : std::nullopt) {
-        const std::string& path = bundle->bundlePath();
+    auto bundle = application ? platform::Bundle::at(*application) : std::nullopt;
+    return isSystemService(executable, bundle ? &*bundle : nullptr, identifier);
+}
+
+bool ApplicationIdentity::isSystemService(std::string_view executable, const platform::Bundle* application,
+                                          std::string_view identifier) {
+    if (identifier == "com.apple.PowerChime") return true;
+    if (application) {
+        const std::string& path = application->bundlePath();
         if (!path.starts_with("/System/Library/") && !path.starts_with("/System/Applications/")) return false;
-        return infoFlag(*bundle, "LSUIElement") || infoFlag(*bundle, "LSBackgroundOnly");
+        return infoFlag(*application, "LSUIElement") || infoFlag(*application, "LSBackgroundOnly");
     }
     return executable.starts_with("/System/Library/") || executable.starts_with("/usr/libexec/") ||
            executable.starts_with("/usr/sbin/");

@@ -2,6 +2,7 @@
 // URLs are file paths. Main thread (the index of installed applications is guarded for any thread).
 #pragma once
 
+#include "platform/applications.h"
 #include "platform/image.h"
 
 #include <functional>
@@ -20,6 +21,11 @@ struct ApplicationIdentity {
     static std::optional<std::string> resolve(std::string_view executable,
                                               const std::optional<std::string>& runningBundleURL,
                                               std::string_view bundleIdentifier, const Lookup& lookup = {});
+    // The same, with the bundle opened there (its bundlePath is the URL `resolve` gives).
+    static std::optional<platform::Bundle> resolveBundle(std::string_view executable,
+                                                         const std::optional<std::string>& runningBundleURL,
+                                                         std::string_view bundleIdentifier,
+                                                         const Lookup& lookup = {});
 
     // The workspace's application for the identifier, else the installed-application index's.
     static std::optional<std::string> installedApplication(const std::string& bundleIdentifier);
@@ -36,6 +42,9 @@ struct ApplicationIdentity {
     // that is a UI element or background-only; without a bundle, an executable under /System/Library/,
     // /usr/libexec/ or /usr/sbin/.
     static bool isSystemService(std::string_view executable, const std::optional<std::string>& application,
+                                std::string_view identifier);
+    // The same for a bundle already opened; null when the process has none.
+    static bool isSystemService(std::string_view executable, const platform::Bundle* application,
                                 std::string_view identifier);
 
     // Bundle identifier -> bundle path of the applications in ~/Applications, /Applications and
