@@ -59,8 +59,8 @@ std::optional<platform::Bundle> openOuter(std::string_view path) {
 struct Index {
     std::mutex mutex;
     std::uint64_t generation = 0;
-    bool built = false;
-    std::map<std::string, std::string> applications;
+    // Replaced, never changed, when rebuilt: a caller keeps the one it took without holding the lock.
+    std::shared_ptr<const std::map<std::string, std::string>> applications;
 };
 
 Index& index() {
@@ -83,16 +83,16 @@ void addEntries(const std::string& folder, bool descend, std::map<std::string, s
     }
 }
 
-const std::map<std::string, std::string>& builtIndex(Index& i) {
+const ApplicationIdentity::InstalledIndex& builtIndex(Index& i) {
     // Once per machine: a newly installed simulated world is a new machine.
     std::uint64_t generation = platform::fileTreeGeneration();
-    if (!i.built || i.generation != generation) {
-        i.applications.clear();
+    if (!i.applications || i.generation != generation) {
+        auto applications = std::make_shared<std::map<std::string, std::string>>();
         for (const std::string& root : {platform::homeDirectory() + "/Applications",
                                         std::string("/Applications"), std::string("/System/Applications")})
-            addEntries(root, true, i.applications);
+            addEntries(root, true, *applications);
+        i.applications = std::move(applications);
         i.generation = generation;
-        i.built = true;
     }
     return i.applications;
 }
@@ -153,19 +153,27 @@ ApplicationIdentity::resolveBundle(std::string_view executable,
 }
 
 std::optional<std::string> ApplicationIdentity::installedApplication(const std::string& bundleIdentifier) {
+    InstalledIndex index;
+    return installedApplication(bundleIdentifier, index);
+}
+
+std::optional<std::string> ApplicationIdentity::installedApplication(const std::string& bundleIdentifier,
+                                                                     InstalledIndex& index) {
     if (auto url = platform::workspace::urlForApplication(bundleIdentifier)) return url;
-    Index& i = index();
-    std::lock_guard lock(i.mutex);
-    const auto& applications = builtIndex(i);
-    auto it = applications.find(bundleIdentifier);
-    if (it == applications.end()) return std::nullopt;
+    if (!index) index = installedIndex();
+    auto it = index->find(bundleIdentifier);
+    if (it == index->end()) return std::nullopt;
     return it->second;
 }
 
-std::map<std::string, std::string> ApplicationIdentity::installedApplications() {
+ApplicationIdentity::InstalledIndex ApplicationIdentity::installedIndex() {
     Index& i = index();
     std::lock_guard lock(i.mutex);
     return builtIndex(i);
+}
+
+std::map<std::string, std::string> ApplicationIdentity::installedApplications() {
+    return *installedIndex();
 }
 
 std::optional<platform::Image> ApplicationIdentity::icon(std::string_view bundleURL) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,13 @@ struct ApplicationIdentity {
 
     // The workspace's application for the identifier, else the installed-application index's.
     static std::optional<std::string> installedApplication(const std::string& bundleIdentifier);
+    // The installed-application index, shared: it is never changed, only replaced when rebuilt.
+    using InstalledIndex = std::shared_ptr<const std::map<std::string, std::string>>;
+    static InstalledIndex installedIndex();
+    // The same through `index`, which is taken (when still null) the first time the workspace knows none:
+    // many lookups in a row ask for the index once.
+    static std::optional<std::string> installedApplication(const std::string& bundleIdentifier,
+                                                           InstalledIndex& index);
 
     // The outermost path prefix whose extension is "app" (any case), after "." and ".." are resolved; none
     // when the path holds no application bundle.

@@ -81,6 +81,11 @@ std::vector<AudioApp> AudioApp::all(PresentationCache& presentationCache) {
     std::unordered_map<std::string_view, std::size_t> byID;
     byID.reserve(objects.size());
     PresentationCache pass;
+    // The installed-application index is taken once for the whole pass, when some process first needs it.
+    ApplicationIdentity::InstalledIndex installed;
+    const ApplicationIdentity::Lookup lookup = [&installed](const std::string& identifier) {
+        return ApplicationIdentity::installedApplication(identifier, installed);
+    };
 
     for (AudioObjectID object : objects) {
         SInt32 pid = HAL::read32<SInt32>(object, fourcc("ppid")).value_or(0);
@@ -94,8 +99,8 @@ std::vector<AudioApp> AudioApp::all(PresentationCache& presentationCache) {
                                     : runningID          ? std::string_view(*runningID)
                                                          : std::string_view();
 
-        std::optional<platform::Bundle> bundle =
-            ApplicationIdentity::resolveBundle(executable, running ? running->bundleURL : noURL, lookupID);
+        std::optional<platform::Bundle> bundle = ApplicationIdentity::resolveBundle(
+            executable, running ? running->bundleURL : noURL, lookupID, lookup);
         const std::string* bundleURL = bundle ? &bundle->bundlePath() : nullptr;
         const std::string* bundleID = bundle ? bundle->infoText("CFBundleIdentifier") : nullptr;
 
