@@ -38,6 +38,12 @@ void appendRate(std::string& out, double rate) {
     if (written.find_first_of(".eEn") == std::string_view::npos) out += ".0";
 }
 
+template <class Integer> void appendInteger(std::string& out, Integer value) {
+    char text[24];
+    auto result = std::to_chars(text, text + sizeof(text), value);
+    out.append(text, static_cast<std::size_t>(result.ptr - text));
+}
+
 // Route keys are free text (bookmark ids hold ':'): escape the separators so different routes never give
 // the same signature.
 void appendKey(std::string& out, const std::string& key) {
@@ -47,24 +53,30 @@ void appendKey(std::string& out, const std::string& key) {
     }
 }
 
-// The build signature: the process objects ("[181, 204]"), then ":", then per route its key, device id,
-// output channels and nominal rate read now, joined by ":", routes joined by "|". Equal inputs give equal
-// signatures; any change of processes, route keys, devices, channel counts or rates changes it.
-std::string signatureOf(const AudioApp& app, const std::vector<OutputRouteSpec>& routes) {
-    std::string out = "[";
+// The build signature, written over `out`: the process objects ("[181, 204]"), then ":", then per route its
+// key, device id, output channels and nominal rate (`rateOf`), joined by ":", routes joined by "|". Equal
+// inputs give equal signatures; any change of processes, route keys, devices, channel counts or rates
+// changes it.
+template <class RateOf>
+void writeSignature(std::string& out, const AudioApp& app, const std::vector<OutputRouteSpec>& routes,
+                    RateOf&& rateOf) {
+    out = "[";
     for (std::size_t i = 0; i < app.processes.size(); ++i) {
         if (i) out += ", ";
-        out += std::to_string(app.processes[i]);
+        appendInteger(out, app.processes[i]);
     }
     out += "]:";
     for (std::size_t i = 0; i < routes.size(); ++i) {
         if (i) out += '|';
         const OutputRouteSpec& route = routes[i];
         appendKey(out, route.key);
-        out += ':' + std::to_string(route.device.id) + ':' + std::to_string(route.device.outputs) + ':';
-        appendRate(out, nominalRate(route.device.id));
+        out += ':';
+        appendInteger(out, route.device.id);
+        out += ':';
+        appendInteger(out, route.device.outputs);
+        out += ':';
+        appendRate(out, rateOf(route.device.id));
     }
-    return out;
 }
 
 AppAudioStatus untouched(const AudioRoutePlan& plan) {
@@ -138,6 +150,35 @@ struct AudioEngine::Pass {
     const Request& request;
     const std::set<std::string>& available; // route keys with a live device
     HeadroomCache headroom;
+
+    // The routes of one list of route keys, with or without the multi-output levels: most applications of
+    // a pass play to the same few, so each is made once.
+    struct RouteSetKey {
+        std::vector<std::string> keys;
+        bool multiLevels = false;
+    };
+    struct RouteSetView { // a key looked up without copying it
+        const std::vector<std::string>& keys;
+        bool multiLevels = false;
+    };
+    struct RouteSetLess {
+        using is_transparent = void;
+        template <class A, class B> bool operator()(const A& a, const B& b) const {
+            if (a.multiLevels != b.multiLevels) return a.multiLevels < b.multiLevels;
+            return a.keys < b.keys;
+        }
+    };
+    std::map<RouteSetKey, std::vector<OutputRouteSpec>, RouteSetLess> routeSets;
+    // Each device's nominal rate, read once per pass when a signature first needs it.
+    std::vector<std::pair<AudioObjectID, double>> rates;
+    std::string signature; // the signature of the application being reconciled
+
+    double rate(AudioObjectID device) {
+        for (const auto& [id, value] : rates)
+            if (id == device) return value;
+        rates.emplace_back(device, nominalRate(device));
+        return rates.back().second;
+    }
 };
 
 // What one application asks for in this pass.
@@ -145,9 +186,11 @@ struct AudioEngine::Wanted {
     AppLevel level;
     bool savedLevel = false;
     AudioRoutePlan plan;
-    std::vector<OutputRouteSpec> routes;
+    const std::vector<OutputRouteSpec>* routeSet = nullptr; // kept by the pass
     PlaybackChannel channel = PlaybackChannel::stereo;
     float gain = 0; // master gain: the plan's, or 0 under protection
+
+    const std::vector<OutputRouteSpec>& routes() const { return *routeSet; }
 };
 
 struct AudioEngine::Failure {
@@ -295,9 +338,21 @@ void AudioEngine::perform(Order& order) {
         const bool keysKept = current_ && sameKeys(current_->routeDevices, order.request.routeDevices);
         current_ = std::move(order.request);
         if (!appsKept) {
+            const std::vector<AudioApp>& apps = current_->apps;
             appIndex_.clear();
-            for (std::size_t i = 0; i < current_->apps.size(); ++i)
-                appIndex_.emplace(current_->apps[i].id, i);
+            for (std::size_t i = 0; i < apps.size(); ++i)
+                appIndex_.emplace(apps[i].id, i);
+            // By id, and of one id the last, whose status a pass keeps.
+            idOrder_.resize(apps.size());
+            for (std::size_t i = 0; i < apps.size(); ++i)
+                idOrder_[i] = i;
+            std::stable_sort(idOrder_.begin(), idOrder_.end(),
+                             [&apps](std::size_t a, std::size_t b) { return apps[a].id < apps[b].id; });
+            auto last =
+                std::unique(idOrder_.rbegin(), idOrder_.rend(),
+                            [&apps](std::size_t a, std::size_t b) { return apps[a].id == apps[b].id; });
+            idOrder_.erase(idOrder_.begin(), last.base());
+            pruned_ = false;
         }
         if (!keysKept) {
             available_.clear();
@@ -333,7 +388,10 @@ void AudioEngine::stopAllNow() {
     recoveryStates_.clear();
     current_.reset();
     appIndex_.clear();
-    publish({});
+    idOrder_.clear();
+    pruned_ = false;
+    passStatuses_.clear();
+    publishPass();
 }
 
 void AudioEngine::stopSessions() {
@@ -354,23 +412,36 @@ void AudioEngine::dropSession(const std::string& id) {
     sessions_.erase(it);
 }
 
-void AudioEngine::publish(AppAudioStatusTable statuses) {
-    // What differs from the last table: both are ordered by id.
+void AudioEngine::publishPass() {
+    // passStatuses_ holds every application's status in display order (none when processing is off);
+    // idOrder_ walks them by id, as published_ is kept, so the table is updated in place.
     StatusChanges changes;
     auto before = published_.begin();
-    for (const auto& [id, status] : statuses) {
-        while (before != published_.end() && before->first < id)
-            changes.removed.push_back((before++)->first);
-        if (before != published_.end() && before->first == id) {
-            if (!(before->second == status)) changes.changed.emplace(id, status);
-            ++before;
-        } else {
-            changes.changed.emplace(id, status);
+    const std::vector<AudioApp>& apps = current_->apps;
+    if (!passStatuses_.empty()) {
+        for (std::size_t index : idOrder_) {
+            const std::string& id = apps[index].id;
+            AppAudioStatus& status = passStatuses_[index];
+            while (before != published_.end() && before->first < id) {
+                changes.removed.push_back(before->first);
+                before = published_.erase(before);
+            }
+            if (before != published_.end() && before->first == id) {
+                if (!(before->second == status)) {
+                    changes.changed.emplace(id, status);
+                    before->second = std::move(status);
+                }
+                ++before;
+            } else {
+                changes.changed.emplace(id, status);
+                published_.emplace_hint(before, id, std::move(status));
+            }
         }
     }
-    for (; before != published_.end(); ++before)
+    while (before != published_.end()) {
         changes.removed.push_back(before->first);
-    published_ = std::move(statuses);
+        before = published_.erase(before);
+    }
     deliver(std::move(changes), true);
 }
 
@@ -408,19 +479,23 @@ void AudioEngine::deliver(StatusChanges changes, bool whole) {
 void AudioEngine::run(const Request& request) {
     // The request is the last update's, whose applications appIndex_ holds.
     holdReleasedDucking(request, appIndex_, uptime());
-    stopUnwanted(request, appIndex_);
+    if (!request.enabled || !pruned_) {
+        stopUnwanted(request, appIndex_);
+        pruned_ = true;
+    }
 
-    AppAudioStatusTable statuses;
+    passStatuses_.clear();
     if (request.enabled && !request.apps.empty()) {
-        Pass pass{request, available_, {}};
+        passStatuses_.reserve(request.apps.size());
+        Pass pass{request, available_, {}, {}, {}, {}};
         for (const AudioApp& app : request.apps) {
             std::optional<AppAudioStatus> status = reconcile(app, pass);
             // A stop is waiting: it publishes its own (empty) table.
             if (!status) return;
-            statuses[app.id] = std::move(*status);
+            passStatuses_.push_back(std::move(*status));
         }
     }
-    publish(std::move(statuses));
+    publishPass();
 }
 
 // The patch applied to the last update; then what it touches, reconciled as the whole update would.
@@ -442,6 +517,7 @@ void AudioEngine::applyPatch(const Patch& patch) {
         stored = patch.equalizer;
         for (const auto& [id, session] : sessions_)
             if (auto it = appIndex_.find(id); it != appIndex_.end()) touched.push_back(it->second);
+        std::sort(touched.begin(), touched.end()); // in display order, as the whole update goes
     }
     // A release hold ends with time, which only the whole update looks at.
     if (whole || !duckReleaseUntil_.empty()) {
@@ -454,7 +530,7 @@ void AudioEngine::applyPatch(const Patch& patch) {
 
 void AudioEngine::reconcileOnly(const std::vector<std::size_t>& appIndexes) {
     const Request& request = *current_;
-    Pass pass{request, available_, {}};
+    Pass pass{request, available_, {}, {}, {}, {}};
     StatusChanges changes;
     for (std::size_t index : appIndexes) {
         const AudioApp& app = request.apps[index];
@@ -503,12 +579,14 @@ std::optional<AppAudioStatus> AudioEngine::reconcile(const AudioApp& app, Pass& 
         forget(id);
         return untouched(wanted.plan);
     }
-    if (wanted.routes.empty()) {
+    if (wanted.routes().empty()) {
         forget(id);
         return failed(kNoOutput);
     }
 
-    const std::string signature = signatureOf(app, wanted.routes);
+    std::string& signature = pass.signature;
+    writeSignature(signature, app, wanted.routes(),
+                   [&pass](AudioObjectID device) { return pass.rate(device); });
     // Each table is searched once: with many applications every search costs.
     auto existing = sessions_.find(id);
     if (existing != sessions_.end() && existing->second->signature != signature) {
@@ -564,7 +642,7 @@ std::optional<AppAudioStatus> AudioEngine::reconcile(const AudioApp& app, Pass& 
 }
 
 // The application's level, route plan and routes.
-AudioEngine::Wanted AudioEngine::wantedFor(const AudioApp& app, const Pass& pass) const {
+AudioEngine::Wanted AudioEngine::wantedFor(const AudioApp& app, Pass& pass) const {
     const Request& request = pass.request;
     const MultiOutputSettings& multi = request.advanced.multiOutput;
     Wanted wanted;
@@ -576,14 +654,32 @@ AudioEngine::Wanted AudioEngine::wantedFor(const AudioApp& app, const Pass& pass
     }
     wanted.plan =
         AudioRoutePolicy::plan(app.id, wanted.level, request.solo, request.defaultKey, pass.available, multi);
-    for (const std::string& key : wanted.plan.deviceKeys) {
+    const bool multiLevels = multi.enabled && !wanted.level.outputDeviceID;
+    auto made = pass.routeSets.find(Pass::RouteSetView{wanted.plan.deviceKeys, multiLevels});
+    if (made == pass.routeSets.end())
+        made = pass.routeSets
+                   .emplace(Pass::RouteSetKey{wanted.plan.deviceKeys, multiLevels},
+                            routesFor(wanted.plan.deviceKeys, multiLevels, request))
+                   .first;
+    wanted.routeSet = &made->second;
+    wanted.channel = wanted.level.singleEar.value_or(PlaybackChannel::stereo);
+    wanted.gain = request.protectionActive ? 0.0f : wanted.plan.gain;
+    return wanted;
+}
+
+// The routes of the route keys present, in order, with their gains, equalisers and boosts.
+std::vector<OutputRouteSpec> AudioEngine::routesFor(const std::vector<std::string>& keys, bool multiLevels,
+                                                    const Request& request) {
+    const MultiOutputSettings& multi = request.advanced.multiOutput;
+    std::vector<OutputRouteSpec> routes;
+    for (const std::string& key : keys) {
         auto device = request.routeDevices.find(key);
         if (device == request.routeDevices.end()) continue;
         OutputRouteSpec route;
         route.key = key;
         route.device = device->second;
         route.gain = 1;
-        if (multi.enabled && !wanted.level.outputDeviceID) {
+        if (multiLevels) {
             auto routeLevel = multi.levels.find(key);
             if (routeLevel != multi.levels.end()) route.gain = routeLevel->second;
         }
@@ -594,11 +690,9 @@ AudioEngine::Wanted AudioEngine::wantedFor(const AudioApp& app, const Pass& pass
             auto boosted = request.advanced.boostedOutputs->find(key);
             if (boosted != request.advanced.boostedOutputs->end() && boosted->second) route.boost = 2;
         }
-        wanted.routes.push_back(std::move(route));
+        routes.push_back(std::move(route));
     }
-    wanted.channel = wanted.level.singleEar.value_or(PlaybackChannel::stereo);
-    wanted.gain = request.protectionActive ? 0.0f : wanted.plan.gain;
-    return wanted;
+    return routes;
 }
 
 bool AudioEngine::needsTap(const AudioApp& app, const Wanted& wanted, const Request& request) const {
@@ -606,7 +700,7 @@ bool AudioEngine::needsTap(const AudioApp& app, const Wanted& wanted, const Requ
         wanted.level.outputDeviceID || request.advanced.multiOutput.enabled || request.solo ||
         request.ducking.count(app.id) || duckReleaseUntil_.count(app.id) || request.protectionActive)
         return true;
-    for (const OutputRouteSpec& route : wanted.routes)
+    for (const OutputRouteSpec& route : wanted.routes())
         if (route.eq.effective() || route.boost > 1) return true;
     return false;
 }
@@ -615,7 +709,7 @@ AudioEngine::Session* AudioEngine::build(const AudioApp& app, const Wanted& want
                                          const std::string& signature, AudioRecoveryState& recovery,
                                          std::optional<Failure>& failure) {
     try {
-        auto made = factory_(app, wanted.routes, wanted.gain, signature, wanted.channel);
+        auto made = factory_(app, wanted.routes(), wanted.gain, signature, wanted.channel);
         Session* session = sessions_.insert_or_assign(app.id, std::move(made)).first->second.get();
         // The progress clock starts when the build is done: the build itself may have taken half a second,
         // and the pass may have spent many seconds on the builds before it.
@@ -641,7 +735,7 @@ void AudioEngine::pushParameters(Session& session, const std::string& id, const 
     OVSetGain(session.state, wanted.gain);
     auto duck = pass.request.ducking.find(id);
     OVSetDucking(session.state, duck != pass.request.ducking.end() ? duck->second : 1.0f);
-    session.setRoutingParameters(wanted.routes, pass.headroom);
+    session.setRoutingParameters(wanted.routes(), pass.headroom);
 }
 
 // The render counters: a layout fault, or an audible render that stopped progressing.
@@ -657,7 +751,7 @@ std::optional<AudioEngine::Failure> AudioEngine::watch(Session& session, const A
 AppAudioStatus AudioEngine::runningStatus(const std::string& id, const Wanted& wanted, const Request& request,
                                           std::uint64_t callbacks) const {
     if (callbacks == 0) return {false, kPending, std::nullopt, true, std::nullopt};
-    auto [text, warn] = label(id, wanted.level, wanted.plan, wanted.routes, request.solo, request.ducking,
+    auto [text, warn] = label(id, wanted.level, wanted.plan, wanted.routes(), request.solo, request.ducking,
                               request.protectionActive);
     return {true, std::move(text), std::nullopt, false, warn ? wanted.plan.message : std::nullopt};
 }

@@ -175,7 +175,9 @@ class AudioEngine {
     void stopUnwanted(const Request& request, const std::unordered_map<std::string, std::size_t>& appIDs);
     // One application's steps; nothing when a stop is waiting and a build would come next.
     std::optional<AppAudioStatus> reconcile(const AudioApp& app, Pass& pass);
-    Wanted wantedFor(const AudioApp& app, const Pass& pass) const;
+    Wanted wantedFor(const AudioApp& app, Pass& pass) const;
+    static std::vector<OutputRouteSpec> routesFor(const std::vector<std::string>& keys, bool multiLevels,
+                                                  const Request& request);
     bool needsTap(const AudioApp& app, const Wanted& wanted, const Request& request) const;
     Session* build(const AudioApp& app, const Wanted& wanted, const std::string& signature,
                    AudioRecoveryState& recovery, std::optional<Failure>& failure);
@@ -191,7 +193,8 @@ class AudioEngine {
     void stopSessions();
     void forget(const std::string& id);
     void dropSession(const std::string& id);
-    void publish(AppAudioStatusTable statuses);
+    // The statuses of the whole pass just run (passStatuses_), as changes against the last table.
+    void publishPass();
     void publishChanges(StatusChanges changes);
     void deliver(StatusChanges changes, bool whole);
 
@@ -214,14 +217,19 @@ class AudioEngine {
 
     // Engine queue only.
     bool draining_ = false;
-    std::map<std::string, std::unique_ptr<Session>> sessions_;
+    // Hashed: a pass looks each application up in both.
+    std::unordered_map<std::string, std::unique_ptr<Session>> sessions_;
     std::map<std::string, double> duckReleaseUntil_;
     std::set<std::string> duckedIDs_;
-    std::map<std::string, AudioRecoveryState> recoveryStates_;
+    std::unordered_map<std::string, AudioRecoveryState> recoveryStates_;
     // The last update run (none after a stop), its applications' positions by id and its route keys, and
     // the last table published.
     std::optional<Request> current_;
     std::unordered_map<std::string, std::size_t> appIndex_;
+    // sessions_ and recoveryStates_ hold applications of appIndex_ only: nothing for stopUnwanted to do.
+    bool pruned_ = false;
+    std::vector<std::size_t> idOrder_;         // positions of the applications by id, one per id
+    std::vector<AppAudioStatus> passStatuses_; // the pass's statuses by position
     std::set<std::string> available_;
     AppAudioStatusTable published_;
 

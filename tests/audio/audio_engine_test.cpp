@@ -1140,6 +1140,52 @@ TEST_F(EngineTest, ApplicationThatIsGoneLosesItsSession) {
     EXPECT_TRUE(fakes.live("browser"));
 }
 
+// Applications coming, going, changing places and sharing an id between passes: the table, the changes
+// and the sessions always match what a fresh engine makes of the same update.
+TEST_F(EngineTest, StatusesAndSessionsFollowTheApplicationListPassByPass) {
+    AppAudioStatusTable fromChanges;
+    engine->onStatusChanges = [&](const AudioEngine::StatusChanges& changes) {
+        for (const auto& [id, s] : changes.changed)
+            fromChanges.insert_or_assign(id, s);
+        for (const std::string& id : changes.removed)
+            fromChanges.erase(id);
+    };
+    want.level("music").volume = 0.5f;
+    want.level("zoom").muted = true;
+    auto music = app("music", {181});
+    auto service = app("music", {182}); // a second entry of one id: its status is the last one's
+    service.isSystemService = true;
+    const std::vector<std::vector<AudioApp>> passes = {
+        {music, app("video", {190}), app("zoom", {300})},
+        {app("zoom", {300}), music, app("video", {190})},
+        {app("video", {190})},
+        {app("video", {190}), music},
+        {app("video", {190}), music, service},
+        {app("video", {190}), music},
+        {},
+        {app("zoom", {300}), music},
+    };
+    for (std::size_t i = 0; i < passes.size(); ++i) {
+        SCOPED_TRACE("pass " + std::to_string(i));
+        want.apps = passes[i];
+        update();
+        EXPECT_EQ(fromChanges, table());
+
+        FakeTapSessions otherFakes;
+        AudioEngine fresh(otherFakes.factory());
+        std::optional<AppAudioStatusTable> freshTable;
+        fresh.onStatus = [&](const AppAudioStatusTable& t) { freshTable = t; };
+        fresh.update(want.request());
+        pump();
+        ASSERT_TRUE(freshTable);
+        EXPECT_EQ(*freshTable, table());
+        EXPECT_EQ(fakes.liveCount(), otherFakes.liveCount());
+        if (i == 4) {
+            EXPECT_EQ(status("music").message, kUntouched);
+        }
+    }
+}
+
 TEST_F(EngineTest, NoLongerNeededSessionIsStopped) {
     want.level("music").volume = 0.5f;
     update();
