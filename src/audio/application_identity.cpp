@@ -101,14 +101,14 @@ const ApplicationIdentity::InstalledIndex& builtIndex(Index& i) {
 
 std::optional<std::string> ApplicationIdentity::outerApplication(std::string_view url) {
     if (!mentionsApp(url)) return std::nullopt;
-    // The standardized path's components are all non-empty; the first bundle's prefix is kept in place.
-    std::string path = platform::standardizedPath(url);
+    // Components of a standard path are all non-empty; most paths are standard already and are read as they
+    // are, others standardized first. The first bundle's prefix is the answer.
+    std::string standardized;
+    std::string_view path = url;
+    if (!platform::isStandardized(url)) path = standardized = platform::standardizedPath(url);
     for (std::size_t start = 1; start < path.size();) {
         std::size_t end = std::min(path.find('/', start), path.size());
-        if (hasAppExtension(std::string_view(path).substr(start, end - start))) {
-            path.resize(end);
-            return path;
-        }
+        if (hasAppExtension(path.substr(start, end - start))) return std::string(path.substr(0, end));
         start = end + 1;
     }
     return std::nullopt;
