@@ -28,6 +28,14 @@ bool isWellFormedUTF8(const char* bytes, std::size_t length) {
     const auto n = std::int32_t(length);
     std::int32_t i = 0;
     while (i < n) {
+        // Eight ASCII bytes at a time: paths are nearly all ASCII.
+        if (std::uint64_t word = 0; n - i >= 8) {
+            std::memcpy(&word, s + i, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         if (s[i] < 0x80) {
             ++i;
             continue;
