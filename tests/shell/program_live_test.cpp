@@ -162,13 +162,15 @@ TEST_F(ProgramTest, ATimelineThatRemovesTheDefaultOutputIsFollowedByTheApplicati
     environment.insert("BREVALY_AUDIO_RECORD", QString::fromStdString(recordings.path().string()));
     auto process = start(environment);
     ASSERT_TRUE(launched(*process));
-    QThread::msleep(4000);
+    // The second measured starts three seconds after the removal: on a loaded machine (a sanitizer build
+    // beside other builds) the rebuild towards the new default has been seen to take over two.
+    QThread::msleep(5000);
     ASSERT_EQ(terminate(*process), 0);
 
     // The system's new default is the speakers (volume 0.5): the music follows it at its own level.
     const auto speakers = support::readWav(recordings.path() / "BuiltInSpeakerDevice.wav");
     const double end = speakers.seconds();
-    ASSERT_GT(end, 3.5);
+    ASSERT_GT(end, 4.5);
     EXPECT_LT(support::toneAmplitude(speakers, 0, 440, 0, 0.8), 1e-4);
     EXPECT_NEAR(support::toneAmplitude(speakers, 0, 440, end - 1, end), 0.25 * 0.3 * 0.5, 0.003);
     EXPECT_NEAR(support::toneAmplitude(speakers, 0, 300, end - 1, end), 0.2 * 0.5, 0.004);
