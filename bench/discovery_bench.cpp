@@ -3,9 +3,12 @@
 // identifier, a few without any bundle), and loading a world of 200, 1000 and 2000 devices from scenario text
 // (every tenth device names another as related). The summary prints the cost per process and per device at
 // each size and the largest over the smallest: a world that is looked up by index stays flat (within 2x).
+// AudioApp::all also runs alone over the model benchmarks' world (20, 200 and 1000 playing applications on
+// five devices, each in a tap session or none), as the refresh calls it.
 #include "audio/audio_app.h"
 #include "platform/sim/scenario.h"
 #include "platform/sim/sim_world.h"
+#include "support/model_bench_support.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -80,6 +83,50 @@ void discovery(benchmark::State& state) {
 }
 // Three repetitions: the summary takes each size's quickest, as the machine is shared.
 BENCHMARK(discovery)->Arg(200)->Arg(1000)->Arg(4000)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// The model benchmarks' world: five devices and `processes` playing applications, each with a level below
+// full volume (a running tap session) when `sessions`.
+class ModelWorld : public model_bench::Harness {
+  public:
+    ModelWorld(int processes, bool sessions) : Harness("discovery") {
+        for (int d = 0; d < 5; ++d)
+            world().addDevice(model_bench::deviceSpec(d));
+        addPlayingApps(processes);
+        Preferences stored;
+        if (sessions)
+            for (int i = 0; i < processes; ++i)
+                stored.apps[model_bench::appID(i)].volume = 0.8f;
+        AppModel& model = start(storeWith(stored));
+        model.timer->cancel(); // nothing but the measured calls runs
+        pump();
+        ready_ = model.apps->size() == std::size_t(processes) &&
+                 world().aggregates().size() == (sessions ? std::size_t(processes) : 0u);
+    }
+    bool ready() const { return ready_; }
+
+  private:
+    bool ready_ = false;
+};
+
+void modelDiscovery(benchmark::State& state) {
+    const int processes = int(state.range(0));
+    ModelWorld setup(processes, state.range(1) != 0);
+    if (!setup.ready()) {
+        state.SkipWithError("the model does not see the whole world, or not every session");
+        return;
+    }
+    AudioApp::PresentationCache cache;
+    AudioApp::all(cache);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AudioApp::all(cache));
+    state.counters["us_per_process"] =
+        benchmark::Counter(double(state.iterations()) * processes * 1e-6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(modelDiscovery)
+    ->ArgsProduct({{20, 200, 1000}, {1, 0}})
+    ->ArgNames({"processes", "sessions"})
+    ->Unit(benchmark::kMicrosecond);
 
 void loading(benchmark::State& state) {
     const int devices = int(state.range(0));

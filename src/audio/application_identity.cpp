@@ -2,20 +2,42 @@
 
 #include "platform/applications.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <vector>
 
 namespace {
 
+char lowerASCII(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
 std::string lowerASCII(std::string text) {
     for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        c = lowerASCII(c);
     return text;
 }
 
-bool hasAppExtension(const std::string& path) {
-    return lowerASCII(std::filesystem::path(path).extension().string()) == ".app";
+// ".app" in any case at `at`.
+bool appSuffixAt(std::string_view text, std::size_t at) {
+    return text.size() - at >= 4 && text[at] == '.' && lowerASCII(text[at + 1]) == 'a' &&
+           lowerASCII(text[at + 2]) == 'p' && lowerASCII(text[at + 3]) == 'p';
+}
+
+// The last component's extension is "app" in any case, as std::filesystem::path::extension finds it: a name
+// whose only dot is its first character (".app") has none, nor has a path ending in "/".
+bool hasAppExtension(std::string_view path) {
+    std::string_view name = path.substr(path.rfind('/') + 1);
+    std::size_t dot = name.rfind('.');
+    return dot != std::string_view::npos && dot != 0 && dot + 4 == name.size() && appSuffixAt(name, dot);
+}
+
+// Whether ".app" appears anywhere (any case): without it no component of the path can be a bundle's.
+bool mentionsApp(std::string_view text) {
+    for (std::size_t dot = text.find('.'); dot != std::string_view::npos; dot = text.find('.', dot + 1))
+        if (appSuffixAt(text, dot)) return true;
+    return false;
 }
 
 // A property-list flag: a number (a Boolean is one) that is not zero, or the text 1, yes or true in any case.
@@ -28,15 +50,17 @@ bool infoFlag(const platform::Bundle& bundle, std::string_view key) {
     return text == "1" || text == "yes" || text == "true";
 }
 
-bool usable(const std::optional<std::string>& url) {
-    return url && platform::Bundle::at(*url).has_value();
+// The bundle at the outer application of the path, when one is there and opens.
+std::optional<platform::Bundle> openOuter(std::string_view path) {
+    auto outer = ApplicationIdentity::outerApplication(path);
+    return outer ? platform::Bundle::at(*outer) : std::nullopt;
 }
 
 struct Index {
     std::mutex mutex;
     std::uint64_t generation = 0;
-    bool built = false;
-    std::map<std::string, std::string> applications;
+    // Replaced, never changed, when rebuilt: a caller keeps the one it took without holding the lock.
+    std::shared_ptr<const std::map<std::string, std::string>> applications;
 };
 
 Index& index() {
@@ -59,16 +83,16 @@ void addEntries(const std::string& folder, bool descend, std::map<std::string, s
     }
 }
 
-const std::map<std::string, std::string>& builtIndex(Index& i) {
+const ApplicationIdentity::InstalledIndex& builtIndex(Index& i) {
     // Once per machine: a newly installed simulated world is a new machine.
     std::uint64_t generation = platform::fileTreeGeneration();
-    if (!i.built || i.generation != generation) {
-        i.applications.clear();
+    if (!i.applications || i.generation != generation) {
+        auto applications = std::make_shared<std::map<std::string, std::string>>();
         for (const std::string& root : {platform::homeDirectory() + "/Applications",
                                         std::string("/Applications"), std::string("/System/Applications")})
-            addEntries(root, true, i.applications);
+            addEntries(root, true, *applications);
+        i.applications = std::move(applications);
         i.generation = generation;
-        i.built = true;
     }
     return i.applications;
 }
@@ -76,17 +100,16 @@ const std::map<std::string, std::string>& builtIndex(Index& i) {
 } // namespace
 
 std::optional<std::string> ApplicationIdentity::outerApplication(std::string_view url) {
-    std::string path = platform::standardizedPath(url);
-    std::string prefix;
-    std::size_t i = 1;
-    while (i <= path.size()) {
-        std::size_t end = path.find('/', i);
-        if (end == std::string::npos) end = path.size();
-        if (end > i) {
-            prefix += "/" + path.substr(i, end - i);
-            if (hasAppExtension(prefix)) return prefix;
-        }
-        i = end + 1;
+    if (!mentionsApp(url)) return std::nullopt;
+    // Components of a standard path are all non-empty; most paths are standard already and are read as they
+    // are, others standardized first. The first bundle's prefix is the answer.
+    std::string standardized;
+    std::string_view path = url;
+    if (!platform::isStandardized(url)) path = standardized = platform::standardizedPath(url);
+    for (std::size_t start = 1; start < path.size();) {
+        std::size_t end = std::min(path.find('/', start), path.size());
+        if (hasAppExtension(path.substr(start, end - start))) return std::string(path.substr(0, end));
+        start = end + 1;
     }
     return std::nullopt;
 }
@@ -95,14 +118,19 @@ std::optional<std::string> ApplicationIdentity::resolve(std::string_view executa
                                                         const std::optional<std::string>& runningBundleURL,
                                                         std::string_view bundleIdentifier,
                                                         const Lookup& lookup) {
-    if (!executable.empty()) {
-        auto outer = outerApplication(executable);
-        if (usable(outer)) return outer;
-    }
-    if (runningBundleURL) {
-        auto outer = outerApplication(*runningBundleURL);
-        if (usable(outer)) return outer;
-    }
+    auto bundle = resolveBundle(executable, runningBundleURL, bundleIdentifier, lookup);
+    if (!bundle) return std::nullopt;
+    return bundle->bundlePath();
+}
+
+std::optional<platform::Bundle>
+ApplicationIdentity::resolveBundle(std::string_view executable,
+                                   const std::optional<std::string>& runningBundleURL,
+                                   std::string_view bundleIdentifier, const Lookup& lookup) {
+    if (!executable.empty())
+        if (auto bundle = openOuter(executable)) return bundle;
+    if (runningBundleURL)
+        if (auto bundle = openOuter(*runningBundleURL)) return bundle;
     std::string candidate(bundleIdentifier);
     while (true) {
         std::size_t pieces = 0;
@@ -115,10 +143,8 @@ std::optional<std::string> ApplicationIdentity::resolve(std::string_view executa
         }
         if (pieces < 2) break;
         auto url = lookup ? lookup(candidate) : installedApplication(candidate);
-        if (url) {
-            auto outer = outerApplication(*url);
-            if (usable(outer)) return outer;
-        }
+        if (url)
+            if (auto bundle = openOuter(*url)) return bundle;
         std::size_t last = candidate.rfind('.');
         if (last == std::string::npos) break;
         candidate.erase(last);
@@ -127,19 +153,27 @@ std::optional<std::string> ApplicationIdentity::resolve(std::string_view executa
 }
 
 std::optional<std::string> ApplicationIdentity::installedApplication(const std::string& bundleIdentifier) {
+    InstalledIndex index;
+    return installedApplication(bundleIdentifier, index);
+}
+
+std::optional<std::string> ApplicationIdentity::installedApplication(const std::string& bundleIdentifier,
+                                                                     InstalledIndex& index) {
     if (auto url = platform::workspace::urlForApplication(bundleIdentifier)) return url;
-    Index& i = index();
-    std::lock_guard lock(i.mutex);
-    const auto& applications = builtIndex(i);
-    auto it = applications.find(bundleIdentifier);
-    if (it == applications.end()) return std::nullopt;
+    if (!index) index = installedIndex();
+    auto it = index->find(bundleIdentifier);
+    if (it == index->end()) return std::nullopt;
     return it->second;
 }
 
-std::map<std::string, std::string> ApplicationIdentity::installedApplications() {
+ApplicationIdentity::InstalledIndex ApplicationIdentity::installedIndex() {
     Index& i = index();
     std::lock_guard lock(i.mutex);
     return builtIndex(i);
+}
+
+std::map<std::string, std::string> ApplicationIdentity::installedApplications() {
+    return *installedIndex();
 }
 
 std::optional<platform::Image> ApplicationIdentity::icon(std::string_view bundleURL) {
@@ -159,10 +193,17 @@ bool ApplicationIdentity::isSystemService(std::string_view executable,
                                           const std::optional<std::string>& application,
                                           std::string_view identifier) {
     if (identifier == "com.apple.PowerChime") return true;
-    if (auto bundle = application ? platform::Bundle::at(*application) : std::nullopt) {
-        const std::string& path = bundle->bundlePath();
+    auto bundle = application ? platform::Bundle::at(*application) : std::nullopt;
+    return isSystemService(executable, bundle ? &*bundle : nullptr, identifier);
+}
+
+bool ApplicationIdentity::isSystemService(std::string_view executable, const platform::Bundle* application,
+                                          std::string_view identifier) {
+    if (identifier == "com.apple.PowerChime") return true;
+    if (application) {
+        const std::string& path = application->bundlePath();
         if (!path.starts_with("/System/Library/") && !path.starts_with("/System/Applications/")) return false;
-        return infoFlag(*bundle, "LSUIElement") || infoFlag(*bundle, "LSBackgroundOnly");
+        return infoFlag(*application, "LSUIElement") || infoFlag(*application, "LSBackgroundOnly");
     }
     return executable.starts_with("/System/Library/") || executable.starts_with("/usr/libexec/") ||
            executable.starts_with("/usr/sbin/");

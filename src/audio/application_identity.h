@@ -2,10 +2,12 @@
 // URLs are file paths. Main thread (the index of installed applications is guarded for any thread).
 #pragma once
 
+#include "platform/applications.h"
 #include "platform/image.h"
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,9 +22,21 @@ struct ApplicationIdentity {
     static std::optional<std::string> resolve(std::string_view executable,
                                               const std::optional<std::string>& runningBundleURL,
                                               std::string_view bundleIdentifier, const Lookup& lookup = {});
+    // The same, with the bundle opened there (its bundlePath is the URL `resolve` gives).
+    static std::optional<platform::Bundle> resolveBundle(std::string_view executable,
+                                                         const std::optional<std::string>& runningBundleURL,
+                                                         std::string_view bundleIdentifier,
+                                                         const Lookup& lookup = {});
 
     // The workspace's application for the identifier, else the installed-application index's.
     static std::optional<std::string> installedApplication(const std::string& bundleIdentifier);
+    // The installed-application index, shared: it is never changed, only replaced when rebuilt.
+    using InstalledIndex = std::shared_ptr<const std::map<std::string, std::string>>;
+    static InstalledIndex installedIndex();
+    // The same through `index`, which is taken (when still null) the first time the workspace knows none:
+    // many lookups in a row ask for the index once.
+    static std::optional<std::string> installedApplication(const std::string& bundleIdentifier,
+                                                           InstalledIndex& index);
 
     // The outermost path prefix whose extension is "app" (any case), after "." and ".." are resolved; none
     // when the path holds no application bundle.
@@ -36,6 +50,9 @@ struct ApplicationIdentity {
     // that is a UI element or background-only; without a bundle, an executable under /System/Library/,
     // /usr/libexec/ or /usr/sbin/.
     static bool isSystemService(std::string_view executable, const std::optional<std::string>& application,
+                                std::string_view identifier);
+    // The same for a bundle already opened; null when the process has none.
+    static bool isSystemService(std::string_view executable, const platform::Bundle* application,
                                 std::string_view identifier);
 
     // Bundle identifier -> bundle path of the applications in ~/Applications, /Applications and

@@ -11,15 +11,46 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <numeric>
+#include <string_view>
 #include <unicode/unistr.h>
+#include <unicode/utf8.h>
 #include <unordered_map>
 
 namespace {
 
 constexpr std::uint32_t kPathBufferSize = 4096;
 
+// True when the bytes are well-formed UTF-8: no stray or missing trail bytes, overlong forms, surrogates or
+// values past U+10FFFF.
+bool isWellFormedUTF8(const char* bytes, std::size_t length) {
+    const auto* s = reinterpret_cast<const std::uint8_t*>(bytes);
+    const auto n = std::int32_t(length);
+    std::int32_t i = 0;
+    while (i < n) {
+        // Eight ASCII bytes at a time: paths are nearly all ASCII.
+        if (std::uint64_t word = 0; n - i >= 8) {
+            std::memcpy(&word, s + i, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if (s[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        UChar32 c = 0;
+        U8_NEXT(s, i, n, c);
+        if (c < 0) return false;
+    }
+    return true;
+}
+
 // UTF-8 text of the bytes, each ill-formed sequence replaced by U+FFFD.
 std::string decodeUTF8(const char* bytes, std::size_t length) {
+    // Well-formed text (nearly every path) decodes to itself.
+    if (isWellFormedUTF8(bytes, length)) return std::string(bytes, length);
     std::string out;
     icu::UnicodeString::fromUTF8(icu::StringPiece(bytes, int32_t(length))).toUTF8String(out);
     return out;
@@ -46,102 +77,133 @@ std::string lastPathComponent(std::string path) {
 } // namespace
 
 std::vector<AudioApp> AudioApp::all(PresentationCache& presentationCache) {
-    std::unordered_map<std::string, AudioApp> table;
-    PresentationCache pass;
     const SInt32 ownPID = platform::currentProcessID();
     const std::optional<std::string> ownIdentifier = platform::BundleInfo::string("CFBundleIdentifier");
+    const std::vector<AudioObjectID> objects = HAL::objects(kAudioObjectSystemObject, fourcc("prs#"));
+    static const std::optional<std::string> noURL;
 
-    for (AudioObjectID object : HAL::objects(kAudioObjectSystemObject, fourcc("prs#"))) {
+    // Applications in the order first seen, room made for one per object so that the ids the index views
+    // never move.
+    std::vector<AudioApp> apps;
+    apps.reserve(objects.size());
+    std::unordered_map<std::string_view, std::size_t> byID;
+    byID.reserve(objects.size());
+    PresentationCache pass;
+    // The installed-application index is taken once for the whole pass, when some process first needs it.
+    ApplicationIdentity::InstalledIndex installed;
+    const ApplicationIdentity::Lookup lookup = [&installed](const std::string& identifier) {
+        return ApplicationIdentity::installedApplication(identifier, installed);
+    };
+
+    for (AudioObjectID object : objects) {
         SInt32 pid = HAL::read32<SInt32>(object, fourcc("ppid")).value_or(0);
         if (pid <= 0 || pid == ownPID) continue;
         std::string coreAudioID = HAL::string(object, fourcc("pbid"));
         std::string executable = executablePath(pid);
         auto running = platform::RunningApplication::withProcessIdentifier(pid);
-        std::optional<std::string> runningURL = running ? running->bundleURL : std::nullopt;
-        std::string lookupID = !coreAudioID.empty()                   ? coreAudioID
-                               : running && running->bundleIdentifier ? *running->bundleIdentifier
-                                                                      : std::string();
+        const std::string* runningID =
+            running && running->bundleIdentifier ? &*running->bundleIdentifier : nullptr;
+        std::string_view lookupID = !coreAudioID.empty() ? std::string_view(coreAudioID)
+                                    : runningID          ? std::string_view(*runningID)
+                                                         : std::string_view();
 
-        std::optional<std::string> bundleURL = ApplicationIdentity::resolve(executable, runningURL, lookupID);
-        std::optional<platform::Bundle> bundle = bundleURL ? platform::Bundle::at(*bundleURL) : std::nullopt;
-        std::optional<std::string> bundleID = bundle ? bundle->bundleIdentifier() : std::nullopt;
+        std::optional<platform::Bundle> bundle = ApplicationIdentity::resolveBundle(
+            executable, running ? running->bundleURL : noURL, lookupID, lookup);
+        const std::string* bundleURL = bundle ? &bundle->bundlePath() : nullptr;
+        const std::string* bundleID = bundle ? bundle->infoText("CFBundleIdentifier") : nullptr;
 
-        std::string id = bundleID               ? *bundleID
-                         : !coreAudioID.empty() ? coreAudioID
-                         : !executable.empty()  ? "process:" + executable
-                                                : "process:" + std::to_string(pid);
+        std::string madeID;
+        std::string_view id;
+        if (bundleID) {
+            id = *bundleID;
+        } else if (!coreAudioID.empty()) {
+            id = coreAudioID;
+        } else {
+            madeID = !executable.empty() ? "process:" + executable : "process:" + std::to_string(pid);
+            id = madeID;
+        }
         if (ownIdentifier && *ownIdentifier == id) continue;
 
-        std::optional<BundlePresentation> presentation;
+        // Each bundle's presentation is taken over from the last pass (moved, not copied) or read once.
+        const BundlePresentation* presentation = nullptr;
         if (bundleURL) {
-            if (auto it = pass.find(*bundleURL); it != pass.end()) {
-                presentation = it->second;
-            } else if (auto cached = presentationCache.find(*bundleURL); cached != presentationCache.end()) {
-                presentation = cached->second;
-            } else {
-                BundlePresentation built;
-                if (bundle) {
+            auto it = pass.find(*bundleURL);
+            if (it == pass.end()) {
+                if (auto cached = presentationCache.find(*bundleURL); cached != presentationCache.end()) {
+                    it = pass.insert(presentationCache.extract(cached)).position;
+                } else {
+                    BundlePresentation built;
                     built.name = bundle->infoString("CFBundleDisplayName");
                     if (!built.name) built.name = bundle->infoString("CFBundleName");
+                    built.icon = ApplicationIdentity::icon(*bundleURL);
+                    it = pass.emplace(*bundleURL, std::move(built)).first;
                 }
-                built.icon = ApplicationIdentity::icon(*bundleURL);
-                presentation = built;
             }
-            pass[*bundleURL] = *presentation;
+            presentation = &it->second;
         }
-
-        std::string name;
-        if (presentation && presentation->name)
-            name = *presentation->name;
-        else if (running && running->localizedName)
-            name = *running->localizedName;
-        else if (!coreAudioID.empty())
-            name = coreAudioID;
-        else if (!executable.empty())
-            name = lastPathComponent(executable);
-        else
-            name = id; // nothing else names it; never the current folder's name
 
         bool outputRunning = HAL::read32<UInt32>(object, fourcc("piro")).value_or(0) != 0;
-        std::optional<platform::Image> icon = presentation && presentation->icon ? presentation->icon
-                                              : running                          ? running->icon
-                                                                                 : std::nullopt;
-        std::string serviceID = bundleID                               ? *bundleID
-                                : running && running->bundleIdentifier ? *running->bundleIdentifier
-                                                                       : coreAudioID;
-        std::optional<std::string> bundlePath = bundle ? std::optional(bundle->bundlePath()) : std::nullopt;
-        bool isService = ApplicationIdentity::isSystemService(executable, bundlePath, serviceID);
+        auto icon = [&]() -> std::optional<platform::Image> {
+            if (presentation && presentation->icon) return presentation->icon;
+            return running ? running->icon() : std::nullopt;
+        };
+        auto isService = [&] {
+            std::string_view serviceID = bundleID    ? std::string_view(*bundleID)
+                                         : runningID ? std::string_view(*runningID)
+                                                     : std::string_view(coreAudioID);
+            return ApplicationIdentity::isSystemService(executable, bundle ? &*bundle : nullptr, serviceID);
+        };
 
-        if (auto it = table.find(id); it != table.end()) {
-            AudioApp& app = it->second;
+        if (auto found = byID.find(id); found != byID.end()) {
+            AudioApp& app = apps[found->second];
             app.processes.push_back(object);
             app.audible = app.audible || outputRunning;
-            if (!app.path) app.path = bundleURL;
-            if (!app.icon) app.icon = icon;
-            app.isSystemService = app.isSystemService || isService;
-        } else {
-            table.emplace(id, AudioApp{id, name, bundleURL, {object}, outputRunning, icon, isService});
+            if (!app.path && bundleURL) app.path = *bundleURL;
+            if (!app.icon) app.icon = icon();
+            if (!app.isSystemService) app.isSystemService = isService();
+            continue;
         }
+
+        AudioApp app;
+        app.processes.push_back(object);
+        app.audible = outputRunning;
+        if (bundleURL) app.path = *bundleURL;
+        app.icon = icon();
+        app.isSystemService = isService();
+        app.id = madeID.empty() ? std::string(id) : std::move(madeID);
+        if (presentation && presentation->name)
+            app.name = *presentation->name;
+        else if (running && running->localizedName)
+            app.name = std::move(*running->localizedName);
+        else if (!coreAudioID.empty())
+            app.name = std::move(coreAudioID);
+        else if (!executable.empty())
+            app.name = lastPathComponent(std::move(executable));
+        else
+            app.name = app.id; // nothing else names it; never the current folder's name
+        apps.push_back(std::move(app));
+        byID.emplace(apps.back().id, apps.size() - 1);
     }
 
     presentationCache = std::move(pass);
-    // Each name made into a sort key once: many applications would otherwise compare their names through
-    // the collator again and again.
-    std::vector<std::pair<std::string, AudioApp>> keyed;
-    keyed.reserve(table.size());
-    for (auto& [id, app] : table) {
+    std::vector<std::string_view> names;
+    names.reserve(apps.size());
+    for (AudioApp& app : apps) {
         std::sort(app.processes.begin(), app.processes.end());
-        std::string key = localizedSortKey(app.name);
-        keyed.emplace_back(std::move(key), std::move(app));
+        names.push_back(app.name);
     }
-    // Equal names keep the order of their identifiers.
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        if (int order = a.first.compare(b.first)) return order < 0;
-        return a.second.id < b.second.id;
+    // Each name made into a sort key once: many applications would otherwise compare their names through
+    // the collator again and again. Equal names keep the order of their identifiers.
+    const std::vector<const std::string*> keys = localizedSortKeys(names);
+    std::vector<std::size_t> order(apps.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (int c = keys[a]->compare(*keys[b])) return c < 0;
+        return apps[a].id < apps[b].id;
     });
-    std::vector<AudioApp> apps;
-    apps.reserve(keyed.size());
-    for (auto& entry : keyed)
-        apps.push_back(std::move(entry.second));
-    return apps;
+    std::vector<AudioApp> sorted;
+    sorted.reserve(apps.size());
+    for (std::size_t i : order)
+        sorted.push_back(std::move(apps[i]));
+    return sorted;
 }

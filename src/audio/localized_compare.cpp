@@ -1,5 +1,6 @@
 #include "audio/localized_compare.h"
 
+#include <functional>
 #include <memory>
 #include <unicode/coll.h>
 #include <unicode/locid.h>
@@ -54,16 +55,21 @@ void appendSortKey(icu::Collator* collator, const icu::UnicodeString& text, std:
     collator->getSortKey(text, reinterpret_cast<uint8_t*>(out.data() + start), length);
 }
 
-} // namespace
+// The same names come back on every refresh: their keys are kept (per thread, as the collators are), and
+// dropped all at once when there are many.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+using KeyStore = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
+constexpr std::size_t kKeep = 4096;
 
-std::string localizedSortKey(std::string_view text) {
-    // The same names come back on every refresh: their keys are kept (per thread, as the collators are),
-    // and dropped all at once when there are many.
-    thread_local std::unordered_map<std::string, std::string> made;
-    constexpr std::size_t kKeep = 4096;
-    std::string name(text);
-    if (auto it = made.find(name); it != made.end()) return it->second;
-    if (made.size() >= kKeep) made.clear();
+KeyStore& keyStore() {
+    thread_local KeyStore made;
+    return made;
+}
+
+std::string makeKey(std::string_view text) {
     Collators& c = collators();
     const icu::UnicodeString unicode =
         icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())));
@@ -71,8 +77,31 @@ std::string localizedSortKey(std::string_view text) {
     appendSortKey(c.primary.get(), unicode, key);
     appendSortKey(c.tertiary.get(), unicode, key);
     key.append(text);
-    made.emplace(std::move(name), key);
     return key;
+}
+
+const std::string& keyIn(KeyStore& made, std::string_view text) {
+    if (auto it = made.find(text); it != made.end()) return it->second;
+    return made.emplace(std::string(text), makeKey(text)).first->second;
+}
+
+} // namespace
+
+std::string localizedSortKey(std::string_view text) {
+    KeyStore& made = keyStore();
+    if (made.size() >= kKeep && !made.contains(text)) made.clear();
+    return keyIn(made, text);
+}
+
+std::vector<const std::string*> localizedSortKeys(std::span<const std::string_view> texts) {
+    KeyStore& made = keyStore();
+    // Dropped before the batch, never inside it: a key handed out stays where it is (a rehash moves none).
+    if (made.size() >= kKeep) made.clear();
+    std::vector<const std::string*> keys;
+    keys.reserve(texts.size());
+    for (std::string_view text : texts)
+        keys.push_back(&keyIn(made, text));
+    return keys;
 }
 
 int localizedStandardCompare(std::string_view a, std::string_view b) {

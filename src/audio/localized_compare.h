@@ -2,8 +2,10 @@
 // numbers by value, in the simulated system's locale (Chinese, China).
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Negative, 0 or positive as `a` sorts before, with or after `b`. Texts that differ only in case or width
 // are still ordered (lower case first), so only identical texts compare equal. UTF-8; any thread.
@@ -17,3 +19,7 @@ inline bool localizedStandardLess(std::string_view a, std::string_view b) {
 // Bytes that order texts as localizedStandardCompare does when compared as plain byte strings: for sorting
 // many texts, each made into a key once.
 std::string localizedSortKey(std::string_view text);
+
+// The keys of many texts at once, each as localizedSortKey makes it, without copies: they point into this
+// thread's store of made keys and stay valid until the next call of either function on this thread.
+std::vector<const std::string*> localizedSortKeys(std::span<const std::string_view> texts);

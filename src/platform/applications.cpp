@@ -3,6 +3,7 @@
 
 #include "platform/sim/sim_world.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -23,24 +24,38 @@ std::optional<Image> imageAt(const std::string& hostPath) {
 
 } // namespace
 
+bool isStandardized(std::string_view path) {
+    if (path == "/") return true;
+    if (path.empty() || path.front() != '/' || path.back() == '/') return false;
+    // Every component non-empty and neither "." nor "..".
+    for (std::size_t start = 1; start <= path.size();) {
+        std::size_t end = std::min(path.find('/', start), path.size());
+        std::string_view part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 std::string standardizedPath(std::string_view path) {
-    std::vector<std::string> parts;
+    // Built in place: a ".." cuts the text back to its last separator, so no list of components is made.
+    std::string out;
+    out.reserve(path.size() + 1);
     std::size_t i = 0;
     while (i <= path.size()) {
         std::size_t end = path.find('/', i);
         if (end == std::string_view::npos) end = path.size();
         std::string_view part = path.substr(i, end - i);
         if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
+            out.resize(out.empty() ? 0 : out.rfind('/'));
         } else if (!part.empty() && part != ".") {
-            parts.emplace_back(part);
+            out += '/';
+            out += part;
         }
         i = end + 1;
     }
-    std::string out;
-    for (const std::string& part : parts)
-        out += "/" + part;
-    return out.empty() ? "/" : out;
+    if (out.empty()) out = "/";
+    return out;
 }
 
 bool isPNGFile(const std::string& hostPath) {
@@ -68,16 +83,22 @@ std::optional<RunningApplication> RunningApplication::withProcessIdentifier(SInt
     if (spec->bundle) app.bundleURL = standardizedPath(*spec->bundle);
     app.bundleIdentifier = spec->bundleIdentifier;
     app.localizedName = spec->name;
-    if (spec->icon) app.icon = imageAt(apps.assetPath(*spec->icon));
+    if (spec->icon) app.iconFile_ = apps.assetPath(*spec->icon);
     return app;
+}
+
+std::optional<Image> RunningApplication::icon() const {
+    return iconFile_ ? imageAt(*iconFile_) : std::nullopt;
 }
 
 std::optional<Bundle> Bundle::at(std::string_view path) {
     auto w = world();
     if (!w) return std::nullopt;
-    auto spec = w->applications().bundle(standardizedPath(path));
+    SimApplications& apps = w->applications();
+    // Most paths asked for are standard already (they come from the file tree): looked up as they are.
+    auto spec = isStandardized(path) ? apps.bundle(path) : apps.bundle(standardizedPath(path));
     if (!spec) return std::nullopt;
-    return Bundle(std::move(spec), w->applications().assetFolder());
+    return Bundle(std::move(spec), apps.sharedAssetFolder());
 }
 
 const std::string& Bundle::bundlePath() const {
@@ -93,23 +114,26 @@ std::optional<std::string> Bundle::bundleIdentifier() const {
 }
 
 std::optional<InfoValue> Bundle::infoValue(std::string_view key) const {
-    auto it = spec_->info.find(std::string(key));
+    auto it = spec_->info.find(key);
     if (it == spec_->info.end()) return std::nullopt;
     return it->second;
 }
 
 std::optional<std::string> Bundle::infoString(std::string_view key) const {
-    auto it = spec_->info.find(std::string(key));
-    if (it == spec_->info.end()) return std::nullopt;
-    if (const auto* text = std::get_if<std::string>(&it->second)) return *text;
+    if (const std::string* text = infoText(key)) return *text;
     return std::nullopt;
+}
+
+const std::string* Bundle::infoText(std::string_view key) const {
+    auto it = spec_->info.find(key);
+    return it == spec_->info.end() ? nullptr : std::get_if<std::string>(&it->second);
 }
 
 std::optional<Image> Bundle::image(std::string_view name) const {
     std::string key(name);
     auto asset = [&](const std::string& file) {
         if (!file.empty() && file.front() == '/') return file;
-        return assets_.empty() ? file : (std::filesystem::path(assets_) / file).string();
+        return assets_->empty() ? file : (std::filesystem::path(*assets_) / file).string();
     };
     if (auto it = spec_->images.find(key); it != spec_->images.end()) return imageAt(asset(it->second));
     // A plain image file of that name in the resources counts too, as the platform finds one.

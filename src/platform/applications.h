@@ -31,10 +31,15 @@ struct RunningApplication {
     std::optional<std::string> bundleURL; // bundle path
     std::optional<std::string> bundleIdentifier;
     std::optional<std::string> localizedName;
-    std::optional<Image> icon;
+
+    // The application's icon, loaded when asked: most callers take the bundle's instead.
+    std::optional<Image> icon() const;
 
     // The running application with that pid; none when the platform knows no application for it.
     static std::optional<RunningApplication> withProcessIdentifier(SInt32 pid);
+
+  private:
+    std::optional<std::string> iconFile_; // host file, not yet checked to be an image
 };
 
 // A bundle opened at a path of the file tree (a snapshot of it).
@@ -51,16 +56,18 @@ class Bundle {
     std::optional<InfoValue> infoValue(std::string_view key) const;
     // One information value when it is text; none when the key is absent or holds something else.
     std::optional<std::string> infoString(std::string_view key) const;
+    // The same without a copy: the text inside this bundle's snapshot, valid while the bundle lives.
+    const std::string* infoText(std::string_view key) const;
     // The resource folder: <bundle>/Contents/Resources.
     std::string resourcePath() const;
     // The named image resource when it exists and loads.
     std::optional<Image> image(std::string_view name) const;
 
   private:
-    Bundle(std::shared_ptr<const BundleSpec> spec, std::string assetFolder)
+    Bundle(std::shared_ptr<const BundleSpec> spec, std::shared_ptr<const std::string> assetFolder)
         : spec_(std::move(spec)), assets_(std::move(assetFolder)) {}
-    std::shared_ptr<const BundleSpec> spec_; // never null
-    std::string assets_;
+    std::shared_ptr<const BundleSpec> spec_;    // never null
+    std::shared_ptr<const std::string> assets_; // never null; the world's, shared by every bundle
 };
 
 namespace workspace {
@@ -89,6 +96,8 @@ std::uint64_t fileTreeGeneration();
 
 // A path with "." and ".." components resolved and without a trailing "/" (the root stays "/").
 std::string standardizedPath(std::string_view path);
+// True when `standardizedPath` would give the path back as it is.
+bool isStandardized(std::string_view path);
 // True when the host file is a PNG image.
 bool isPNGFile(const std::string& hostPath);
 

@@ -232,6 +232,40 @@ TEST(DiscoveryAppsPath, PathIsReadOnlyUpToTheBufferAndTheFirstZero) {
     EXPECT_EQ(ids[1], "process:/opt/bad\xEF\xBF\xBD\xEF\xBF\xBDname");
 }
 
+struct DecodeCase {
+    std::string executable;
+    std::string id; // after "process:"
+};
+
+class DiscoveryAppsPathText : public testing::TestWithParam<DecodeCase> {};
+
+// Well-formed text stays as it is; each ill-formed piece becomes U+FFFD, as the platform decodes it.
+TEST_P(DiscoveryAppsPathText, IsDecodedAsUTF8) {
+    InstalledWorld world(R"({"processes": []})");
+    world->addProcess({50, 700, "", "/opt/" + GetParam().executable, false, false, {}});
+    AudioApp::PresentationCache cache;
+    auto apps = AudioApp::all(cache);
+    ASSERT_EQ(apps.size(), 1u);
+    EXPECT_EQ(apps[0].id, "process:/opt/" + GetParam().id);
+}
+
+const std::string kFFFD = "\xEF\xBF\xBD";
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, DiscoveryAppsPathText,
+    testing::Values(DecodeCase{"plain", "plain"}, DecodeCase{"音乐\xF0\x9F\x8E\xB5", "音乐\xF0\x9F\x8E\xB5"},
+                    DecodeCase{"\xEF\xBF\xBE\xF4\x8F\xBF\xBF", "\xEF\xBF\xBE\xF4\x8F\xBF\xBF"}, // last values
+                    DecodeCase{"a\x80"
+                               "b",
+                               "a" + kFFFD + "b"},                                 // a stray trail byte
+                    DecodeCase{"\xC0\xAF", kFFFD + kFFFD},                         // an overlong slash
+                    DecodeCase{"\xE0\x80\xAF", kFFFD + kFFFD + kFFFD},             // overlong, three bytes
+                    DecodeCase{"\xED\xA0\x80", kFFFD + kFFFD + kFFFD},             // a surrogate
+                    DecodeCase{"\xF4\x90\x80\x80", kFFFD + kFFFD + kFFFD + kFFFD}, // past U+10FFFF
+                    DecodeCase{"\xF5x", kFFFD + "x"},                              // never a lead byte
+                    DecodeCase{"x\xE6\x97", "x" + kFFFD},                          // cut at the end
+                    DecodeCase{"\xE6\x97x", kFFFD + "x"}));                        // cut in the middle
+
 // ---- ApplicationIdentity ----
 
 struct OuterCase {
@@ -256,7 +290,19 @@ INSTANTIATE_TEST_SUITE_P(
                     OuterCase{"/Applications/./A.app/x", "/Applications/A.app"},
                     OuterCase{"/usr/bin/afplay", std::nullopt},
                     OuterCase{"/opt/.app/bin", std::nullopt}, // a hidden name, no extension
-                    OuterCase{"/opt/app/bin", std::nullopt}, OuterCase{"/", std::nullopt}));
+                    OuterCase{"/opt/app/bin", std::nullopt}, OuterCase{"/", std::nullopt},
+                    OuterCase{"", std::nullopt}, OuterCase{"/x/.APP", std::nullopt},
+                    OuterCase{"/x/..app/y", "/x/..app"}, OuterCase{"/x/.a.app", "/x/.a.app"},
+                    OuterCase{"/x/a.App.app", "/x/a.App.app"}, OuterCase{"/x/A.aPp/", "/x/A.aPp"},
+                    OuterCase{"/x/a.app.zip/y", std::nullopt}, OuterCase{"/x/a.appx", std::nullopt},
+                    OuterCase{"/x/a.ap", std::nullopt}, OuterCase{"/x/app", std::nullopt},
+                    OuterCase{"/x/.../A.app", "/x/.../A.app"}, OuterCase{"/x/...", std::nullopt},
+                    // Separators doubled, relative paths and ".." at the root, resolved first.
+                    OuterCase{"//Applications//A.app//x", "/Applications/A.app"},
+                    OuterCase{"Applications/A.app/x", "/Applications/A.app"}, OuterCase{"a.app", "/a.app"},
+                    OuterCase{"/../A.app", "/A.app"}, OuterCase{"/A.app/..", std::nullopt},
+                    OuterCase{"/x/A.app/../../B.app/c", "/B.app"}, OuterCase{"/x/A.app/B.app", "/x/A.app"},
+                    OuterCase{"/x/./A.app/./b", "/x/A.app"}, OuterCase{"/x/y.app/..", std::nullopt}));
 
 TEST(ApplicationIdentityResolve, TriesTheIdentifierAndItsPrefixesDownToTwoParts) {
     InstalledWorld world(R"({"bundles": [{"path": "/Applications/A.app"}]})");

@@ -198,4 +198,18 @@ TEST(LocalizedSortKey, OrdersEveryPairAsTheComparisonDoes) {
         }
 }
 
+// A batch larger than the store of made keys keeps every key it hands out, each the single call's.
+TEST(LocalizedSortKey, ABatchKeepsItsKeysWhateverItsSize) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 5000; ++i)
+        texts.push_back("Name " + std::to_string(i % 4500));
+    std::vector<std::string_view> views(texts.begin(), texts.end());
+    std::vector<std::string> batch;
+    for (const std::string* key : localizedSortKeys(views))
+        batch.push_back(*key);
+    for (std::size_t i = 0; i < texts.size(); i += 97)
+        EXPECT_EQ(batch[i], localizedSortKey(texts[i])) << texts[i];
+    EXPECT_EQ(batch[4600], batch[100]);
+}
+
 } // namespace

@@ -1,6 +1,9 @@
-// The installed-application index under concurrent first use: it is built once, and every thread sees it.
+// The installed-application index under concurrent use: it is built once, every thread sees it, and a rebuild
+// leaves the index a lookup holds alone.
 #include "audio/application_identity.h"
 #include "platform/applications.h"
+#include "platform/sim/scenario.h"
+#include "platform/sim/sim_world.h"
 #include "support/installed_world.h"
 
 #include <atomic>
@@ -40,6 +43,31 @@ TEST(InstalledApplicationsThreads, ConcurrentFirstUsesBuildTheIndexOnce) {
         t.join();
     EXPECT_EQ(found.load(), 8);
     EXPECT_EQ(world->applications().directoryListings(), oneBuild);
+}
+
+// A rebuild for a newly installed world replaces the index: a lookup still holding the one it took before
+// reads it undisturbed.
+TEST(InstalledApplicationsThreads, AHeldIndexSurvivesARebuild) {
+    support::InstalledWorld first(kWorld);
+    auto second = platform::World::fromScenario(platform::parseScenario(kWorld, "second"));
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&] {
+            while (!stop.load()) {
+                ApplicationIdentity::InstalledIndex index;
+                for (const char* id : {"com.x.a", "com.x.b"})
+                    if (!ApplicationIdentity::installedApplication(id, index)) ++wrong;
+            }
+        });
+    for (int i = 0; i < 50; ++i)
+        platform::World::install(i % 2 ? first.get() : second);
+    platform::World::install(first.get());
+    stop = true;
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 } // namespace

@@ -131,6 +131,32 @@ TEST(FileTree, BundlesOpenAtStandardizedPaths) {
     EXPECT_FALSE(Bundle::at("/Applications/A.app/Contents"));
 }
 
+struct StandardCase {
+    const char* path;
+    const char* standard;
+};
+
+class StandardizedPath : public testing::TestWithParam<StandardCase> {};
+
+TEST_P(StandardizedPath, ResolvesDotsAndDropsEmptyComponents) {
+    EXPECT_EQ(standardizedPath(GetParam().path), GetParam().standard);
+    // Only a path that comes back as it is counts as standard already.
+    EXPECT_EQ(isStandardized(GetParam().path), GetParam().standard == std::string(GetParam().path));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, StandardizedPath,
+                         testing::Values(StandardCase{"", "/"}, StandardCase{"/", "/"},
+                                         StandardCase{"//", "/"}, StandardCase{".", "/"},
+                                         StandardCase{"..", "/"}, StandardCase{"/../..", "/"},
+                                         StandardCase{"a/b", "/a/b"}, StandardCase{"/a/./b/", "/a/b"},
+                                         StandardCase{"/a//b", "/a/b"}, StandardCase{"/a/b/../c", "/a/c"},
+                                         StandardCase{"/a/../..", "/"}, StandardCase{"a/../../b", "/b"},
+                                         StandardCase{"/...", "/..."}, StandardCase{"/.a/..b", "/.a/..b"},
+                                         StandardCase{"/a/b/..", "/a"}, StandardCase{"/a/b/.", "/a/b"},
+                                         StandardCase{"/abc/de/../../f", "/f"},
+                                         StandardCase{"/a/b/c/", "/a/b/c"}, StandardCase{"/a/b", "/a/b"},
+                                         StandardCase{"/a/b.c/d..", "/a/b.c/d.."}));
+
 TEST(FileTree, OnlyRealPNGFilesLoad) {
     InstalledWorld world(kTree);
     EXPECT_EQ(loadImage("/Applications/A.app/Contents/Resources/Icon.icns"),
@@ -165,7 +191,7 @@ TEST(RunningApplications, AreReportedByPid) {
     EXPECT_EQ(a->bundleURL, "/Applications/A.app");
     EXPECT_EQ(a->bundleIdentifier, "com.a");
     EXPECT_EQ(a->localizedName, "A");
-    EXPECT_EQ(a->icon, (Image{BREVALY_FIXTURES "/icons/running.png", ""}));
+    EXPECT_EQ(a->icon(), (Image{BREVALY_FIXTURES "/icons/running.png", ""}));
     auto bare = RunningApplication::withProcessIdentifier(43);
     ASSERT_TRUE(bare);
     EXPECT_EQ(bare->bundleURL, std::nullopt);

@@ -22,11 +22,11 @@ struct DeviceSpec;
 // An application (or other) bundle at a path of the file tree. Image files are host PNG files, named
 // relative to the scenario's asset folder.
 struct BundleSpec {
-    std::string path;                             // absolute, e.g. "/Applications/Music.app"
-    std::map<std::string, InfoValue> info;        // "CFBundleIdentifier", "CFBundleName", "LSUIElement", ...
-    std::map<std::string, std::string> resources; // file name in Contents/Resources -> image file
-    std::map<std::string, std::string> images;    // named image resource -> image file
-    std::optional<std::string> workspaceIcon;     // image file the workspace shows for the bundle's path
+    std::string path;                                   // absolute, e.g. "/Applications/Music.app"
+    std::map<std::string, InfoValue, std::less<>> info; // "CFBundleIdentifier", "CFBundleName", ...
+    std::map<std::string, std::string> resources;       // file name in Contents/Resources -> image file
+    std::map<std::string, std::string> images;          // named image resource -> image file
+    std::optional<std::string> workspaceIcon; // image file the workspace shows for the bundle's path
     bool registered = true; // the workspace finds it by identifier (Launch Services knows it)
 };
 

@@ -29,7 +29,8 @@ std::uint64_t SimApplications::nextGeneration() {
 }
 
 SimApplications::SimApplications(const DesktopSpec& spec, std::string assetFolder)
-    : assets_(std::move(assetFolder)), home_(standardizedPath(spec.home)), ownPID_(spec.ownPID) {
+    : assets_(std::make_shared<const std::string>(std::move(assetFolder))),
+      home_(standardizedPath(spec.home)), ownPID_(spec.ownPID) {
     for (const std::string& folder : spec.folders)
         extraFolders_.push_back(standardizedPath(folder));
     for (const BundleSpec& b : spec.bundles) {
@@ -38,14 +39,14 @@ SimApplications::SimApplications(const DesktopSpec& spec, std::string assetFolde
         bundles_[copy->path] = std::move(copy);
     }
     for (const RunningApplicationSpec& a : spec.applications)
-        running_[a.pid] = a;
+        running_[a.pid] = std::make_shared<const RunningApplicationSpec>(a);
     indexLocked();
 }
 
 std::string SimApplications::assetPath(const std::string& name) const {
     if (!name.empty() && name.front() == '/') return name;
-    if (assets_.empty()) return name;
-    return (std::filesystem::path(assets_) / name).string();
+    if (assets_->empty()) return name;
+    return (std::filesystem::path(*assets_) / name).string();
 }
 
 // Rebuilds the folder tree from the bundles, their resource files and the extra folders.
@@ -99,7 +100,8 @@ bool SimApplications::removeBundle(std::string_view path) {
 
 void SimApplications::addRunningApplication(RunningApplicationSpec application) {
     std::lock_guard lock(mutex_);
-    running_[application.pid] = std::move(application);
+    SInt32 pid = application.pid;
+    running_[pid] = std::make_shared<const RunningApplicationSpec>(std::move(application));
 }
 
 bool SimApplications::removeRunningApplication(SInt32 pid) {
@@ -117,14 +119,14 @@ std::size_t SimApplications::directoryListings() const {
     return listings_;
 }
 
-std::optional<RunningApplicationSpec> SimApplications::runningApplication(SInt32 pid) const {
+std::shared_ptr<const RunningApplicationSpec> SimApplications::runningApplication(SInt32 pid) const {
     std::lock_guard lock(mutex_);
     auto it = running_.find(pid);
-    if (it == running_.end()) return std::nullopt;
+    if (it == running_.end()) return nullptr;
     return it->second;
 }
 
-std::shared_ptr<const BundleSpec> SimApplications::bundle(const std::string& standardPath) const {
+std::shared_ptr<const BundleSpec> SimApplications::bundle(std::string_view standardPath) const {
     std::lock_guard lock(mutex_);
     auto it = bundleAt_.find(standardPath);
     if (it == bundleAt_.end()) return nullptr;
@@ -133,7 +135,7 @@ std::shared_ptr<const BundleSpec> SimApplications::bundle(const std::string& sta
 
 std::optional<std::string> SimApplications::registeredBundle(std::string_view identifier) const {
     std::lock_guard lock(mutex_);
-    auto it = registered_.find(std::string(identifier));
+    auto it = registered_.find(identifier);
     if (it == registered_.end()) return std::nullopt;
     return it->second;
 }
