@@ -671,14 +671,17 @@ TEST_F(EngineTest, ChangingOneApplicationsOutputRebuildsOnlyThatSession) {
 class SignatureRates : public EngineTest {
   protected:
     void SetUp() override {
+        addOutput(40, "MacBook Pro 扬声器", 44100);
+        platform::World::install(world);
+    }
+    void addOutput(AudioObjectID id, const char* name, double rate) {
         platform::DeviceSpec spec;
-        spec.id = 40;
-        spec.uid = "uid-40";
-        spec.name = "MacBook Pro 扬声器";
-        spec.sampleRate = 44100;
+        spec.id = id;
+        spec.uid = "uid-" + std::to_string(id);
+        spec.name = name;
+        spec.sampleRate = rate;
         spec.output.streams = {platform::StreamSpec{}};
         world->addDevice(spec);
-        platform::World::install(world);
     }
     void TearDown() override { platform::World::install(nullptr); }
     std::shared_ptr<platform::World> world = std::make_shared<platform::World>();
@@ -701,13 +704,7 @@ TEST_F(SignatureRates, SignatureCarriesTheRateAndARateChangeRebuilds) {
 
 // Each device's own rate goes into the signature, however many applications the pass reads it for.
 TEST_F(SignatureRates, EachDeviceOfAPassCarriesItsOwnRate) {
-    platform::DeviceSpec usb;
-    usb.id = 41;
-    usb.uid = "uid-41";
-    usb.name = "USB 声卡";
-    usb.sampleRate = 48000;
-    usb.output.streams = {platform::StreamSpec{}};
-    world->addDevice(usb);
+    addOutput(41, "USB 声卡", 48000);
     want.apps = {app("music", {181}), app("video", {190})};
     want.level("music").volume = 0.5f;
     want.level("video").outputDeviceID = "usb";
