@@ -417,8 +417,9 @@ void AudioEngine::publishPass() {
     // idOrder_ walks them by id, as published_ is kept, so the table is updated in place.
     StatusChanges changes;
     auto before = published_.begin();
-    const std::vector<AudioApp>& apps = current_->apps;
     if (!passStatuses_.empty()) {
+        // Only a pass that ran has statuses: after a stop there is no update to read.
+        const std::vector<AudioApp>& apps = current_->apps;
         for (std::size_t index : idOrder_) {
             const std::string& id = apps[index].id;
             AppAudioStatus& status = passStatuses_[index];

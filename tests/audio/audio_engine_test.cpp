@@ -521,6 +521,44 @@ TEST_F(EngineTest, OwnOutputIgnoresMultiOutputLevels) {
     EXPECT_EQ(built->routes[0].gain, 1.0f);
 }
 
+// A pass shares the routes of one key list between applications, but never between one that plays through
+// the multi-output levels and one with its own output: in either order each gets its own gains.
+TEST_F(EngineTest, OwnOutputAndMultiOutputOnOneDeviceKeepTheirOwnGains) {
+    want.advanced.multiOutput.enabled = true;
+    want.advanced.multiOutput.devices = {"usb"};
+    want.advanced.multiOutput.levels = {{"usb", 0.3f}};
+    want.level("music").outputDeviceID = "usb";
+    for (bool musicFirst : {true, false}) {
+        SCOPED_TRACE(musicFirst ? "own output first" : "multi-output first");
+        want.apps = {app("music", {181}), app("video", {190})};
+        if (!musicFirst) std::swap(want.apps[0], want.apps[1]);
+        update();
+        auto music = fakes.live("music");
+        auto video = fakes.live("video");
+        ASSERT_TRUE(music && video);
+        ASSERT_EQ(music->routes.size(), 1u);
+        ASSERT_EQ(video->routes.size(), 1u);
+        EXPECT_EQ(music->routes[0].gain, 1.0f);
+        EXPECT_EQ(video->routes[0].gain, 0.3f);
+    }
+}
+
+// A pass that changes nothing hands the main thread no changes to compare.
+TEST_F(EngineTest, AnUnchangedPassDeliversNoChanges) {
+    std::vector<AudioEngine::StatusChanges> delivered;
+    engine->onStatusChanges = [&](const AudioEngine::StatusChanges& changes) {
+        delivered.push_back(changes);
+    };
+    want.apps = {app("music", {181}), app("video", {190}), app("zoom", {300})};
+    want.level("music").volume = 0.5f;
+    update();
+    update();
+    ASSERT_EQ(delivered.size(), 2u);
+    EXPECT_EQ(delivered[0].changed.size(), 3u);
+    EXPECT_TRUE(delivered[1].changed.empty());
+    EXPECT_TRUE(delivered[1].removed.empty());
+}
+
 TEST_F(EngineTest, ProtectionBuildsAndKeepsGainZero) {
     want.level("music").volume = 0.8f;
     want.protectionActive = true;
@@ -633,14 +671,17 @@ TEST_F(EngineTest, ChangingOneApplicationsOutputRebuildsOnlyThatSession) {
 class SignatureRates : public EngineTest {
   protected:
     void SetUp() override {
+        addOutput(40, "MacBook Pro 扬声器", 44100);
+        platform::World::install(world);
+    }
+    void addOutput(AudioObjectID id, const char* name, double rate) {
         platform::DeviceSpec spec;
-        spec.id = 40;
-        spec.uid = "uid-40";
-        spec.name = "MacBook Pro 扬声器";
-        spec.sampleRate = 44100;
+        spec.id = id;
+        spec.uid = "uid-" + std::to_string(id);
+        spec.name = name;
+        spec.sampleRate = rate;
         spec.output.streams = {platform::StreamSpec{}};
         world->addDevice(spec);
-        platform::World::install(world);
     }
     void TearDown() override { platform::World::install(nullptr); }
     std::shared_ptr<platform::World> world = std::make_shared<platform::World>();
@@ -659,6 +700,20 @@ TEST_F(SignatureRates, SignatureCarriesTheRateAndARateChangeRebuilds) {
     ASSERT_NE(second, first);
     EXPECT_TRUE(first->stopped);
     EXPECT_EQ(second->signature, "[181, 204]:speakers:40:2:48000.0");
+}
+
+// Each device's own rate goes into the signature, however many applications the pass reads it for.
+TEST_F(SignatureRates, EachDeviceOfAPassCarriesItsOwnRate) {
+    addOutput(41, "USB 声卡", 48000);
+    want.apps = {app("music", {181}), app("video", {190})};
+    want.level("music").volume = 0.5f;
+    want.level("video").outputDeviceID = "usb";
+    update();
+    auto music = fakes.live("music");
+    auto video = fakes.live("video");
+    ASSERT_TRUE(music && video);
+    EXPECT_EQ(music->signature, "[181]:speakers:40:2:44100.0");
+    EXPECT_EQ(video->signature, "[190]:usb:41:2:48000.0");
 }
 
 TEST_F(EngineTest, KeysWithSeparatorsNeverShareASignature) {

@@ -159,6 +159,34 @@ TEST_F(DiscoveryApps, MergingKeepsTheFirstNameAndOrsAudible) {
     EXPECT_TRUE(tool->audible);
     EXPECT_EQ(tool->name, "com.example.tool") << "the first process named it";
     EXPECT_EQ(tool->icon, std::nullopt);
+
+    // The first process with an icon gives it, here the second.
+    named.icon = kFixtures + "/icons/player.png";
+    world->applications().addRunningApplication(named);
+    EXPECT_EQ(find(all(), "com.example.tool")->icon, (platform::Image{kFixtures + "/icons/player.png", ""}));
+}
+
+TEST_F(DiscoveryApps, EqualNamesAreOrderedByIdentifierWhateverTheListOrder) {
+    // Listed last id first; both take their name from the running application.
+    world->addProcess({90, 600, "com.example.zz", "/opt/tool/zz", false, false, {}});
+    world->addProcess({91, 601, "com.example.aa", "/opt/tool/aa", false, false, {}});
+    for (SInt32 pid : {600, 601})
+        world->applications().addRunningApplication({pid, std::nullopt, std::nullopt, "同名", std::nullopt});
+    std::vector<std::string> ids;
+    for (const AudioApp& app : all())
+        if (app.name == "同名") ids.push_back(app.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"com.example.aa", "com.example.zz"}));
+}
+
+TEST_F(DiscoveryApps, TheRunningApplicationsIdentifierCanMakeAService) {
+    // No Core Audio identifier and no bundle: the running application's identifier is the one the rule sees.
+    world->addProcess({90, 600, "", "/opt/chime", false, false, {}});
+    world->applications().addRunningApplication(
+        {600, std::nullopt, std::string("com.apple.PowerChime"), std::nullopt, std::nullopt});
+    auto apps = all();
+    const AudioApp* chime = find(apps, "process:/opt/chime");
+    ASSERT_NE(chime, nullptr);
+    EXPECT_TRUE(chime->isSystemService);
 }
 
 TEST_F(DiscoveryApps, MergingKeepsTheFirstPathAndAnyServiceFlag) {
@@ -264,7 +292,12 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"\xF4\x90\x80\x80", kFFFD + kFFFD + kFFFD + kFFFD}, // past U+10FFFF
                     DecodeCase{"\xF5x", kFFFD + "x"},                              // never a lead byte
                     DecodeCase{"x\xE6\x97", "x" + kFFFD},                          // cut at the end
-                    DecodeCase{"\xE6\x97x", kFFFD + "x"}));                        // cut in the middle
+                    DecodeCase{"\xE6\x97x", kFFFD + "x"},                          // cut in the middle
+                    // "/opt/" makes these the first and the last byte of the second eight.
+                    DecodeCase{"abc\xFF"
+                               "defghij",
+                               "abc" + kFFFD + "defghij"},
+                    DecodeCase{"abcdefghij\xFF", "abcdefghij" + kFFFD}));
 
 // ---- ApplicationIdentity ----
 
@@ -390,6 +423,22 @@ INSTANTIATE_TEST_SUITE_P(
                     ServiceCase{"/System/Library/Frameworks/x", std::nullopt, "", true},
                     ServiceCase{"/usr/local/bin/sox", std::nullopt, "", false},
                     ServiceCase{"/usr/libexecutable", std::nullopt, "", false}));
+
+// Each world is a machine of its own: a pass reads the installed applications of the world it runs in.
+TEST(InstalledApplications, DiscoveryReadsTheIndexOfTheCurrentWorld) {
+    for (const char* folder : {"/Applications/Old", "/Applications/New"}) {
+        SCOPED_TRACE(folder);
+        const std::string path = std::string(folder) + "/Helper.app";
+        InstalledWorld world(R"({"processes": [{"id": 40, "pid": 400, "bundleID": "com.x.helper",
+            "executable": "/opt/helper/helperd"}], "bundles": [{"path": ")" +
+                             path +
+                             R"(", "registered": false, "info": {"CFBundleIdentifier": "com.x.helper"}}]})");
+        AudioApp::PresentationCache cache;
+        auto apps = AudioApp::all(cache);
+        ASSERT_EQ(apps.size(), 1u);
+        EXPECT_EQ(apps[0].path, path);
+    }
+}
 
 TEST(InstalledApplications, IndexesTheThreeFoldersOneLevelDeep) {
     InstalledWorld world(R"({"home": "/Users/mia", "bundles": [
