@@ -448,10 +448,7 @@ void AudioEngine::publishPass() {
 
 void AudioEngine::publishChanges(StatusChanges changes) {
     if (changes.empty()) return;
-    for (const auto& [id, status] : changes.changed)
-        published_.insert_or_assign(id, status);
-    for (const std::string& id : changes.removed)
-        published_.erase(id);
+    changes.applyTo(published_);
     deliver(std::move(changes), false);
 }
 
@@ -461,10 +458,7 @@ void AudioEngine::deliver(StatusChanges changes, bool whole) {
         auto self = engine.lock();
         if (!self) return;
         AudioEngine& e = **self;
-        for (const auto& [id, status] : changes.changed)
-            e.delivered_.insert_or_assign(id, status);
-        for (const std::string& id : changes.removed)
-            e.delivered_.erase(id);
+        changes.applyTo(e.delivered_);
         if (whole && e.onStatus) e.onStatus(e.delivered_);
         // The callback may have dropped the engine: it is looked up again.
         self.reset();

@@ -72,6 +72,13 @@ class AudioEngine {
         std::vector<std::string> removed;
 
         bool empty() const { return changed.empty() && removed.empty(); }
+        // Brings a table that held the last statuses up to these.
+        void applyTo(AppAudioStatusTable& table) const {
+            for (const auto& [id, status] : changed)
+                table.insert_or_assign(id, status);
+            for (const std::string& id : removed)
+                table.erase(id);
+        }
         bool operator==(const StatusChanges&) const = default;
     };
     using StatusChangesCallback = std::function<void(const StatusChanges&)>;

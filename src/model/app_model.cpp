@@ -138,10 +138,7 @@ void AppModel::didWake() {
 }
 
 void AppModel::receiveStatuses(const AudioEngine::StatusChanges& changes) {
-    for (const auto& [id, status] : changes.changed)
-        engineStatuses_.insert_or_assign(id, status);
-    for (const std::string& id : changes.removed)
-        engineStatuses_.erase(id);
+    changes.applyTo(engineStatuses_);
     if (!(audioProcessingEnabled() || protectionActive() || !duckingLevels().empty())) {
         statuses = AppAudioStatusTable{};
         statusesShown_ = false;

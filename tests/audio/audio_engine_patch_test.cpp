@@ -51,10 +51,7 @@ struct Side {
         engine->onStatus = [this](const AppAudioStatusTable& table) { whole = table; };
         engine->onStatusChanges = [this](const AudioEngine::StatusChanges& c) {
             changes.push_back(c);
-            for (const auto& [id, status] : c.changed)
-                fromParts.insert_or_assign(id, status);
-            for (const std::string& id : c.removed)
-                fromParts.erase(id);
+            c.applyTo(fromParts);
         };
     }
 };

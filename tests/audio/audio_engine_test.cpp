@@ -1200,10 +1200,7 @@ TEST_F(EngineTest, ApplicationThatIsGoneLosesItsSession) {
 TEST_F(EngineTest, StatusesAndSessionsFollowTheApplicationListPassByPass) {
     AppAudioStatusTable fromChanges;
     engine->onStatusChanges = [&](const AudioEngine::StatusChanges& changes) {
-        for (const auto& [id, s] : changes.changed)
-            fromChanges.insert_or_assign(id, s);
-        for (const std::string& id : changes.removed)
-            fromChanges.erase(id);
+        changes.applyTo(fromChanges);
     };
     want.level("music").volume = 0.5f;
     want.level("zoom").muted = true;

@@ -146,10 +146,7 @@ TEST_F(EngineThreads, UpdatesFromAnotherThreadWhileTheMainThreadStops) {
 TEST_F(EngineThreads, LevelTicksFromAnotherThreadWhileUpdatesAndStopsRun) {
     AppAudioStatusTable fromChanges;
     engine->onStatusChanges = [&](const AudioEngine::StatusChanges& changes) {
-        for (const auto& [id, status] : changes.changed)
-            fromChanges.insert_or_assign(id, status);
-        for (const std::string& id : changes.removed)
-            fromChanges.erase(id);
+        changes.applyTo(fromChanges);
     };
     update();
     std::thread ticker([&] {
