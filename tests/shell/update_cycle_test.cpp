@@ -102,7 +102,9 @@ TEST_F(UpdateCycleTest, TheLaunchCheckFindsAnUpdateAndInstallingRelaunchesTheRea
             return state.installedVersion == "0.2.0" && !state.relaunchedVersion;
         },
         30);
-    QThread::msleep(2500); // the new copy plays for a while
+    // The new copy plays for a while: the second measured starts 2.5 s after its report, since on a loaded
+    // machine (a sanitizer build among other tests) its session has been seen to stand only after 1.5 s.
+    QThread::msleep(3500);
     ::kill(static_cast<pid_t>(pid), SIGTERM);
     support::processQtEventsUntil([&] { return ::kill(static_cast<pid_t>(pid), 0) != 0; }, 30);
     EXPECT_TRUE(reported) << "the relaunched copy did not report the install";
