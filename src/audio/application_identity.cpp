@@ -192,7 +192,6 @@ std::optional<platform::Image> ApplicationIdentity::icon(std::string_view bundle
 bool ApplicationIdentity::isSystemService(std::string_view executable,
                                           const std::optional<std::string>& application,
                                           std::string_view identifier) {
-    if (identifier == "com.apple.PowerChime") return true;
     auto bundle = application ? platform::Bundle::at(*application) : std::nullopt;
     return isSystemService(executable, bundle ? &*bundle : nullptr, identifier);
 }
